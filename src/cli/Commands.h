@@ -1,0 +1,19 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+// Exit statuses of trelvane-cli.
+inline constexpr int EXIT_DONE = 0;      // no message was shown
+inline constexpr int EXIT_MESSAGE = 1;   // the work ended with a message
+inline constexpr int EXIT_USAGE = 2;     // the command line was wrong
+
+// Each command gets the arguments after its own name. Messages go through
+// ShowMessage; main() counts them for the exit status.
+int RunCommand(const std::vector<std::string>& args);
+int ZoneCommand(const std::vector<std::string>& args);
+int NewCallCommand(const std::vector<std::string>& args);
+
+// Prints "trelvane-cli: <problem>" and the usage of command to stderr and
+// returns EXIT_USAGE.
+int UsageError(const std::string& command, const std::string& problem);

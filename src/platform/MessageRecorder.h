@@ -1,0 +1,38 @@
+#pragma once
+
+#include "platform/Messages.h"
+
+#include <deque>
+#include <string>
+#include <vector>
+
+// Records every message and question instead of showing it, for tests and for
+// callers that need to know whether anything was reported. Installs itself for
+// its lifetime and puts the previous handler back afterwards.
+class MessageRecorder final : public MessageHandler {
+public:
+    MessageRecorder() : m_Previous(SetMessageHandler(this)) {}
+    ~MessageRecorder() override { SetMessageHandler(m_Previous); }
+    MessageRecorder(const MessageRecorder&) = delete;
+    MessageRecorder& operator=(const MessageRecorder&) = delete;
+
+    void Show(const std::string& text) override { m_Shown.push_back(text); }
+
+    // Answers with the next queued answer, or No when none is queued.
+    bool AskYesNo(const std::string& text) override
+    {
+        m_Asked.push_back(text);
+        if (m_Answers.empty())
+            return false;
+        const bool answer = m_Answers.front();
+        m_Answers.pop_front();
+        return answer;
+    }
+
+    std::vector<std::string> m_Shown;
+    std::vector<std::string> m_Asked;
+    std::deque<bool> m_Answers;
+
+private:
+    MessageHandler* m_Previous;
+};

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <string>
+
+// What the host shows to the user. The core reports every failure through
+// ShowMessage (an OK box in the desktop program) and asks its one question
+// through AskYesNo; the part that finds the failure shows it, as the desktop
+// program always has. The desktop program installs a message-box handler, the
+// command-line tool keeps the default, tests install a MessageRecorder.
+class MessageHandler {
+public:
+    virtual ~MessageHandler() = default;
+    virtual void Show(const std::string& text) = 0;
+    virtual bool AskYesNo(const std::string& text) = 0;
+};
+
+void ShowMessage(const std::string& text);
+bool AskYesNo(const std::string& text);
+
+// Installs handler (nullptr: the default) and returns the one it replaces.
+// The default writes "trelvane: <text>" to stderr and answers No.
+MessageHandler* SetMessageHandler(MessageHandler* handler);
