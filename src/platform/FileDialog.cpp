@@ -1,0 +1,22 @@
+#include "platform/FileDialog.h"
+
+namespace {
+
+FileDialogHandler* g_handler = nullptr;
+
+} // namespace
+
+bool ChooseOpenFile(const std::string& filter, const std::string& initialFile,
+                    std::string& path, std::string& name)
+{
+    if (!g_handler)
+        return false;
+    return g_handler->ChooseOpenFile(filter, initialFile, path, name);
+}
+
+FileDialogHandler* SetFileDialogHandler(FileDialogHandler* handler)
+{
+    FileDialogHandler* previous = g_handler;
+    g_handler = handler;
+    return previous;
+}

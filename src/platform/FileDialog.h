@@ -1,0 +1,27 @@
+#pragma once
+
+#include <string>
+
+// The open-file dialog of the batch run. The desktop program installs a
+// handler that shows the platform's dialog; trelvane-cli installs one that
+// hands back the file named on its command line; tests install their own.
+// Without a handler the dialog is treated as cancelled: nobody is there to
+// choose.
+class FileDialogHandler {
+public:
+    virtual ~FileDialogHandler() = default;
+
+    // filter: "Description (pattern)|pattern||" pairs, as the dialog shows them.
+    // initialFile: the file (or folder and wildcard pattern) the dialog starts on.
+    // On confirmation returns true with path = the chosen file's full path and
+    // name = its file name without the folder; on cancel returns false.
+    virtual bool ChooseOpenFile(const std::string& filter, const std::string& initialFile,
+                                std::string& path, std::string& name) = 0;
+};
+
+bool ChooseOpenFile(const std::string& filter, const std::string& initialFile,
+                    std::string& path, std::string& name);
+
+// Installs handler (nullptr: the cancelling default) and returns the one it
+// replaces (nullptr for the default).
+FileDialogHandler* SetFileDialogHandler(FileDialogHandler* handler);

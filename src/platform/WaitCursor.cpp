@@ -1,0 +1,26 @@
+#include "platform/WaitCursor.h"
+
+namespace {
+
+WaitCursorHandler* g_handler = nullptr;
+
+} // namespace
+
+WaitCursorHandler* SetWaitCursorHandler(WaitCursorHandler* handler)
+{
+    WaitCursorHandler* previous = g_handler;
+    g_handler = handler;
+    return previous;
+}
+
+WaitCursor::WaitCursor() : m_Handler(g_handler)
+{
+    if (m_Handler)
+        m_Handler->Begin();
+}
+
+WaitCursor::~WaitCursor()
+{
+    if (m_Handler)
+        m_Handler->End();
+}
