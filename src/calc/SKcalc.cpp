@@ -1,0 +1,201 @@
+#include "calc/SKcalc.h"
+
+#include <cmath>
+
+namespace {
+
+// Temperatures.
+constexpr double ZERO_CELSIUS = 273.15;          // K at 0 °C
+constexpr double TRIPLE_POINT = 273.16;          // K, triple-point isotherm of water (ISO 9613-1)
+constexpr double REFERENCE_TEMPERATURE = 293.15; // K, reference air temperature of ISO 9613-1 (20 °C)
+
+// Levels are referred to the source amplitude at 1 cm from the bat.
+constexpr double REFERENCE_DISTANCE = 0.01; // m
+
+constexpr double PI = 3.14159265358979323846;
+constexpr double RADIANS_PER_DEGREE = 0.017453292519943295; // pi / 180
+
+// Accepted argument ranges, inclusive unless a check says otherwise.
+constexpr double PRESSURE_MIN = 0.1, PRESSURE_MAX = 2;          // atm
+constexpr double TEMPERATURE_MIN = -50, TEMPERATURE_MAX = 60;   // °C
+constexpr double HUMIDITY_MIN = 0, HUMIDITY_MAX = 100;          // %
+constexpr double FREQUENCY_MIN = 1, FREQUENCY_MAX = 1000000;    // Hz
+constexpr double ABSORPTION_MIN = 0, ABSORPTION_MAX = 1000;     // dB/m
+constexpr double LEVEL_MIN = 0, LEVEL_MAX = 1000;               // dB
+constexpr double DIAMETER_MAX = 10;                             // same unit as the wavelength
+constexpr double WAVELENGTH_MAX = 1000000;                      // same unit as the diameter
+constexpr double DISTANCE_MAX = 10000;                          // m
+
+// Absorption below this is reported as none at all, dB/m.
+constexpr double ABSORPTION_FLOOR = 1e-7;
+
+// The detection range is refined until its loss is within this much above
+// the level, dB. The tolerance is on the loss, not on the distance.
+constexpr double LOSS_TOLERANCE = 1e-4;
+
+// Below level / this (dB/m per dB) absorption hardly moves the range and
+// spreading alone gives it.
+constexpr double NEGLIGIBLE_ABSORPTION_RATIO = 10000;
+
+// Standard atmosphere, troposphere: sea-level temperature, lapse rate and the
+// exponent g M / (R L).
+constexpr double SEA_LEVEL_TEMPERATURE = 288.15; // K
+constexpr double LAPSE_RATE = 6.5;               // K per km
+constexpr double METRES_PER_KM = 1000;
+constexpr double PRESSURE_EXPONENT = 5.25588;
+
+// NaN fails every comparison, so each check is written as "inside" and then
+// negated: a NaN argument is out of range.
+bool Within(double value, double low, double high)
+{
+    return value >= low && value <= high;
+}
+
+// Open below, closed above: 0 < value <= high.
+bool PositiveUpTo(double value, double high)
+{
+    return value > 0 && value <= high;
+}
+
+bool WeatherInRange(double pressure, double temperature, double humidity)
+{
+    return Within(pressure, PRESSURE_MIN, PRESSURE_MAX)
+        && Within(temperature, TEMPERATURE_MIN, TEMPERATURE_MAX)
+        && Within(humidity, HUMIDITY_MIN, HUMIDITY_MAX);
+}
+
+// Bessel function of the first kind, order one, from the C library.
+double BesselJ1(double x)
+{
+#ifdef _WIN32
+    return ::_j1(x);
+#else
+    return ::j1(x);
+#endif
+}
+
+// One-way loss at distance r from the bat, dB: spherical spreading from the
+// reference distance plus absorption over the path beyond it.
+double LossAt(double r, double absorption)
+{
+    return 20 * std::log10(r / REFERENCE_DISTANCE) + absorption * (r - REFERENCE_DISTANCE);
+}
+
+} // namespace
+
+double SKcalc::WaterVapourConcentration(double pressure, double temperature,
+                                        double humidity) const
+{
+    if (!WeatherInRange(pressure, temperature, humidity))
+        return INVALID_VALUE;
+    // Saturation vapour pressure relative to the reference pressure, as a
+    // power of ten (ISO 9613-1, Annex B).
+    double c = 4.6151 - 6.8346 * std::pow(TRIPLE_POINT / (temperature + ZERO_CELSIUS), 1.261);
+    return humidity * std::pow(10.0, c) / pressure;
+}
+
+double SKcalc::AtmosphericAbsorption(double pressure, double temperature, double humidity,
+                                     double frequency) const
+{
+    if (!WeatherInRange(pressure, temperature, humidity)
+        || !Within(frequency, FREQUENCY_MIN, FREQUENCY_MAX))
+        return INVALID_VALUE;
+
+    // ISO 9613-1 pure-tone absorption, with the ambient pressure given
+    // directly as a ratio to 1 atm.
+    double h = WaterVapourConcentration(pressure, temperature, humidity); // %
+    double kelvin = temperature + ZERO_CELSIUS;
+    double tau = kelvin / REFERENCE_TEMPERATURE;
+
+    // Relaxation frequencies of oxygen and nitrogen, Hz.
+    double frO = pressure * (24 + 40400 * h * (0.02 + h) / (0.391 + h));
+    double frN = pressure * std::pow(tau, -0.5)
+        * (9 + 280 * h * std::exp(-4.17 * (std::pow(tau, -1.0 / 3.0) - 1)));
+
+    double f2 = frequency * frequency;
+    double alpha = 8.686 * f2
+        * (1.84e-11 * (1 / pressure) * std::pow(tau, 0.5)
+           + std::pow(tau, -2.5)
+               * (0.01275 * std::exp(-2239.1 / kelvin) / (frO + f2 / frO)
+                  + 0.1068 * std::exp(-3352 / kelvin) / (frN + f2 / frN)));
+
+    if (alpha < ABSORPTION_FLOOR)
+        return 0;
+    return alpha;
+}
+
+double SKcalc::SpeedOfSound(double pressure, double temperature, double humidity) const
+{
+    if (!WeatherInRange(pressure, temperature, humidity))
+        return INVALID_VALUE;
+    double h = WaterVapourConcentration(pressure, temperature, humidity);
+    // 343.2 m/s in dry air at the reference temperature; water vapour, being
+    // lighter than air, speeds sound up.
+    return 343.2 * (1 + 0.0016 * h)
+        * std::pow((temperature + ZERO_CELSIUS) / REFERENCE_TEMPERATURE, 0.5);
+}
+
+double SKcalc::PressureFromElevation(double elevation) const
+{
+    double base = (SEA_LEVEL_TEMPERATURE - LAPSE_RATE * elevation / METRES_PER_KM)
+        / SEA_LEVEL_TEMPERATURE;
+    return std::pow(base, PRESSURE_EXPONENT);
+}
+
+double SKcalc::DetectionRange(double absorption, double level) const
+{
+    if (!Within(absorption, ABSORPTION_MIN, ABSORPTION_MAX) || !Within(level, LEVEL_MIN, LEVEL_MAX))
+        return INVALID_VALUE;
+    if (level == 0)
+        return REFERENCE_DISTANCE;
+    if (absorption < level / NEGLIGIBLE_ABSORPTION_RATIO || absorption == 0)
+        return REFERENCE_DISTANCE * std::pow(10.0, level / 20);
+
+    // Start where absorption alone would use up the level; the loss there is
+    // above the level. The loss is concave in d = r - 0.01 m and 0 at d = 0, so
+    // shrinking d by level/loss keeps the loss at or above the level while
+    // moving towards the root: the distances fall monotonically and the one
+    // returned is never short of the true range. Convergence is linear.
+    double r = level / absorption + REFERENCE_DISTANCE;
+    double d = r - REFERENCE_DISTANCE;
+    for (;;) {
+        double loss = LossAt(r, absorption);
+        if (loss - level <= LOSS_TOLERANCE)
+            return r;
+        r = r - (1 - level / loss) * d;
+        d = r - REFERENCE_DISTANCE;
+    }
+}
+
+double SKcalc::PistonDirectivity(double angle, double diameter, double wavelength) const
+{
+    if (!PositiveUpTo(diameter, DIAMETER_MAX) || !PositiveUpTo(wavelength, WAVELENGTH_MAX)
+        || !std::isfinite(angle))
+        return INVALID_VALUE;
+
+    // k a sin(angle), with k = 2 pi / wavelength and a = diameter / 2.
+    double x = std::sin(angle * RADIANS_PER_DEGREE) * PI * diameter / wavelength;
+    double response = x == 0 ? 1.0 : 2 * BesselJ1(x) / x;
+    // |response| rather than sqrt(response^2): the same value, without the
+    // square underflowing to a spurious null far off a large piston's axis.
+    return 20 * std::log10(std::fabs(response));
+}
+
+double SKcalc::RevolvedTriangleVolume(double angle1, double distance1, double angle2,
+                                      double distance2) const
+{
+    if (!PositiveUpTo(distance1, DISTANCE_MAX) || !PositiveUpTo(distance2, DISTANCE_MAX))
+        return INVALID_VALUE;
+    if (!std::isfinite(angle1) || !std::isfinite(angle2))
+        return INVALID_VALUE;
+    if ((angle1 < 0 && angle2 > 0) || (angle1 > 0 && angle2 < 0))
+        return INVALID_VALUE;
+
+    // Pappus: 2 pi x (centroid's distance from the axis) x (triangle's area)
+    //       = 2 pi (r1 sin a1 + r2 sin a2) / 3 x r1 r2 |sin(a1 - a2)| / 2.
+    double a1 = angle1 * RADIANS_PER_DEGREE;
+    double a2 = angle2 * RADIANS_PER_DEGREE;
+    double v = (distance1 * std::sin(a1) + distance2 * std::sin(a2)) * std::sin(a1 - a2)
+        * distance1 * distance2;
+    return std::fabs(v) * PI / 3;
+}
