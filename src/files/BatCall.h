@@ -1,0 +1,40 @@
+#pragma once
+
+#include "files/FileStamp.h"
+#include "files/SKtextfile.h"
+
+#include <string>
+
+// A bat call definition: "<name>_batcall.txt" in the definitions folder, two
+// assignments "frequency" (kHz, 1 <= f < 1000) and "amplitude" (dB re 1 µPa
+// at 1 cm, -500 <= a <= 500), in any case and order.
+class BatCall : public SKtextfile {
+public:
+    BatCall();
+    ~BatCall() override;
+
+    // Makes the definition of that name current. A repeated load of the same
+    // name from the same folder reads nothing while the file is unchanged.
+    // On failure the message has been shown, both values are 0 and nothing
+    // is current. folder ends with the path separator.
+    bool Load(const std::string& folder, const std::string& name);
+
+    // Writes "<folder><name>_batcall.txt" as two lines and makes it current.
+    // An existing file of that name is replaced only once the new one is
+    // complete; a failure leaves it untouched. No message is shown.
+    bool Save(const std::string& folder, const std::string& name, double frequency,
+              double amplitude);
+
+    double m_Amplitude = 0.0; // dB re 1 µPa at 1 cm
+    double m_Frequency = 0.0; // kHz
+    std::string m_Folder;
+    std::string m_Path;
+    std::string m_Name;       // name of the definition held; empty when none
+    bool m_HasFrequency = false;
+    bool m_HasAmplitude = false;
+
+private:
+    bool Fail(const std::string& message);
+
+    FileStamp m_Stamp; // of m_Path when m_Name became current
+};

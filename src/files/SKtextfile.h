@@ -1,0 +1,116 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+// Line kinds, the values of SKtextfile::m_Kind. They are also members of
+// SKtextfile, so derived classes may name them without qualification and
+// other code may write SKtextfile::LINE_DATA.
+inline constexpr int LINE_COMMENT = 0;    // separators only (read) / "; text" (written)
+inline constexpr int LINE_ASSIGNMENT = 1; // name = values
+inline constexpr int LINE_COMMAND = 2;    // a single name on its own line
+inline constexpr int LINE_FIELDNAMES = 3; // texts only, outside a data section
+inline constexpr int LINE_DATA = 4;       // anything else, and every line in a data section
+
+// Item types, the values of SKtextfile::m_Types.
+inline constexpr int ITEM_NUMBER = 5;
+inline constexpr int ITEM_TEXT = 6;
+
+// The one line syntax of every file Trelvane reads or writes.
+//
+// Reading: OpenRead, then NextLine until it returns false; after each true
+// the line's kind is in m_Kind and its items in the three parallel arrays
+// (item i is m_Types[i], m_Numbers[i], m_Texts[i]; a number item has an empty
+// text, a text item the number 0.0). False means the end of the file or a
+// syntax error; after a syntax error the file stays open and the next call
+// carries on with the following line.
+//
+// Writing: OpenWrite; per line Reset, set m_Kind, AddNumber/AddText,
+// WriteItems (or WriteLine with a ready text); Close. Every line written ends
+// with CR LF, whatever the platform, because the files move between machines.
+//
+// Lines read may end with LF or CR LF and have no length limit; a UTF-8
+// byte-order mark at the very start of a file is skipped. Bytes are bytes:
+// NUL or 0x1A inside a line is an ordinary character.
+class SKtextfile {
+public:
+    static constexpr int LINE_COMMENT = ::LINE_COMMENT;
+    static constexpr int LINE_ASSIGNMENT = ::LINE_ASSIGNMENT;
+    static constexpr int LINE_COMMAND = ::LINE_COMMAND;
+    static constexpr int LINE_FIELDNAMES = ::LINE_FIELDNAMES;
+    static constexpr int LINE_DATA = ::LINE_DATA;
+    static constexpr int ITEM_NUMBER = ::ITEM_NUMBER;
+    static constexpr int ITEM_TEXT = ::ITEM_TEXT;
+
+    SKtextfile();
+    virtual ~SKtextfile();
+    SKtextfile(const SKtextfile&) = delete;
+    SKtextfile& operator=(const SKtextfile&) = delete;
+
+    // --- reading ---
+    // False at once while a file is open; otherwise Reset and open.
+    bool OpenRead(const std::string& path);
+    // False when nothing is open. False also when a file written through
+    // this object could not be completed on disk (the last buffered bytes
+    // failed); the file is closed in every case.
+    bool Close();
+    // One physical line without its line end; false at the end of the file
+    // or when not open for reading. A read failure closes the file.
+    bool ReadRawLine(std::string& line);
+    // The next reportable line, tokenized and classified (see above).
+    bool NextLine();
+    // Separator to tab, kind to LINE_COMMENT, items cleared, data section
+    // closed. Leaves the file and m_Line alone.
+    void Reset();
+    void AddNumber(double number);
+    void AddText(const std::string& text);
+
+    // --- writing ---
+    // False at once while a file is open; otherwise Reset and create (or
+    // truncate) the file.
+    bool OpenWrite(const std::string& path);
+    // Writes text as one line (CR LF added; a trailing line feed in text is
+    // not doubled). A write failure closes the file and gives false.
+    bool WriteLine(const std::string& text);
+    // Writes the current items as one line of kind m_Kind. True when there
+    // were no items (nothing written) or the line was written; false when the
+    // items do not fit the kind or the write failed. Clears the items.
+    bool WriteItems();
+    // The number as text: m_Precision 0 "%lf", > 0 "%.*g" with that many
+    // digits, < 0 the engineering form (mantissa in 5 columns, exponent a
+    // multiple of 3 left-aligned in 5: " 12.3e-3  ").
+    std::string FormatNumber(double number) const;
+    // May the text stand unquoted as an assignment name or a command?
+    static bool IsName(const std::string& text);
+    static bool IsQuoted(const std::string& text);
+    static void Quote(std::string& text);
+
+    // Fields, read and set directly by the file classes and their callers.
+    int m_Precision = 0;      // number form when writing, see FormatNumber
+    bool m_InData = false;    // a data section is open
+    char m_Separator = '\t';  // written between items
+    std::string m_Line;       // last physical line read, or the line written
+    bool m_WriteOpen = false;
+    bool m_ReadOpen = false;
+    int m_NumberCount = 0;    // items of type ITEM_NUMBER in the current line
+    int m_TextCount = 0;      // items of type ITEM_TEXT in the current line
+    int m_ItemCount = 0;      // m_NumberCount + m_TextCount
+    int m_Kind = LINE_COMMENT;
+    std::vector<double> m_Numbers;
+    std::vector<int> m_Types;
+    std::vector<std::string> m_Texts;
+
+private:
+    void ClearItems();
+    bool FillBuffer();
+
+    std::FILE* m_File = nullptr;
+    // Read buffer: bytes m_BufferPos .. m_BufferEnd - 1 are not yet consumed.
+    std::vector<char> m_Buffer;
+    std::size_t m_BufferPos = 0;
+    std::size_t m_BufferEnd = 0;
+    bool m_AtFileStart = false; // nothing read yet: a byte-order mark may follow
+    bool m_AtEof = false;
+};
