@@ -1,18 +1,200 @@
 #include "calc/Zone.h"
 
-// Placeholder bodies so the interface links while the formulas it builds on
-// are being written; replaced by the real calculation.
-int ComputeZone(CalcRecord&, const Detector&)
+#include "calc/CalcRecord.h"
+#include "calc/SKcalc.h"
+#include "files/Detector.h"
+
+#include <cmath>
+#include <cstdlib>
+
+namespace {
+
+constexpr double RADIANS_PER_DEGREE = 0.017453292519943295; // pi / 180
+
+// A direction whose excess is used up already at the reference distance of
+// the source level keeps that distance, m.
+constexpr double REFERENCE_DISTANCE = 0.01;
+
+// The theoretical outline is sampled at every whole degree across the front
+// half-plane; the detector's table is used only within the same span.
+constexpr int THEORY_FIRST_ANGLE = -90; // degrees
+constexpr int THEORY_LAST_ANGLE = 90;   // degrees
+
+// Accepted inputs of the zone; NaN fails each test.
+constexpr double DIAMETER_MAX = 10;        // m
+constexpr double WAVELENGTH_MAX = 1000000; // m
+constexpr double ABSORPTION_MAX = 1000;    // dB/m
+constexpr double EXCESS_MAX = 1000;        // dB
+
+// Extents start here so that any real point replaces them, m.
+constexpr double EXTENT_START = -1000000;
+
+// The plot is a square 200 units high along the axis and 200 units wide,
+// 100 units to each side of the axis.
+constexpr double PLOT_HEIGHT = 200;     // units
+constexpr double PLOT_HALF_WIDTH = 100; // units
+
+// Units per metre of the fixed scale choices 1..7 (sides 1, 3, 10, 30, 100,
+// 300 and 1000 m); any other choice shows the 100 m square.
+constexpr double FIXED_SCALES[] = {200, 66.66666666666667, 20, 6.666666666666667, 2,
+                                   0.6666666666666666, 0.2};
+constexpr double DEFAULT_SCALE = 2;
+
+const SKcalc CALC;
+
+bool Within(double value, double low, double high)
 {
-    return 0;
+    return value >= low && value <= high;
 }
 
-double TheoryVolume(double, double, double, double)
+// Detection distance for one direction whose excess over the threshold at
+// 1 cm is `excess` dB; INVALID_VALUE when it cannot be formed.
+double RangeFor(double absorption, double excess)
 {
-    return -1.0;
+    if (excess <= 0)
+        return REFERENCE_DISTANCE;
+    return CALC.DetectionRange(absorption, excess);
 }
 
-double DetectorVolume(const Detector&, double, double, double)
+double PlotScaleFor(int scale, int count, double largestLateral, double largestForward)
 {
-    return -1.0;
+    if (scale == 0) {
+        // Without a single point there is nothing to fit; the negative extents
+        // the search started from would give a negative plot side.
+        if (count == 0)
+            return DEFAULT_SCALE;
+        if (largestForward > 2 * largestLateral)
+            return PLOT_HEIGHT / largestForward;
+        return PLOT_HALF_WIDTH / largestLateral;
+    }
+    if (scale >= 1 && scale <= 7)
+        return FIXED_SCALES[scale - 1];
+    return DEFAULT_SCALE;
+}
+
+} // namespace
+
+int ComputeZone(CalcRecord& record, const Detector& detector)
+{
+    record.m_ZoneDmax = 0;
+    record.m_ZoneVolume = 0;
+    record.m_ZoneFromDetector = 0;
+
+    const double wavelength = record.m_Vs / (record.m_F * 1000); // m
+    const double diameter = record.m_Diam / 1000;                 // m
+    if (!(diameter > 0 && diameter <= DIAMETER_MAX) || !(wavelength > 0 && wavelength <= WAVELENGTH_MAX)
+        || !Within(record.m_AA, 0, ABSORPTION_MAX) || !Within(record.m_Se, 0, EXCESS_MAX))
+        return 0;
+
+    record.m_ZoneAngle.clear();
+    record.m_ZoneDistance.clear();
+    record.m_ZoneLateral.clear();
+    record.m_ZoneForward.clear();
+    record.m_ZoneCount = 0;
+
+    double largestLateral = EXTENT_START;
+    double largestForward = EXTENT_START;
+    auto addPoint = [&](double angle, double distance) {
+        const double lateral = std::sin(angle * RADIANS_PER_DEGREE) * distance;
+        const double forward = std::cos(angle * RADIANS_PER_DEGREE) * distance;
+        record.m_ZoneAngle.push_back(angle);
+        record.m_ZoneDistance.push_back(distance);
+        record.m_ZoneLateral.push_back(lateral);
+        record.m_ZoneForward.push_back(forward);
+        ++record.m_ZoneCount;
+        largestLateral = std::fmax(largestLateral, std::fabs(lateral));
+        largestForward = std::fmax(largestForward, forward);
+    };
+
+    if (record.m_UseDet && detector.m_DirectionCount >= 1 && record.m_UsePolar) {
+        record.m_ZoneFromDetector = 1;
+        for (int i = 0; i < detector.m_DirectionCount; ++i) {
+            double angle = 0;
+            double loss = 0; // dB below the on-axis response
+            detector.GetDirection(i, angle, loss);
+            if (angle < THEORY_FIRST_ANGLE || angle > THEORY_LAST_ANGLE)
+                continue;
+            const double distance = RangeFor(record.m_AA, record.m_Se - loss);
+            if (distance == INVALID_VALUE)
+                return 0;
+            addPoint(angle, distance);
+        }
+    } else {
+        for (int angle = THEORY_FIRST_ANGLE; angle <= THEORY_LAST_ANGLE; ++angle) {
+            const double response = CALC.PistonDirectivity(angle, diameter, wavelength); // dB
+            if (response == INVALID_VALUE)
+                return 0;
+            const double distance = RangeFor(record.m_AA, record.m_Se + response);
+            if (distance == INVALID_VALUE)
+                return 0;
+            addPoint(angle, distance);
+        }
+    }
+
+    record.m_PlotScale = PlotScaleFor(record.m_Scale, record.m_ZoneCount, largestLateral, largestForward);
+
+    // Each side of the outline, revolved about the axis, sweeps the whole zone,
+    // so the slices add up to the zone twice. A slice that cannot be revolved
+    // (its corners straddle the axis, or lie beyond 10 km) is left out rather
+    // than losing the whole picture.
+    double dmax = 0;
+    double sum = 0;
+    for (int i = 0; i < record.m_ZoneCount; ++i) {
+        dmax = std::fmax(dmax, record.m_ZoneDistance[i]);
+        if (i == 0)
+            continue;
+        const double slice = CALC.RevolvedTriangleVolume(record.m_ZoneAngle[i - 1], record.m_ZoneDistance[i - 1],
+                                                         record.m_ZoneAngle[i], record.m_ZoneDistance[i]);
+        if (slice != INVALID_VALUE)
+            sum += slice;
+    }
+    record.m_ZoneDmax = dmax;
+    record.m_ZoneVolume = sum * 0.5;
+    return 1;
+}
+
+double TheoryVolume(double diameter, double wavelength, double absorption, double excess)
+{
+    double sum = 0;
+    double previous = 0; // distance of the previous sample, m
+    for (int angle = THEORY_FIRST_ANGLE; angle <= THEORY_LAST_ANGLE; ++angle) {
+        const double response = CALC.PistonDirectivity(angle, diameter, wavelength);
+        if (response == INVALID_VALUE)
+            return -1.0;
+        const double distance = RangeFor(absorption, response + excess);
+        if (distance == INVALID_VALUE)
+            return -1.0;
+        if (angle > THEORY_FIRST_ANGLE) {
+            const double slice = CALC.RevolvedTriangleVolume(angle - 1, previous, angle, distance);
+            if (slice == INVALID_VALUE)
+                return -1.0;
+            sum += slice;
+        }
+        previous = distance;
+    }
+    return sum * 0.5;
+}
+
+double DetectorVolume(const Detector& detector, double /*diameter*/, double absorption, double excess)
+{
+    double sum = 0;
+    double previousAngle = 0;    // degrees
+    double previousDistance = 0; // m
+    for (int i = 0; i < detector.m_DirectionCount; ++i) {
+        double angle = 0;
+        double loss = 0;
+        detector.GetDirection(i, angle, loss);
+        const double distance = RangeFor(absorption, excess - loss);
+        if (distance == INVALID_VALUE)
+            return -1.0;
+        if (i > 0) {
+            const double slice = CALC.RevolvedTriangleVolume(previousAngle, previousDistance, angle, distance);
+            if (slice == INVALID_VALUE)
+                return -1.0;
+            sum += slice;
+        }
+        previousAngle = angle;
+        previousDistance = distance;
+    }
+    return sum * 0.5;
 }

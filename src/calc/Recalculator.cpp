@@ -1,0 +1,271 @@
+#include "calc/Recalculator.h"
+
+#include "calc/Zone.h"
+#include "platform/CNumeric.h"
+#include "platform/Messages.h"
+
+#include <cctype>
+
+namespace {
+
+const char* const INVALID_SENSITIVITY_SETTING = "Invalid Sensitivity Setting";
+const char* const ZONE_FROM_DETECTOR = "Zone of Reception from detector";
+const char* const ZONE_FROM_THEORY = "Zone of Reception from theory";
+const char* const ZONE_UNKNOWN = "Unable to calculate Zone of Reception";
+const char* const DMAX_UNKNOWN = "Dmax unknown";
+const char* const VOL_UNKNOWN = "Vol unknown";
+
+// What the window accepts, all bounds inclusive unless marked. The weather
+// bounds are wider than the formulas' (-50..60 °C, 0..100 %): values between
+// the two show as invalid derived quantities rather than being refused.
+constexpr double PRESSURE_MIN = 0.1, PRESSURE_MAX = 2;      // atm
+constexpr double TEMPERATURE_MIN = -100, TEMPERATURE_MAX = 50; // °C
+constexpr double HUMIDITY_MIN = 0, HUMIDITY_MAX = 110;      // %
+constexpr double FREQUENCY_MIN = 1, FREQUENCY_MAX = 1000;   // kHz
+constexpr double AMPLITUDE_MIN = 10, AMPLITUDE_MAX = 500;   // dB re 1 µPa at 1 cm
+constexpr double SETTING_MIN = -10, SETTING_BELOW = 20;     // sensitivity setting, upper bound excluded
+constexpr double THRESHOLD_MIN = 0, THRESHOLD_MAX = 400;    // dB re 1 µPa
+constexpr double DIAMETER_MAX = 10000;                      // mm, above 0
+
+constexpr double HZ_PER_KHZ = 1000;
+
+// Side texts of the fixed scale choices 1..7; the texts of 10 m, 30 m and
+// 1 km start with a space so the label lines up with its neighbours.
+const char* const FIXED_HEIGHT_TEXTS[] = {"1.0 m", "3.0 m", " 10 m", " 30 m", "100 m", "300 m", " 1 km"};
+
+// The plot is 200 units high.
+constexpr double PLOT_HEIGHT = 200;
+
+// Inclusive range test that a NaN (a box reading "nan", a pressure from an
+// elevation above the troposphere's formula) fails.
+bool Within(double value, double low, double high)
+{
+    return value >= low && value <= high;
+}
+
+} // namespace
+
+bool IsNoneEntry(const std::string& name)
+{
+    // A first start remembers empty names while the lists show "None"; taking
+    // the empty name for a definition would load nothing and zero the call.
+    if (name.empty())
+        return true;
+    static const char NONE[] = "none";
+    if (name.size() != sizeof NONE - 1)
+        return false;
+    for (size_t i = 0; i < name.size(); ++i)
+        if (std::tolower(static_cast<unsigned char>(name[i])) != NONE[i])
+            return false;
+    return true;
+}
+
+std::string DmaxText(double dmax)
+{
+    if (dmax < 10)
+        return FormatC("Dmax = %.2lf (m)", dmax);
+    if (dmax < 100)
+        return FormatC("Dmax = %.1lf (m)", dmax);
+    return FormatC("Dmax = %.0lf (m)", dmax);
+}
+
+std::string VolumeText(double volume)
+{
+    return FormatC("Vol = %.3g (m^3)", volume);
+}
+
+std::string HeightText(int scale, double plotScale)
+{
+    if (scale == 0)
+        return FormatC("%.1lf m", PLOT_HEIGHT / plotScale);
+    if (scale >= 1 && scale <= 7)
+        return FIXED_HEIGHT_TEXTS[scale - 1];
+    return "";
+}
+
+Recalculator::Recalculator(RecalcView& view) : m_View(view) {}
+
+void Recalculator::TakeOwnValues()
+{
+    m_Record.m_P = m_Record.m_P1;
+    m_Record.m_Tdet = m_Record.m_Sens1;
+    m_Record.m_Diam = m_Record.m_Diam1;
+    m_Record.m_Abat = m_Record.m_Sig1;
+    m_Record.m_F = m_Record.m_F1;
+}
+
+void Recalculator::Recalculate()
+{
+    CalcRecord& r = m_Record;
+
+    const bool useDetector = !IsNoneEntry(r.m_NameDetector);
+    r.m_UseDet = useDetector ? 1 : 0;
+    m_View.EnableControl(CTL_SENS_LABEL, useDetector);
+    m_View.EnableControl(CTL_SENS_SETTING, useDetector);
+    m_View.EnableControl(CTL_SHAPE, useDetector);
+    m_View.EnableControl(CTL_TDET, !useDetector);
+    m_View.EnableControl(CTL_DIAM, !useDetector);
+
+    const bool useCall = !IsNoneEntry(r.m_NameCall);
+    r.m_UseCall = useCall ? 1 : 0;
+    m_View.EnableControl(CTL_F, !useCall);
+    m_View.EnableControl(CTL_ABAT, !useCall);
+
+    // A box that is not a number has been reported by the window; the
+    // calculation goes on with what the record holds.
+    m_View.ReadControls(r);
+
+    const bool pressureTyped = r.m_UseP != 0;
+    m_View.EnableControl(CTL_P, pressureTyped);
+    m_View.EnableControl(CTL_ELEV, !pressureTyped);
+    if (!pressureTyped)
+        r.m_P = m_Calc.PressureFromElevation(r.m_Elev);
+
+    if (!Within(r.m_P, PRESSURE_MIN, PRESSURE_MAX) || !Within(r.m_T, TEMPERATURE_MIN, TEMPERATURE_MAX)
+        || !Within(r.m_RH, HUMIDITY_MIN, HUMIDITY_MAX)) {
+        Fail(FAIL_WEATHER);
+        return;
+    }
+    m_View.EnableControl(CTL_VS, true);
+    r.m_Vs = m_Calc.SpeedOfSound(r.m_P, r.m_T, r.m_RH);
+    m_View.ShowRecord(r);
+
+    if (useCall) {
+        if (!m_BatCall.Load(r.m_PathDefinitions, r.m_NameCall)) {
+            Fail(FAIL_CALL);
+            return;
+        }
+        r.m_Abat = m_BatCall.m_Amplitude;
+        r.m_F = m_BatCall.m_Frequency;
+        m_View.ShowRecord(r);
+    } else {
+        r.m_Sig1 = r.m_Abat;
+        r.m_F1 = r.m_F;
+    }
+
+    if (!Within(r.m_F, FREQUENCY_MIN, FREQUENCY_MAX)) {
+        Fail(FAIL_CALL);
+        return;
+    }
+    m_View.EnableControl(CTL_AA, true);
+    r.m_AA = m_Calc.AtmosphericAbsorption(r.m_P, r.m_T, r.m_RH, r.m_F * HZ_PER_KHZ);
+    m_View.ShowRecord(r);
+    m_View.EnableControl(CTL_W, true);
+    r.m_W = r.m_Vs / r.m_F; // m/s over kHz gives mm
+    m_View.ShowRecord(r);
+
+    if (!Within(r.m_Abat, AMPLITUDE_MIN, AMPLITUDE_MAX)) {
+        Fail(FAIL_EXCESS);
+        return;
+    }
+
+    if (useDetector) {
+        if (!(r.m_SensSetting >= SETTING_MIN && r.m_SensSetting < SETTING_BELOW)) {
+            ShowMessage(INVALID_SENSITIVITY_SETTING);
+            Fail(FAIL_EXCESS);
+            return;
+        }
+        if (!m_Detector.Load(r.m_PathDefinitions, r.m_NameDetector, r.m_SensSetting, r.m_F)) {
+            Fail(FAIL_EXCESS);
+            return;
+        }
+        r.m_Tdet = m_Detector.m_Threshold;
+        r.m_Diam = m_Detector.m_Diameter;
+        m_View.ShowRecord(r);
+        m_View.EnableControl(CTL_SHAPE, m_Detector.m_DirectionCount != 0);
+    } else {
+        r.m_Sens1 = r.m_Tdet;
+        r.m_Diam1 = r.m_Diam;
+    }
+
+    if (!Within(r.m_Tdet, THRESHOLD_MIN, THRESHOLD_MAX)) {
+        Fail(FAIL_EXCESS);
+        return;
+    }
+    m_View.EnableControl(CTL_SE, true);
+    r.m_Se = r.m_Abat - r.m_Tdet;
+    m_View.ShowRecord(r);
+
+    if (!(r.m_Diam > 0 && r.m_Diam <= DIAMETER_MAX) || !ComputeZone(r, m_Detector)) {
+        Fail(FAIL_ZONE);
+        return;
+    }
+    Succeed();
+}
+
+void Recalculator::Succeed()
+{
+    CalcRecord& r = m_Record;
+    r.m_ZoneValid = 1;
+    r.m_ZoneText = r.m_ZoneFromDetector ? ZONE_FROM_DETECTOR : ZONE_FROM_THEORY;
+    m_View.EnableControl(CTL_DMAX_TEXT, true);
+    m_View.EnableControl(CTL_VOL_TEXT, true);
+    r.m_DmaxText = DmaxText(r.m_ZoneDmax);
+    r.m_VolText = VolumeText(r.m_ZoneVolume);
+    r.m_HeightText = HeightText(r.m_Scale, r.m_PlotScale);
+    m_View.ShowRecord(r);
+}
+
+void Recalculator::Fail(FailureLevel level)
+{
+    CalcRecord& r = m_Record;
+    // Each level resets what it could not compute and everything after it.
+    switch (level) {
+    case FAIL_WEATHER:
+        m_View.EnableControl(CTL_VS, false);
+        r.m_Vs = 0;
+        [[fallthrough]];
+    case FAIL_CALL:
+        m_View.EnableControl(CTL_AA, false);
+        r.m_AA = 0;
+        m_View.EnableControl(CTL_W, false);
+        r.m_W = 0;
+        [[fallthrough]];
+    case FAIL_EXCESS:
+        m_View.EnableControl(CTL_SE, false);
+        r.m_Se = 0;
+        [[fallthrough]];
+    case FAIL_ZONE:
+        // The plot side keeps its last text; the plot itself is hidden.
+        m_View.EnableControl(CTL_DMAX_TEXT, false);
+        m_View.EnableControl(CTL_VOL_TEXT, false);
+        r.m_DmaxText = DMAX_UNKNOWN;
+        r.m_VolText = VOL_UNKNOWN;
+        r.m_ZoneValid = 0;
+        r.m_ZoneText = ZONE_UNKNOWN;
+        break;
+    }
+    m_View.ShowRecord(r);
+}
+
+void Recalculator::RecalcAndRedraw()
+{
+    Recalculate();
+    m_View.Redraw();
+}
+
+void Recalculator::OnChangeElev()
+{
+    m_View.ReadControls(m_Record);
+    m_Record.m_P = m_Calc.PressureFromElevation(m_Record.m_Elev);
+    m_View.ShowRecord(m_Record);
+    RecalcAndRedraw();
+}
+
+void Recalculator::OnRadioPressure()
+{
+    m_View.ReadControls(m_Record);
+    m_Record.m_P = m_Record.m_P1;
+    m_View.ShowRecord(m_Record);
+    RecalcAndRedraw();
+}
+
+void Recalculator::OnRadioElevation()
+{
+    RecalcAndRedraw();
+}
+
+void Recalculator::OnShape()
+{
+    RecalcAndRedraw();
+}

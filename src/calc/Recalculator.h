@@ -1,0 +1,76 @@
+#pragma once
+
+#include "calc/CalcRecord.h"
+#include "calc/RecalcView.h"
+#include "calc/SKcalc.h"
+#include "files/BatCall.h"
+#include "files/Detector.h"
+
+#include <string>
+
+// Brings the main window's calculation record up to date from what the user
+// has typed and chosen: which definition files are used, the pressure, speed
+// of sound, absorption, wavelength and excess level, the zone of reception and
+// the four result texts, together with the enabled state of the controls that
+// depend on them. It reaches the window only through RecalcView, so it runs
+// the same under the desktop window, the command-line tool and the tests.
+class Recalculator {
+public:
+    explicit Recalculator(RecalcView& view);
+    Recalculator(const Recalculator&) = delete;
+    Recalculator& operator=(const Recalculator&) = delete;
+
+    // One full recalculation. The only message of its own is
+    // "Invalid Sensitivity Setting"; the definition loaders report their own
+    // failures.
+    void Recalculate();
+
+    // Recalculate, then redraw the window with the plot.
+    void RecalcAndRedraw();
+
+    // The elevation box changed: the pressure follows it at once.
+    void OnChangeElev();
+
+    // The pressure radio was chosen: the user's own typed pressure comes back.
+    void OnRadioPressure();
+
+    void OnRadioElevation();
+    void OnShape();
+
+    // Puts the user's own values (m_F1, m_Sig1, m_Sens1, m_Diam1, m_P1) into
+    // the fields they stand for, as the window does when it opens.
+    void TakeOwnValues();
+
+    CalcRecord m_Record;
+    SKcalc m_Calc;
+    BatCall m_BatCall;   // the chosen bat call, when one is used
+    Detector m_Detector; // the chosen detector, when one is used
+
+private:
+    // Where a recalculation gave up; each level also resets everything the
+    // levels after it reset.
+    enum FailureLevel {
+        FAIL_WEATHER,  // no speed of sound
+        FAIL_CALL,     // no absorption or wavelength
+        FAIL_EXCESS,   // no excess level
+        FAIL_ZONE,     // no zone
+    };
+    void Fail(FailureLevel level);
+    void Succeed();
+
+    RecalcView& m_View;
+};
+
+// True when a chosen definition name means that no file is used and the
+// user's own values apply: the list entry "None" or a stored "none" in any
+// case, and the empty name a first start remembers.
+bool IsNoneEntry(const std::string& name);
+
+// The result texts as the window shows them.
+// dmax: m, two decimals below 10 m, one below 100 m, none from 100 m.
+std::string DmaxText(double dmax);
+// volume: m^3, three significant digits.
+std::string VolumeText(double volume);
+// Side of the plotted square for a graph scale choice 0..7 (0: fitted to the
+// zone, from plotScale in units per metre); empty for any other choice.
+std::string HeightText(int scale, double plotScale);
