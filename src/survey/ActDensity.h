@@ -1,0 +1,47 @@
+#pragma once
+
+#include "files/SKtextfile.h"
+#include "time/SKT64.h"
+
+#include <string>
+
+// The result file of a batch run, "<name>_actdens.txt": ten header
+// assignments recording every input that shaped the detection volume, then a
+// "date = YYYY/MM/DD" line for each date of the activity file, each followed
+// by one tab-separated data line per period:
+//     start  end  AA (dB/m)  Vs (m/s)  W (m)  Dmax (m)  V (m³)  density
+// with the times as hh:mm and every number in engineering notation. Periods
+// after midnight stay under the date line of their evening.
+class ActDensity : public SKtextfile {
+public:
+    ActDensity();
+    ~ActDensity() override = default;
+
+    // Creates, or empties, folder + name + "_actdens.txt" for writing. False
+    // after "Cannot open Activity Density File".
+    bool Open(const std::string& folder, const std::string& name);
+
+    // The ten header lines. False, leaving the lines already written, when
+    // the file is not open or a line cannot be written.
+    // detectorSetting as in the activity file   diameter: m
+    // threshold: dB re 1 µPa   frequency: Hz   amplitude: dB re 1 µPa at 1 cm
+    // elevation: m   pressure: atm   effectiveSensitivity: dB
+    // useDetector: the volume comes from the detector's direction table.
+    bool WriteHeader(const std::string& detectorName, double detectorSetting, double diameter,
+                     double threshold, const std::string& batCallName, double frequency,
+                     double amplitude, double elevation, double pressure,
+                     double effectiveSensitivity, bool useDetector);
+
+    // "date = YYYY/MM/DD". False when the line cannot be written.
+    bool WriteDate(SKT64 date);
+
+    // One period. absorption: dB/m   speed: m/s   wavelength: m   dmax: m
+    // volume: m³   density: activity per 1 000 000 m³.
+    // False when the file is not open or the line cannot be written.
+    bool WriteData(SKT64 start, SKT64 end, double absorption, double speed, double wavelength,
+                   double dmax, double volume, double density);
+
+    std::string m_Name;
+    std::string m_Folder;
+    std::string m_Path;
+};

@@ -1,0 +1,250 @@
+#include "survey/Activity.h"
+
+#include "platform/Messages.h"
+#include "survey/SurveyPath.h"
+
+#include <cstddef>
+
+namespace {
+
+const char* const ACTIVITY_SUFFIX = "_activity.txt";
+const char* const MSG_INVALID_LINE = "Invalid data line";
+const char* const MSG_INVALID_DATE_ASSIGNMENT = "Invalid date assignment";
+const char* const MSG_INVALID_DATE_VALUE = "Invalid date value";
+
+const double ELEVATION_MIN = -100;  // m
+const double ELEVATION_MAX = 12000; // m
+const double SETTING_MIN = -10;     // included
+const double SETTING_END = 20;      // excluded
+const double SETTING_DEFAULT = 10;
+
+std::string Lower(std::string text)
+{
+    for (char& c : text) {
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
+    }
+    return text;
+}
+
+bool IsSpace(char c)
+{
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f';
+}
+
+SKT64 OneDay()
+{
+    SKT64 day;
+    day.SetSpan(SKT64::SPAN_DAYS, 1);
+    return day;
+}
+
+} // namespace
+
+bool Activity::ItemIs(int index, int type) const
+{
+    return index < m_ItemCount && m_Types[static_cast<std::size_t>(index)] == type;
+}
+
+bool Activity::HasPeriodShape() const
+{
+    // Checked by position, not only by count: a line such as "5 21:30 22:00"
+    // has two texts and a number too, but would read as a period from 00:00
+    // with a count of 0.
+    return m_ItemCount == 3 && ItemIs(0, ITEM_TEXT) && ItemIs(1, ITEM_TEXT) &&
+           ItemIs(2, ITEM_NUMBER);
+}
+
+const char* Activity::ReadSetting()
+{
+    const std::string key = Lower(m_Texts.empty() ? std::string() : m_Texts[0]);
+    if (key == "elevation") {
+        if (!ItemIs(1, ITEM_NUMBER))
+            return "Non-numeric value in elevation assignment";
+        m_Elevation = m_Numbers[1];
+        if (m_Elevation < ELEVATION_MIN || m_Elevation > ELEVATION_MAX)
+            return "Invalid elevation value";
+        return nullptr;
+    }
+    if (key == "detector") {
+        if (!ItemIs(1, ITEM_TEXT))
+            return "Invalid detector assignment";
+        m_DetectorName = m_Texts[1];
+        if (m_ItemCount == 3 && m_NumberCount == 1 && ItemIs(2, ITEM_NUMBER)) {
+            m_DetectorSetting = m_Numbers[2];
+            if (m_DetectorSetting < SETTING_MIN || m_DetectorSetting >= SETTING_END)
+                return "Invalid sensitivty value";
+            return nullptr;
+        }
+        if (m_ItemCount == 2) {
+            m_DetectorSetting = SETTING_DEFAULT;
+            return nullptr;
+        }
+        return "Illegal fields in detector assignment";
+    }
+    if (key == "batcall") {
+        if (!ItemIs(1, ITEM_TEXT))
+            return "Invalid batcall assignment";
+        m_BatCallName = m_Texts[1];
+        return nullptr;
+    }
+    if (key == "date") {
+        if (!ItemIs(1, ITEM_TEXT))
+            return MSG_INVALID_DATE_ASSIGNMENT;
+        m_Date.Parse(m_Texts[1]);
+        if (m_Date.Equals(0))
+            return MSG_INVALID_DATE_VALUE;
+        return nullptr;
+    }
+    return "Illegal assignment found";
+}
+
+bool Activity::Open(const std::string& folder, const std::string& name)
+{
+    m_Name = name;
+    m_Folder = folder;
+    m_Path = SurveyFilePath(folder, name + ACTIVITY_SUFFIX);
+    m_Count = 0;
+    m_Date = 0;
+    m_DetectorName.clear();
+    m_BatCallName.clear();
+    m_DetectorSetting = 0;
+    m_Start = 0;
+    m_End = 0;
+    m_PrevStart = 0;
+    m_Elevation = -100000;
+    if (!OpenRead(m_Path)) {
+        ShowMessage("Cannot open Activity File");
+        return false;
+    }
+
+    const char* problem = nullptr;
+    while (!problem) {
+        if (!NextLine()) {
+            problem = "No data found";
+            break;
+        }
+        switch (m_Kind) {
+        case LINE_ASSIGNMENT:
+            problem = ReadSetting();
+            break;
+        case LINE_COMMAND:
+            problem = "Illegal Command found";
+            break;
+        case LINE_FIELDNAMES:
+            problem = "Illegal Field Names found";
+            break;
+        case LINE_DATA:
+            if (!HasPeriodShape())
+                problem = MSG_INVALID_LINE;
+            else if (m_Date.Equals(0))
+                problem = "Data before date set";
+            else if (m_DetectorName.empty())
+                problem = "Data before detector set";
+            else if (m_BatCallName.empty())
+                problem = "Data before batcall set";
+            else if (m_Elevation < ELEVATION_MIN)
+                problem = "Data before elevation set";
+            else {
+                ParseDataLine();
+                return true;
+            }
+            break;
+        default:
+            break;
+        }
+    }
+    ShowMessage(problem);
+    Close();
+    return false;
+}
+
+int Activity::Next()
+{
+    const char* problem = nullptr;
+    for (;;) {
+        if (!NextLine()) {
+            Close();
+            return RECORD_END;
+        }
+        if (m_Kind == LINE_ASSIGNMENT) {
+            if (m_Texts.empty() || Lower(m_Texts[0]) != "date") {
+                problem = "Illegal assignment in data";
+            } else if (!ItemIs(1, ITEM_TEXT)) {
+                problem = MSG_INVALID_DATE_ASSIGNMENT;
+            } else {
+                m_Date.Parse(m_Texts[1]);
+                if (m_Date.Equals(0)) {
+                    problem = MSG_INVALID_DATE_VALUE;
+                } else {
+                    m_PrevStart = 0;
+                    return RECORD_DATE;
+                }
+            }
+            break;
+        }
+        if (m_Kind == LINE_DATA) {
+            if (!HasPeriodShape()) {
+                problem = MSG_INVALID_LINE;
+                break;
+            }
+            ParseDataLine();
+            return RECORD_DATA;
+        }
+    }
+    ShowMessage(problem);
+    Close();
+    return RECORD_END;
+}
+
+bool Activity::ParseDataLine()
+{
+    if (m_ItemCount < 3)
+        return false;
+    // A start that Parse rejects is 0, that is 00:00.
+    m_Start.Parse(NormaliseTime(m_Texts[0]));
+    // Periods come in time order, so a start that is not later than the one
+    // before means the night has passed midnight.
+    if (!m_PrevStart.Equals(0) && m_Start.IsNotAfter(m_PrevStart))
+        m_Date.Add(OneDay());
+    m_PrevStart = m_Start;
+    m_End.Parse(NormaliseTime(m_Texts[1]));
+    if (m_End.IsNotAfter(m_Start))
+        m_End.Add(OneDay());
+    m_Start.Add(m_Date);
+    m_End.Add(m_Date);
+    m_Count = m_Numbers[2];
+    return true;
+}
+
+std::string Activity::NormaliseTime(const std::string& text)
+{
+    std::size_t first = 0;
+    std::size_t last = text.size();
+    while (first < last && IsSpace(text[first]))
+        ++first;
+    while (last > first && IsSpace(text[last - 1]))
+        --last;
+    const std::string trimmed = text.substr(first, last - first);
+
+    const std::size_t colon = trimmed.find(':');
+    if (colon != std::string::npos) {
+        std::string hours = trimmed.substr(0, colon);
+        std::string rest = trimmed.substr(colon + 1);
+        while (hours.size() < 2)
+            hours.insert(0, 1, '0');
+        while (rest.size() < 2)
+            rest.insert(0, 1, '0');
+        return hours + ":" + rest;
+    }
+    switch (trimmed.size()) {
+    case 4:
+        return trimmed.substr(0, 2) + ":" + trimmed.substr(2);
+    case 3:
+        return "0" + trimmed.substr(0, 1) + ":" + trimmed.substr(1);
+    case 2:
+        return "00:" + trimmed;
+    default:
+        return "";
+    }
+}

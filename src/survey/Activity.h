@@ -1,0 +1,70 @@
+#pragma once
+
+#include "files/SKtextfile.h"
+#include "time/SKT64.h"
+
+#include <string>
+
+// Results of Activity::Next.
+inline constexpr int RECORD_END = 0;  // the file ended, or an error was reported; file closed
+inline constexpr int RECORD_DATE = 1; // a date assignment set m_Date
+inline constexpr int RECORD_DATA = 2; // a period was read into m_Start, m_End, m_Count
+
+// A survey's activity file. Settings first, as assignments in any order:
+//     elevation = 250          site elevation, m (-100 .. 12000)
+//     detector = d1 8          detector name and sensitivity setting (-10 <= s < 20, default 10)
+//     batcall = pip45          bat call name
+//     date = 2012/06/01        date of the periods that follow
+// then one data line per recording period, "start end count" with the times
+// as times of day (21:30, 9:30 or a quoted "2130"), and further "date"
+// assignments among them. Periods carry the current date; a start not later
+// than the previous start, or an end not later than its own start, is taken
+// to lie on the next day, so a night's recording may run past midnight.
+class Activity : public SKtextfile {
+public:
+    static constexpr int RECORD_END = ::RECORD_END;
+    static constexpr int RECORD_DATE = ::RECORD_DATE;
+    static constexpr int RECORD_DATA = ::RECORD_DATA;
+
+    Activity() = default;
+    ~Activity() override = default;
+
+    // Opens folder + name + "_activity.txt", reads the settings and loads the
+    // first period. False after a message; the file is then closed, and the
+    // settings read so far must not be used.
+    bool Open(const std::string& folder, const std::string& name);
+
+    // Reads on to the next period or date: RECORD_DATA, RECORD_DATE, or
+    // RECORD_END at the end of the file or after a message (file closed).
+    int Next();
+
+    // Turns the current data line (start, end, count) into the period
+    // m_Start .. m_End on the current date, moving the date on at midnight.
+    // False only when the line has fewer than three items.
+    bool ParseDataLine();
+
+    // A time of day as "hh:mm" (or "hh:mm:ss"): "9:5" -> "09:05",
+    // "2130" -> "21:30", "930" -> "09:30", "25" -> "00:25" (minutes); the
+    // empty text for anything else, which Parse rejects.
+    static std::string NormaliseTime(const std::string& text);
+
+    double m_Elevation = -100000; // m; below -100 until the file sets it
+    double m_Count = 0;           // activity counted in the current period
+    SKT64 m_End;                  // end of the current period, date and time
+    SKT64 m_Start;                // start of the current period, date and time
+    SKT64 m_Date;                 // current date (00:00), moved on at midnight crossings
+    double m_DetectorSetting = 0; // sensitivity setting; 10 when the file gives none
+    std::string m_BatCallName;
+    std::string m_DetectorName;
+    SKT64 m_PrevStart;            // time of day of the previous start; 0: none
+    std::string m_Folder;
+    std::string m_Name;
+    std::string m_Path;
+
+private:
+    // The message for a settings assignment, or nullptr when it was taken.
+    const char* ReadSetting();
+    // Start, end and count in their places: two texts and a number.
+    bool HasPeriodShape() const;
+    bool ItemIs(int index, int type) const;
+};

@@ -1,0 +1,197 @@
+#include "survey/BatchRun.h"
+
+#include "calc/SKcalc.h"
+#include "calc/Zone.h"
+#include "files/BatCall.h"
+#include "files/Detector.h"
+#include "platform/FileDialog.h"
+#include "platform/Messages.h"
+#include "platform/WaitCursor.h"
+
+#include <cstddef>
+
+namespace {
+
+const char* const ACTIVITY_SUFFIX = "_activity.txt";
+const char* const ACTIVITY_FILTER = "Activity Files (*_activity.txt)|*_activity.txt||";
+
+// Yes means the zone comes from the detector's measured direction table, No
+// from the theoretical directivity of the microphone.
+const char* const SHAPE_QUESTION =
+    "Using this detector and batcall combination,\n"
+    " it is possible to derive the directional response\n"
+    " from the Detector Definition File instead of\n"
+    " using the theoretical directivity function\n"
+    "\n"
+    "Choose NO to use the theoretical function\n"
+    "Choose YES to use the detector's response";
+
+const double HZ_PER_KHZ = 1000;
+const double MM_PER_M = 1000;
+const double DENSITY_VOLUME = 1000000; // m³: densities are per million cubic metres
+
+std::size_t LastPathSeparator(const std::string& path)
+{
+#ifdef _WIN32
+    // The dialogs of some toolkits hand back forward slashes on Windows too.
+    return path.find_last_of("\\/");
+#else
+    return path.find_last_of('/');
+#endif
+}
+
+std::string Lower(std::string text)
+{
+    for (char& c : text) {
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
+    }
+    return text;
+}
+
+} // namespace
+
+void BatchRun::OnRun(const std::string& pathDefinitions, const std::string& pathData,
+                     std::string& runFilePath)
+{
+    const std::string initial = runFilePath.empty() ? pathData + "*" + ACTIVITY_SUFFIX : runFilePath;
+    std::string path;
+    std::string name;
+    if (!ChooseOpenFile(ACTIVITY_FILTER, initial, path, name))
+        return;
+    // Remembered before any check, so a run that fails still offers this file
+    // next time.
+    runFilePath = path;
+    Run(pathDefinitions, path, name);
+}
+
+void BatchRun::CloseSurveyFiles()
+{
+    m_Activity.Close();
+    m_ActDensity.Close();
+    m_Weather.Close();
+}
+
+void BatchRun::Run(const std::string& pathDefinitions, const std::string& path,
+                   const std::string& name)
+{
+    // Whatever follows the suffix (x_activity.txt.bak) is ignored: the file
+    // read is always <base>_activity.txt.
+    const std::string lowerName = Lower(name);
+    const std::size_t suffix = lowerName.find(ACTIVITY_SUFFIX);
+    if (suffix == std::string::npos) {
+        ShowMessage("Selected file has invalid name");
+        return;
+    }
+    const std::string base = lowerName.substr(0, suffix);
+    const std::size_t separator = LastPathSeparator(path);
+    if (separator == std::string::npos) {
+        ShowMessage("Selected file has invalid path");
+        return;
+    }
+    const std::string folder = path.substr(0, separator + 1);
+
+    // From here on every way out closes the survey files: the objects refuse
+    // to open a file while they hold one, so a file left open would make every
+    // later run fail.
+    struct CloseOnExit {
+        BatchRun& run;
+        ~CloseOnExit() { run.CloseSurveyFiles(); }
+    } closeOnExit{*this};
+
+    if (!m_Activity.Open(folder, base))
+        return;
+
+    BatCall batCall;
+    if (!batCall.Load(pathDefinitions, m_Activity.m_BatCallName)) {
+        ShowMessage("Cannot load bat call definition");
+        return;
+    }
+    const double frequency = batCall.m_Frequency * HZ_PER_KHZ; // Hz
+    const double amplitude = batCall.m_Amplitude;              // dB re 1 µPa at 1 cm
+
+    Detector detector;
+    if (!detector.Load(pathDefinitions, m_Activity.m_DetectorName, m_Activity.m_DetectorSetting,
+                       batCall.m_Frequency)) {
+        ShowMessage("Cannot load detector definition");
+        return;
+    }
+    const double diameter = detector.m_Diameter / MM_PER_M; // m
+    const double threshold = detector.m_Threshold;          // dB re 1 µPa
+
+    const bool useDetector = detector.m_DirectionCount > 0 && AskYesNo(SHAPE_QUESTION);
+
+    const SKcalc calc;
+    const double excess = amplitude - threshold; // dB, the effective sensitivity
+    const double elevation = m_Activity.m_Elevation;
+    const double pressure = calc.PressureFromElevation(elevation); // atm
+
+    if (!m_ActDensity.Open(folder, base)) {
+        ShowMessage("Cannot initialise output file");
+        return;
+    }
+    if (!m_ActDensity.WriteHeader(m_Activity.m_DetectorName, m_Activity.m_DetectorSetting,
+                                  diameter, threshold, m_Activity.m_BatCallName, frequency,
+                                  amplitude, elevation, pressure, excess, useDetector)) {
+        ShowMessage("Cannot save output header");
+        return;
+    }
+    if (!m_Weather.Open(folder, base)) {
+        ShowMessage("Cannot load weather file");
+        return;
+    }
+    if (!m_ActDensity.WriteDate(m_Activity.m_Date)) {
+        ShowMessage("Cannot save output date");
+        return;
+    }
+
+    const WaitCursor wait;
+    for (;;) {
+        double temperature; // °C
+        double humidity;    // %
+        if (!m_Weather.GetPeriodMeans(m_Activity.m_Start, m_Activity.m_End, temperature,
+                                      humidity)) {
+            ShowMessage("Cannot find weather data");
+            return;
+        }
+        const double speed = calc.SpeedOfSound(pressure, temperature, humidity);  // m/s
+        const double absorption =
+            calc.AtmosphericAbsorption(pressure, temperature, humidity, frequency); // dB/m
+        const double wavelength = speed / frequency;                              // m
+        const double dmax = calc.DetectionRange(absorption, excess);              // m
+        const double volume = useDetector
+                                  ? DetectorVolume(detector, diameter, absorption, excess)
+                                  : TheoryVolume(diameter, wavelength, absorption, excess);
+        // The volume operations fail with -1. A zero volume (a direction
+        // table of a single entry) would make the density infinite, and is
+        // refused as well rather than written into the results.
+        if (!(volume > 0)) {
+            ShowMessage("Cannot calculate volume");
+            return;
+        }
+        const double density = m_Activity.m_Count / volume * DENSITY_VOLUME;
+        if (!m_ActDensity.WriteData(m_Activity.m_Start, m_Activity.m_End, absorption, speed,
+                                    wavelength, dmax, volume, density)) {
+            ShowMessage("Cannot output data");
+            return;
+        }
+
+        const int record = m_Activity.Next();
+        if (record == RECORD_END)
+            break; // the end of the file, or a message of the activity reader
+        if (record == RECORD_DATE) {
+            if (!m_ActDensity.WriteDate(m_Activity.m_Date)) {
+                ShowMessage("Cannot output date");
+                return;
+            }
+            if (m_Activity.Next() != RECORD_DATA) {
+                ShowMessage("Illegal data in Activity file");
+                return;
+            }
+        }
+    }
+    // Every line was flushed as it was written; a failure to close the file
+    // after all would still mean the results on disk are not complete.
+    if (!m_ActDensity.Close())
+        ShowMessage("Cannot output data");
+}

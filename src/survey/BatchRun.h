@@ -1,0 +1,50 @@
+#pragma once
+
+#include "survey/ActDensity.h"
+#include "survey/Activity.h"
+#include "survey/Weather.h"
+
+#include <string>
+
+// The batch run behind the window's "&Run" command and `trelvane-cli run`:
+// for each recording period of an activity file, the mean weather over the
+// period from the survey's weather file, the detection volume for the
+// activity file's detector and bat call, and the activity density written to
+// the survey's activity-density file. Both callers run this same code, so
+// their output files are identical byte for byte.
+//
+// The three survey files share a folder and a base name:
+//     <base>_activity.txt   read
+//     <base>_weather.txt    read
+//     <base>_actdens.txt    written (created, or emptied first)
+// The bat call and detector named in the activity file come from the
+// definitions folder. Nothing typed into the window is read.
+//
+// The window keeps one BatchRun for its whole life, as it keeps its survey
+// file objects; every way out of a run closes all three files, so the next
+// run can open them again.
+class BatchRun {
+public:
+    // The whole run: asks for the activity file through the open-file dialog
+    // (starting on runFilePath, or on pathData + "*_activity.txt" when none
+    // was chosen before), remembers the choice in runFilePath, asks the one
+    // Yes/No question when the detector has a direction table for the call's
+    // frequency, and writes the output. Every failure is reported through
+    // ShowMessage; a run that completes shows nothing, and a cancelled dialog
+    // changes nothing.
+    // pathDefinitions, pathData: folders ending with the path separator, or
+    // empty for the current folder.
+    void OnRun(const std::string& pathDefinitions, const std::string& pathData,
+               std::string& runFilePath);
+
+    Weather m_Weather;
+    Activity m_Activity;
+    ActDensity m_ActDensity;
+
+private:
+    // Everything after the choice of the file: path is its full path, name
+    // its file name without the folder.
+    void Run(const std::string& pathDefinitions, const std::string& path,
+             const std::string& name);
+    void CloseSurveyFiles();
+};

@@ -1,0 +1,61 @@
+#pragma once
+
+#include "files/SKtextfile.h"
+#include "time/SKT64.h"
+
+#include <string>
+
+// A survey's weather file: a time series of air temperature and relative
+// humidity readings, one data line per reading,
+//     YYYY/MM/DD  hh:mm[:ss]  temperature  humidity
+// with time stamps increasing strictly. Every other line is skipped.
+//
+// The file is read forward only, keeping the two newest records, so the batch
+// run can ask for the mean weather of each recording period in time order and
+// read the file once, however long it is. The file stays open between
+// questions; the caller closes it when its run ends.
+class Weather : public SKtextfile {
+public:
+    Weather() = default;
+    ~Weather() override = default;
+
+    // Opens folder + name + "_weather.txt" and reads its first record into both
+    // records of the pair. False after a message ("Cannot open Weather File",
+    // "No data found", "Invalid data line", "Cannot parse data"); the file is
+    // then closed.
+    bool Open(const std::string& folder, const std::string& name);
+
+    // Reads the next data line into the record pair. False at the end of the
+    // file (no message) or at a bad line (a message); the file is closed in
+    // both cases.
+    bool NextRecord();
+
+    // Makes the current data line the newest record, when its time stamp is
+    // later than the newest one's. False, changing nothing, otherwise.
+    bool ParseRecord();
+
+    // Time-weighted means over [start, end] of the piecewise-linear series
+    // through the records: temperature in °C, humidity in %. Periods must be
+    // asked for in time order; one may overlap the previous as long as it does
+    // not start before the older record of the pair.
+    // False after "Period starts too early" or "End before start" (file still
+    // open), after "Incomplete - weather ends before activity" (closed), or
+    // without a message when the file ends before the period starts.
+    bool GetPeriodMeans(SKT64 start, SKT64 end, double& temperature, double& humidity);
+
+    SKT64 m_Time;              // time stamp of the newest record
+    double m_Humidity = 0;     // %, newest record
+    double m_Temperature = 0;  // °C, newest record
+    SKT64 m_PrevTime;          // time stamp of the record before the newest
+    double m_PrevHumidity = 0; // %
+    double m_PrevTemperature = 0; // °C
+    std::string m_Folder;
+    std::string m_Name;
+    std::string m_Path;
+
+private:
+    bool HasRecordShape() const;
+    // Value at `instant` on the line between the two records; the caller makes
+    // sure the records differ in time.
+    double Interpolate(SKT64 instant, double previous, double newest) const;
+};
