@@ -1,20 +1,560 @@
 #include "files/SKtextfile.h"
 
+#include "platform/CNumeric.h"
+
+#include <cmath>
+#include <cstring>
+
+#if defined(_WIN32)
+#include <share.h>
+#else
+#include <sys/stat.h>
+#endif
+
+namespace {
+
+// Bytes fetched from the file at a time; lines may be far longer.
+constexpr std::size_t READ_CHUNK = 65536;
+
+// The writer's line end on every platform.
+constexpr char LINE_END[] = "\r\n";
+
+bool IsLetter(char c)
+{
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+}
+
+bool IsDigit(char c)
+{
+    return c >= '0' && c <= '9';
+}
+
+// Characters that may stand in a name like letters.
+bool IsNameMark(char c)
+{
+    return c == '@' || c == '#' || c == '$' || c == '%' || c == '&';
+}
+
+std::string LowerCase(const std::string& text)
+{
+    std::string lower = text;
+    for (char& c : lower)
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
+    return lower;
+}
+
+// The value of a number token. Only the leading sign, digits and single
+// point count, so a quoted tail such as 12"e5" or 0"x1A" never turns into an
+// exponent or a hexadecimal value; a lone sign (or sign and point) is 0.
+double TokenValue(const std::string& token)
+{
+    std::size_t end = 0;
+    if (end < token.size() && (token[end] == '+' || token[end] == '-'))
+        ++end;
+    bool point = false;
+    while (end < token.size()) {
+        const char c = token[end];
+        if (IsDigit(c)) {
+            ++end;
+        } else if (c == '.' && !point) {
+            point = true;
+            ++end;
+        } else {
+            break;
+        }
+    }
+    const std::string number = token.substr(0, end);
+    char* stop = nullptr;
+    return StrtodC(number.c_str(), &stop);
+}
+
+std::FILE* OpenForReading(const std::string& path)
+{
+#if defined(_WIN32)
+    return _fsopen(path.c_str(), "rb", _SH_DENYNO);
+#else
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    if (file == nullptr)
+        return nullptr;
+    // A folder opens here but is not a text file to read.
+    struct stat info {};
+    if (fstat(fileno(file), &info) != 0 || S_ISDIR(info.st_mode)) {
+        std::fclose(file);
+        return nullptr;
+    }
+    return file;
+#endif
+}
+
+std::FILE* OpenForWriting(const std::string& path)
+{
+#if defined(_WIN32)
+    // Others may read the file while it is written, not write it.
+    return _fsopen(path.c_str(), "wb", _SH_DENYWR);
+#else
+    return std::fopen(path.c_str(), "wb");
+#endif
+}
+
+} // namespace
+
 SKtextfile::SKtextfile() = default;
-SKtextfile::~SKtextfile() { Close(); }
-bool SKtextfile::OpenRead(const std::string&) { return false; }
-bool SKtextfile::Close() { return false; }
-bool SKtextfile::ReadRawLine(std::string&) { return false; }
-bool SKtextfile::NextLine() { return false; }
-void SKtextfile::Reset() {}
-void SKtextfile::AddNumber(double) {}
-void SKtextfile::AddText(const std::string&) {}
-bool SKtextfile::OpenWrite(const std::string&) { return false; }
-bool SKtextfile::WriteLine(const std::string&) { return false; }
-bool SKtextfile::WriteItems() { return false; }
-std::string SKtextfile::FormatNumber(double) const { return {}; }
-bool SKtextfile::IsName(const std::string&) { return false; }
-bool SKtextfile::IsQuoted(const std::string&) { return false; }
-void SKtextfile::Quote(std::string&) {}
-void SKtextfile::ClearItems() {}
-bool SKtextfile::FillBuffer() { return false; }
+
+SKtextfile::~SKtextfile()
+{
+    Close();
+}
+
+bool SKtextfile::OpenRead(const std::string& path)
+{
+    if (m_ReadOpen || m_WriteOpen)
+        return false;
+    Reset();
+    m_File = OpenForReading(path);
+    if (m_File == nullptr)
+        return false;
+    m_Buffer.resize(READ_CHUNK);
+    m_BufferPos = 0;
+    m_BufferEnd = 0;
+    m_AtFileStart = true;
+    m_AtEof = false;
+    m_ReadOpen = true;
+    return true;
+}
+
+bool SKtextfile::Close()
+{
+    if (!m_ReadOpen && !m_WriteOpen)
+        return false;
+    const bool wasWriting = m_WriteOpen;
+    const bool closed = std::fclose(m_File) == 0;
+    m_File = nullptr;
+    m_ReadOpen = false;
+    m_WriteOpen = false;
+    m_Buffer.clear();
+    m_Buffer.shrink_to_fit();
+    m_BufferPos = 0;
+    m_BufferEnd = 0;
+    return closed || !wasWriting;
+}
+
+bool SKtextfile::FillBuffer()
+{
+    if (m_AtEof)
+        return false;
+    const std::size_t got = std::fread(m_Buffer.data(), 1, m_Buffer.size(), m_File);
+    if (got < m_Buffer.size()) {
+        if (std::ferror(m_File)) {
+            Close();
+            return false;
+        }
+        m_AtEof = true;
+    }
+    m_BufferPos = 0;
+    m_BufferEnd = got;
+    if (m_AtFileStart) {
+        m_AtFileStart = false;
+        if (got >= 3 && std::memcmp(m_Buffer.data(), "\xEF\xBB\xBF", 3) == 0)
+            m_BufferPos = 3;
+    }
+    return m_BufferPos < m_BufferEnd;
+}
+
+bool SKtextfile::ReadRawLine(std::string& line)
+{
+    if (!m_ReadOpen)
+        return false;
+    line.clear();
+    bool readAny = false;
+    for (;;) {
+        if (m_BufferPos == m_BufferEnd && !FillBuffer()) {
+            if (!m_ReadOpen)
+                return false; // read failure: the file has been closed
+            break;            // end of file
+        }
+        readAny = true;
+        const char* start = m_Buffer.data() + m_BufferPos;
+        const std::size_t available = m_BufferEnd - m_BufferPos;
+        const void* newline = std::memchr(start, '\n', available);
+        if (newline != nullptr) {
+            const std::size_t length = static_cast<std::size_t>(static_cast<const char*>(newline) - start);
+            line.append(start, length);
+            m_BufferPos += length + 1;
+            if (!line.empty() && line.back() == '\r')
+                line.pop_back();
+            return true;
+        }
+        line.append(start, available);
+        m_BufferPos = m_BufferEnd;
+    }
+    if (!readAny)
+        return false;
+    // The last line has no line feed; a carriage return left from a cut
+    // CR LF is still not part of it.
+    if (!line.empty() && line.back() == '\r')
+        line.pop_back();
+    return true;
+}
+
+void SKtextfile::ClearItems()
+{
+    m_NumberCount = 0;
+    m_TextCount = 0;
+    m_ItemCount = 0;
+    m_Numbers.clear();
+    m_Types.clear();
+    m_Texts.clear();
+    m_Kind = LINE_COMMENT;
+}
+
+void SKtextfile::Reset()
+{
+    m_Separator = '\t';
+    ClearItems();
+    m_InData = false;
+}
+
+void SKtextfile::AddNumber(double number)
+{
+    m_Types.push_back(ITEM_NUMBER);
+    m_Numbers.push_back(number);
+    m_Texts.emplace_back();
+    ++m_NumberCount;
+    ++m_ItemCount;
+}
+
+void SKtextfile::AddText(const std::string& text)
+{
+    m_Types.push_back(ITEM_TEXT);
+    m_Numbers.push_back(0.0);
+    m_Texts.push_back(text);
+    ++m_TextCount;
+    ++m_ItemCount;
+}
+
+bool SKtextfile::NextLine()
+{
+    for (;;) {
+        if (!ReadRawLine(m_Line))
+            return false;
+        ClearItems();
+        if (m_Line.empty())
+            continue;
+
+        std::string token;
+        bool number = false; // the token is a number candidate
+        bool point = false;  // ... and already holds its decimal point
+        bool text = false;   // the token is text
+        bool quoted = false; // inside double quotes
+        // Switched at the start of every name-like token, so it is on after
+        // an odd number of names: "a = 1" and "a b c = 1" assign, "a b = 1"
+        // does not.
+        bool name = false;
+        bool equals = false;
+        bool syntaxError = false;
+        bool commentOnly = false;
+
+        auto endToken = [&] {
+            if (number)
+                AddNumber(TokenValue(token));
+            if (text)
+                AddText(token);
+            token.clear();
+            number = false;
+            point = false;
+            text = false;
+        };
+
+        const std::size_t length = m_Line.size();
+        for (std::size_t i = 0; i < length && !syntaxError; ++i) {
+            const char c = m_Line[i];
+            if (c == '"') {
+                if (quoted) {
+                    quoted = false;
+                    if (!text)
+                        syntaxError = true;
+                    else
+                        endToken();
+                } else {
+                    quoted = true;
+                }
+            } else if (quoted) {
+                token += c;
+                text = true;
+            } else if (c == '\'' || c == ';' || (c == '/' && i + 1 < length && m_Line[i + 1] == '/')) {
+                endToken();
+                commentOnly = m_ItemCount == 0;
+                break;
+            } else if (c == ' ' || c == '\t' || c == ',') {
+                endToken();
+            } else if (c == '=') {
+                if (!name) {
+                    syntaxError = true;
+                } else {
+                    equals = true;
+                    name = false;
+                    endToken();
+                }
+            } else if (c == '.') {
+                if (number) {
+                    if (point) {
+                        number = false;
+                        point = false;
+                        text = true;
+                    } else {
+                        point = true;
+                    }
+                } else if (!text) {
+                    name = !name;
+                    text = true;
+                }
+                token += c;
+            } else if (IsLetter(c) || IsNameMark(c)) {
+                if (number) {
+                    number = false;
+                    text = true;
+                } else if (!text) {
+                    name = !name;
+                    text = true;
+                }
+                token += c;
+            } else if (c == '+' || c == '-') {
+                if (number) {
+                    number = false;
+                    text = true;
+                } else if (!text) {
+                    number = true;
+                }
+                name = false;
+                token += c;
+            } else if (IsDigit(c)) {
+                if (!number && !text)
+                    number = true;
+                token += c;
+            } else {
+                number = false;
+                text = true;
+                name = false;
+                token += c;
+            }
+        }
+
+        if (syntaxError) {
+            ClearItems();
+            return false;
+        }
+        if (commentOnly)
+            continue;
+        endToken();
+
+        if (m_ItemCount == 0) {
+            m_Kind = LINE_COMMENT;
+            return true;
+        }
+        if (equals) {
+            if (m_InData) {
+                ClearItems();
+                return false;
+            }
+            m_Kind = LINE_ASSIGNMENT;
+            return true;
+        }
+        if (name && m_ItemCount == 1) {
+            const std::string keyword = LowerCase(m_Texts[0]);
+            if (!m_InData) {
+                if (keyword == "data") {
+                    m_InData = true;
+                    continue;
+                }
+                if (keyword == "dataends")
+                    continue;
+                m_Kind = LINE_COMMAND;
+                return true;
+            }
+            if (keyword == "dataends") {
+                m_InData = false;
+                continue;
+            }
+        }
+        if (m_NumberCount == 0 && m_TextCount > 0 && !m_InData) {
+            m_Kind = LINE_FIELDNAMES;
+            return true;
+        }
+        m_Kind = LINE_DATA;
+        return true;
+    }
+}
+
+bool SKtextfile::OpenWrite(const std::string& path)
+{
+    if (m_ReadOpen || m_WriteOpen)
+        return false;
+    Reset();
+    m_File = OpenForWriting(path);
+    if (m_File == nullptr)
+        return false;
+    m_WriteOpen = true;
+    return true;
+}
+
+bool SKtextfile::WriteLine(const std::string& text)
+{
+    if (!m_WriteOpen)
+        return false;
+    m_Kind = LINE_COMMENT;
+    m_Line = text;
+    // Every line end on disk is CR LF: a line feed the text carries (at its
+    // end or inside it) is written as one, never doubled.
+    std::string out;
+    out.reserve(text.size() + 2);
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\n' && (i == 0 || text[i - 1] != '\r'))
+            out += '\r';
+        out += text[i];
+    }
+    if (out.size() < 2 || out.compare(out.size() - 2, 2, LINE_END) != 0)
+        out += LINE_END;
+    // Flushed line by line so that a full disk shows at the line that failed.
+    if (std::fwrite(out.data(), 1, out.size(), m_File) != out.size() || std::fflush(m_File) != 0) {
+        Close();
+        return false;
+    }
+    return true;
+}
+
+bool SKtextfile::WriteItems()
+{
+    if (m_ItemCount == 0)
+        return true;
+    m_Line.clear();
+    m_InData = false;
+
+    auto itemText = [&](int i) {
+        return m_Types[i] == ITEM_NUMBER ? FormatNumber(m_Numbers[i]) : m_Texts[i];
+    };
+    const bool firstIsText = m_Types[0] == ITEM_TEXT;
+    bool fits = true;
+    bool allTexts = m_TextCount == m_ItemCount;
+    std::string line;
+
+    switch (m_Kind) {
+    case LINE_COMMENT:
+        fits = firstIsText;
+        if (fits)
+            line = "; " + m_Texts[0];
+        break;
+    case LINE_ASSIGNMENT:
+        fits = firstIsText && IsName(m_Texts[0]);
+        if (fits) {
+            m_Separator = ' ';
+            line = m_Texts[0];
+            line += m_Separator;
+            line += '=';
+            for (int i = 1; i < m_ItemCount; ++i) {
+                line += m_Separator;
+                line += itemText(i);
+            }
+        }
+        break;
+    case LINE_COMMAND:
+        fits = m_ItemCount == 1 && firstIsText && IsName(m_Texts[0]);
+        if (fits)
+            line = m_Texts[0];
+        break;
+    case LINE_FIELDNAMES:
+        fits = allTexts;
+        if (fits) {
+            // A lone unquoted name would read back as a command.
+            if (IsName(m_Texts[0]))
+                Quote(m_Texts[0]);
+            for (int i = 0; i < m_ItemCount; ++i) {
+                if (i > 0)
+                    line += m_Separator;
+                line += m_Texts[i];
+            }
+        }
+        break;
+    case LINE_DATA:
+        if (allTexts)
+            WriteLine("data"); // texts alone would read back as field names
+        for (int i = 0; i < m_ItemCount; ++i) {
+            if (i > 0)
+                line += m_Separator;
+            line += itemText(i);
+        }
+        break;
+    default:
+        fits = false;
+        break;
+    }
+
+    Reset();
+    if (!fits)
+        return false;
+    return WriteLine(line);
+}
+
+std::string SKtextfile::FormatNumber(double number) const
+{
+    if (m_Precision == 0)
+        return FormatC("%lf", number);
+    if (m_Precision > 0)
+        return FormatC("%.*g", m_Precision, number);
+
+    // Engineering form: a mantissa below 1000 and a power of ten that is a
+    // multiple of 3, in two columns of five characters.
+    if (std::isnan(number))
+        return FormatC("%5s%-5s", "nan", "");
+    if (std::isinf(number))
+        return FormatC("%5s%-5s", number < 0 ? "-inf" : "inf", "");
+    const double magnitude = std::fabs(number);
+    if (magnitude == 0.0)
+        return "    0    ";
+    const double exponent = 3.0 * std::floor(std::log10(magnitude) / 3.0);
+    double mantissa;
+    if (exponent >= -300.0) {
+        mantissa = magnitude / std::pow(10.0, exponent);
+    } else {
+        // 10^exponent itself would underflow for the smallest numbers.
+        const double half = std::floor(exponent / 2.0);
+        mantissa = magnitude / std::pow(10.0, half) / std::pow(10.0, exponent - half);
+    }
+    const double signedMantissa = number < 0 ? -mantissa : mantissa;
+    std::string mantissaText;
+    if (mantissa < 10.0)
+        mantissaText = FormatC("%5.2lf", signedMantissa);
+    else if (mantissa < 100.0)
+        mantissaText = FormatC("%5.1lf", signedMantissa);
+    else
+        mantissaText = FormatC("%5.0lf", signedMantissa);
+    const std::string exponentText =
+        exponent != 0.0 ? FormatC("e%d", static_cast<int>(exponent)) : std::string();
+    return FormatC("%5s%-5s", mantissaText.c_str(), exponentText.c_str());
+}
+
+bool SKtextfile::IsName(const std::string& text)
+{
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c == '"')
+            return false;
+        if (IsLetter(c) || IsNameMark(c))
+            continue;
+        if (IsDigit(c) && i > 0)
+            continue;
+        return false;
+    }
+    return true;
+}
+
+bool SKtextfile::IsQuoted(const std::string& text)
+{
+    return !text.empty() && text.front() == '"' && text.back() == '"';
+}
+
+void SKtextfile::Quote(std::string& text)
+{
+    if (!IsQuoted(text))
+        text = '"' + text + '"';
+}

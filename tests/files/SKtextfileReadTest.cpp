@@ -1,0 +1,193 @@
+#include "files/SKtextfile.h"
+
+#include "files/FilesTestSupport.h"
+#include "platform/CNumeric.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+// One NextLine result as text: "-" for false, else the kind letter
+// (C comment, A assignment, K command, F field names, D data) and the items,
+// numbers as N<value>, texts in brackets.
+std::string Describe(SKtextfile& file)
+{
+    if (!file.NextLine())
+        return "-";
+    static const char kinds[] = "CAKFD";
+    std::string out(1, kinds[file.m_Kind]);
+    EXPECT_EQ(file.m_ItemCount, static_cast<int>(file.m_Types.size()));
+    EXPECT_EQ(file.m_Numbers.size(), file.m_Types.size());
+    EXPECT_EQ(file.m_Texts.size(), file.m_Types.size());
+    EXPECT_EQ(file.m_ItemCount, file.m_NumberCount + file.m_TextCount);
+    for (int i = 0; i < file.m_ItemCount; ++i) {
+        if (file.m_Types[i] == ITEM_NUMBER) {
+            EXPECT_EQ(file.m_Texts[i], "");
+            out += FormatC(" N%g", file.m_Numbers[i]);
+        } else {
+            EXPECT_EQ(file.m_Types[i], ITEM_TEXT);
+            EXPECT_EQ(file.m_Numbers[i], 0.0);
+            out += " [" + file.m_Texts[i] + "]";
+        }
+    }
+    return out;
+}
+
+// The results of as many NextLine calls as expected.
+std::vector<std::string> ReadResults(const std::string& bytes, std::size_t calls)
+{
+    TempFolder folder;
+    const std::string path = folder.Write("lines.txt", bytes);
+    SKtextfile file;
+    EXPECT_TRUE(file.OpenRead(path));
+    std::vector<std::string> results;
+    for (std::size_t i = 0; i < calls; ++i)
+        results.push_back(Describe(file));
+    return results;
+}
+
+struct ReadCase {
+    const char* m_Title;
+    std::string m_Bytes;
+    std::vector<std::string> m_Expected;
+};
+
+class ReadLines : public ::testing::TestWithParam<ReadCase> {};
+
+TEST_P(ReadLines, GiveTheseKindsAndItems)
+{
+    const ReadCase& c = GetParam();
+    EXPECT_EQ(ReadResults(c.m_Bytes, c.m_Expected.size()), c.m_Expected) << c.m_Title;
+}
+
+using namespace std::string_literals;
+
+const ReadCase READ_CASES[] = {
+    {"empty and comment-only lines are not reported; separators only are",
+     "\n; note\n// note\n' note\n \t,\n  ; note\n", {"C", "-"}},
+    {"assignment spellings",
+     "frequency=40\nfrequency = 40\nFREQUENCY ,= 40\n",
+     {"A [frequency] N40", "A [frequency] N40", "A [FREQUENCY] N40", "-"}},
+    {"comment after items", "amplitude = 87 ; loud\nx = 1 // why\ny = 2 'note\n",
+     {"A [amplitude] N87", "A [x] N1", "A [y] N2", "-"}},
+    {"name count before the equals sign; reading goes on after an error",
+     "a b = 1\na b c = 1\n_x = 1\na-b = 1\n\"x\" = 1\nz = 3\n",
+     {"-", "A [a] [b] [c] N1", "-", "-", "-", "A [z] N3", "-"}},
+    {"commands and field names",
+     "sensitivity\n\"sensitivity\"\nSensitivity\nangle loss\n.5\n",
+     {"K [sensitivity]", "F [sensitivity]", "K [Sensitivity]", "F [angle] [loss]", "K [.5]", "-"}},
+    {"data section",
+     "DATA\nspeed\nx = 1\ny z\n3 4\ndata\nDataEnds\nspeed\ndataends\nw = 2\n",
+     {"D [speed]", "-", "D [y] [z]", "D N3 N4", "D [data]", "K [speed]", "A [w] N2", "-"}},
+    {"a data section ends only by its keyword, and blank lines stay comments",
+     "data\n \nx y\n", {"C", "D [x] [y]", "-"}},
+    {"single slash, colon, underscore are ordinary",
+     "10:30 2010/05/20 7 my_name\n", {"D [10:30] [2010/05/20] N7 [my_name]", "-"}},
+    {"numbers and number-like texts",
+     "- 1e-3 .5 -.5 5. +2.5 1.2.3 1-2 40kHz +. 007\n",
+     {"D N0 [1e-3] [.5] N-0.5 N5 N2.5 [1.2.3] [1-2] [40kHz] N0 N7", "-"}},
+    {"quotes",
+     "\"a b; c\"\nab\"c d\"e\n\"\"\n\"abc\nx = \"a = b\" 'c\n",
+     {"F [a b; c]", "F [abc d] [e]", "-", "F [abc]", "A [x] [a = b]", "-"}},
+    {"a quoted tail after a number candidate gives both items",
+     "12\"34\"\n0\"x1A\"\n", {"D N1234 [1234]", "D N0 [0x1A]", "-"}},
+    {"CR LF and LF line ends, last line without one",
+     "a = 1\r\nb = 2\nc = 3", {"A [a] N1", "A [b] N2", "A [c] N3", "-"}},
+    {"byte-order mark skipped at the start only",
+     "\xEF\xBB\xBF" "a = 1\r\n\xEF\xBB\xBF" "b\r\n", {"A [a] N1", "F [\xEF\xBB\xBF" "b]", "-"}},
+    {"NUL and 0x1A are ordinary characters",
+     "a\0b 1\n\x1A\x1A\nc = 2\n"s,
+     {"D [a\0b] N1"s, "F [\x1A\x1A]", "A [c] N2", "-"}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Syntax, ReadLines, ::testing::ValuesIn(READ_CASES));
+
+TEST(SKtextfileRead, LinesHaveNoLengthLimit)
+{
+    const int count = 100000; // 200 000 bytes on one line, across read chunks
+    std::string line = "x =";
+    std::string data;
+    for (int i = 0; i < count; ++i)
+        data += " " + std::to_string(i % 10);
+    TempFolder folder;
+    const std::string path = folder.Write("long.txt", line + data + "\r\n" + data.substr(1) + "\n");
+    SKtextfile file;
+    ASSERT_TRUE(file.OpenRead(path));
+    ASSERT_TRUE(file.NextLine());
+    EXPECT_EQ(file.m_Kind, LINE_ASSIGNMENT);
+    ASSERT_EQ(file.m_ItemCount, count + 1);
+    EXPECT_EQ(file.m_Numbers[count], 9.0);
+    ASSERT_TRUE(file.NextLine());
+    EXPECT_EQ(file.m_Kind, LINE_DATA);
+    EXPECT_EQ(file.m_NumberCount, count);
+    EXPECT_FALSE(file.NextLine());
+}
+
+TEST(SKtextfileRead, OpenAndCloseRules)
+{
+    TempFolder folder;
+    const std::string first = folder.Write("first.txt", "data\n");
+    const std::string second = folder.Write("second.txt", "x = 1\n");
+    SKtextfile file;
+
+    EXPECT_FALSE(file.NextLine()); // nothing open
+    EXPECT_FALSE(file.Close());
+    EXPECT_FALSE(file.OpenRead(folder.Folder() + "missing.txt"));
+    EXPECT_FALSE(file.OpenRead(folder.Folder())) << "a folder is not a text file";
+    EXPECT_FALSE(file.m_ReadOpen);
+
+    ASSERT_TRUE(file.OpenRead(first));
+    EXPECT_FALSE(file.NextLine());
+    EXPECT_TRUE(file.m_InData);
+    EXPECT_FALSE(file.OpenRead(second)) << "one file at a time";
+    EXPECT_FALSE(file.OpenWrite(folder.Folder() + "out.txt"));
+    EXPECT_TRUE(file.Close());
+    EXPECT_FALSE(file.m_ReadOpen);
+
+    // Opening starts afresh: no data section left over from the last file.
+    file.m_Separator = ' ';
+    ASSERT_TRUE(file.OpenRead(second));
+    EXPECT_FALSE(file.m_InData);
+    EXPECT_EQ(file.m_Separator, '\t');
+    EXPECT_EQ(Describe(file), "A [x] N1");
+}
+
+TEST(SKtextfileRead, RawLinesKeepEverythingButTheLineEnd)
+{
+    TempFolder folder;
+    const std::string path = folder.Write("raw.txt", "  a ; b\r\n\r\n\"q\"\rx\n");
+    SKtextfile file;
+    std::string line = "stale";
+    EXPECT_FALSE(file.ReadRawLine(line));
+    ASSERT_TRUE(file.OpenRead(path));
+    std::vector<std::string> lines;
+    while (file.ReadRawLine(line))
+        lines.push_back(line);
+    EXPECT_EQ(lines, (std::vector<std::string>{"  a ; b", "", "\"q\"\rx"}));
+}
+
+TEST(SKtextfileRead, ItemsAreAddedInOrder)
+{
+    SKtextfile file;
+    file.AddText("t");
+    file.AddNumber(2.5);
+    EXPECT_EQ(file.m_Types, (std::vector<int>{ITEM_TEXT, ITEM_NUMBER}));
+    EXPECT_EQ(file.m_Numbers, (std::vector<double>{0.0, 2.5}));
+    EXPECT_EQ(file.m_Texts, (std::vector<std::string>{"t", ""}));
+    EXPECT_EQ(file.m_ItemCount, 2);
+    file.m_Kind = LINE_DATA;
+    file.m_InData = true;
+    file.m_Separator = ' ';
+    file.Reset();
+    EXPECT_EQ(file.m_ItemCount + file.m_NumberCount + file.m_TextCount, 0);
+    EXPECT_TRUE(file.m_Types.empty() && file.m_Numbers.empty() && file.m_Texts.empty());
+    EXPECT_EQ(file.m_Kind, LINE_COMMENT);
+    EXPECT_FALSE(file.m_InData);
+    EXPECT_EQ(file.m_Separator, '\t');
+    EXPECT_EQ(SKtextfile::LINE_DATA, LINE_DATA);
+}
+
+} // namespace

@@ -1,0 +1,255 @@
+#include "files/SKtextfile.h"
+
+#include "files/FilesTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <string>
+#include <variant>
+#include <vector>
+
+namespace {
+
+using Item = std::variant<double, std::string>;
+
+void AddItems(SKtextfile& file, int kind, const std::vector<Item>& items)
+{
+    file.Reset();
+    file.m_Kind = kind;
+    for (const Item& item : items) {
+        if (std::holds_alternative<double>(item))
+            file.AddNumber(std::get<double>(item));
+        else
+            file.AddText(std::get<std::string>(item));
+    }
+}
+
+struct WriteCase {
+    const char* m_Title;
+    int m_Precision;
+    int m_Kind;
+    std::vector<Item> m_Items;
+    bool m_Result;
+    std::string m_Bytes;
+};
+
+class WriteItems : public ::testing::TestWithParam<WriteCase> {};
+
+TEST_P(WriteItems, WritesTheseBytes)
+{
+    const WriteCase& c = GetParam();
+    TempFolder folder;
+    SKtextfile file;
+    file.m_Precision = c.m_Precision;
+    ASSERT_TRUE(file.OpenWrite(folder.Folder() + "out.txt"));
+    AddItems(file, c.m_Kind, c.m_Items);
+    EXPECT_EQ(file.WriteItems(), c.m_Result) << c.m_Title;
+    if (!c.m_Items.empty()) {
+        EXPECT_EQ(file.m_ItemCount, 0) << c.m_Title;
+        EXPECT_EQ(file.m_Separator, '\t') << c.m_Title;
+    }
+    EXPECT_TRUE(file.Close());
+    EXPECT_EQ(folder.Read("out.txt"), c.m_Bytes) << c.m_Title;
+}
+
+const WriteCase WRITE_CASES[] = {
+    {"assignment, fixed form", 0, LINE_ASSIGNMENT, {"frequency", 40.0}, true,
+     "frequency = 40.000000\r\n"},
+    {"assignment, engineering form", -3, LINE_ASSIGNMENT, {"frequency", 40.0}, true,
+     "frequency =  40.0     \r\n"},
+    {"assignment of texts, never quoted", 0, LINE_ASSIGNMENT, {"detector", "D1", "a b"}, true,
+     "detector = D1 a b\r\n"},
+    {"assignment with an underscore name", 0, LINE_ASSIGNMENT, {"my_name", 1.0}, false, ""},
+    {"assignment to a number", 0, LINE_ASSIGNMENT, {2.0, 1.0}, false, ""},
+    {"data, engineering form", -3, LINE_DATA, {"10:30", "10:45", 3.0, 0.5}, true,
+     "10:30\t10:45\t 3.00     \t  500e-3  \r\n"},
+    {"data, significant digits", 4, LINE_DATA, {3.14159, 1234567.0}, true, "3.142\t1.235e+06\r\n"},
+    {"data of texts only opens a data section", 0, LINE_DATA, {"a", "b"}, true, "data\r\na\tb\r\n"},
+    {"one field name is quoted", 0, LINE_FIELDNAMES, {"time"}, true, "\"time\"\r\n"},
+    {"first field name is quoted", 0, LINE_FIELDNAMES, {"time", "count"}, true,
+     "\"time\"\tcount\r\n"},
+    {"first field name that is no name stays as it is", 0, LINE_FIELDNAMES, {"10:30", "count"},
+     true, "10:30\tcount\r\n"},
+    {"field names with a number", 0, LINE_FIELDNAMES, {"time", 1.0}, false, ""},
+    {"comment", 0, LINE_COMMENT, {"made by hand", "ignored"}, true, "; made by hand\r\n"},
+    {"comment of a number", 0, LINE_COMMENT, {1.0}, false, ""},
+    {"command", 0, LINE_COMMAND, {"direction"}, true, "direction\r\n"},
+    {"command of two items", 0, LINE_COMMAND, {"a", "b"}, false, ""},
+    {"command that is no name", 0, LINE_COMMAND, {"1a"}, false, ""},
+    {"no items: nothing written", 0, LINE_DATA, {}, true, ""},
+    {"unknown kind", 0, 9, {"x"}, false, ""},
+};
+
+INSTANTIATE_TEST_SUITE_P(Kinds, WriteItems, ::testing::ValuesIn(WRITE_CASES));
+
+TEST(SKtextfileWrite, WrittenLinesReadBackAsTheSameKindAndItems)
+{
+    struct Line {
+        int m_Kind;
+        std::vector<Item> m_Items;
+        std::vector<Item> m_ReadBack; // after quoting is undone by the reader
+    };
+    const std::vector<Line> lines = {
+        {LINE_ASSIGNMENT, {"amplitude", 87.5}, {"amplitude", 87.5}},
+        {LINE_COMMAND, {"sensitivity"}, {"sensitivity"}},
+        {LINE_FIELDNAMES, {"time"}, {"time"}},
+        {LINE_FIELDNAMES, {"start", "end", "count"}, {"start", "end", "count"}},
+        {LINE_DATA, {-12.25, 0.0, "10:30"}, {-12.25, 0.0, "10:30"}},
+        {LINE_DATA, {"speed"}, {"speed"}},
+    };
+    TempFolder folder;
+    const std::string path = folder.Folder() + "round.txt";
+    SKtextfile file;
+    ASSERT_TRUE(file.OpenWrite(path));
+    for (const Line& line : lines) {
+        AddItems(file, line.m_Kind, line.m_Items);
+        ASSERT_TRUE(file.WriteItems());
+    }
+    ASSERT_TRUE(file.Close());
+
+    ASSERT_TRUE(file.OpenRead(path));
+    for (const Line& line : lines) {
+        ASSERT_TRUE(file.NextLine());
+        EXPECT_EQ(file.m_Kind, line.m_Kind) << file.m_Line;
+        SKtextfile expected;
+        AddItems(expected, line.m_Kind, line.m_ReadBack);
+        EXPECT_EQ(file.m_Types, expected.m_Types) << file.m_Line;
+        EXPECT_EQ(file.m_Numbers, expected.m_Numbers) << file.m_Line;
+        EXPECT_EQ(file.m_Texts, expected.m_Texts) << file.m_Line;
+    }
+    EXPECT_FALSE(file.NextLine());
+}
+
+TEST(SKtextfileWrite, EveryLineEndsWithCrLf)
+{
+    TempFolder folder;
+    SKtextfile file;
+    EXPECT_FALSE(file.WriteLine("not open"));
+    ASSERT_TRUE(file.OpenWrite(folder.Folder() + "lines.txt"));
+    EXPECT_TRUE(file.WriteLine("plain"));
+    EXPECT_TRUE(file.WriteLine("own line feed\n"));
+    EXPECT_TRUE(file.WriteLine("own CR LF\r\n"));
+    EXPECT_TRUE(file.WriteLine("two\nlines"));
+    EXPECT_TRUE(file.WriteLine(""));
+    EXPECT_EQ(file.m_Line, "");
+    EXPECT_FALSE(file.OpenWrite(folder.Folder() + "other.txt")) << "one file at a time";
+    EXPECT_FALSE(file.OpenRead(folder.Folder() + "lines.txt"));
+    EXPECT_TRUE(file.Close());
+    EXPECT_FALSE(file.WriteLine("closed"));
+    EXPECT_EQ(folder.Read("lines.txt"),
+              "plain\r\nown line feed\r\nown CR LF\r\ntwo\r\nlines\r\n\r\n");
+}
+
+TEST(SKtextfileWrite, OpenWriteTruncatesAndFailsWhereNoFileCanBe)
+{
+    TempFolder folder;
+    folder.Write("old.txt", "a much longer old content\r\n");
+    SKtextfile file;
+    ASSERT_TRUE(file.OpenWrite(folder.Folder() + "old.txt"));
+    EXPECT_TRUE(file.WriteLine("new"));
+    EXPECT_TRUE(file.Close());
+    EXPECT_EQ(folder.Read("old.txt"), "new\r\n");
+    EXPECT_FALSE(file.OpenWrite(folder.Folder() + "no-such-folder/x.txt"));
+    EXPECT_FALSE(file.m_WriteOpen);
+}
+
+#if defined(__linux__)
+TEST(SKtextfileWrite, AWriteFailureClosesTheFile)
+{
+    SKtextfile file;
+    ASSERT_TRUE(file.OpenWrite("/dev/full"));
+    EXPECT_FALSE(file.WriteLine("no room"));
+    EXPECT_FALSE(file.m_WriteOpen);
+    EXPECT_FALSE(file.WriteLine("still no room"));
+    EXPECT_FALSE(file.Close());
+}
+#endif
+
+TEST(SKtextfileWrite, NumberForms)
+{
+    const double inf = std::numeric_limits<double>::infinity();
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    struct Case {
+        int m_Precision;
+        double m_Number;
+        const char* m_Text;
+    };
+    const Case cases[] = {
+        {0, 40.0, "40.000000"},
+        {0, -0.0000004, "-0.000000"},
+        {3, 1234.5, "1.23e+03"},
+        {15, 0.1, "0.1"},
+        {-3, 40.0, " 40.0     "},
+        {-3, 0.0123, " 12.3e-3  "},
+        {-3, -2.5e3, "-2.50e3   "},
+        {-3, 1000.0, " 1.00e3   "},
+        {-3, 1.23e6, " 1.23e6   "},
+        {-3, 0.5, "  500e-3  "},
+        {-3, -400.0, " -400     "},
+        {-1, 3.0, " 3.00     "},
+        {-3, 0.0, "    0    "},
+        {-3, -0.0, "    0    "},
+        {-3, 9.999, "10.00     "},    // chosen by the unrounded mantissa
+        {-3, 999.9999, " 1000     "},
+        // Below the smallest normal number 1e-310 is held as 99.99999...e-312.
+        {-3, 1e-310, "100.0e-312"},
+        {-3, 1.7e308, "  170e306 "},
+        {-3, inf, "  inf     "},
+        {-3, -inf, " -inf     "},
+        {-3, nan, "  nan     "},
+    };
+    SKtextfile file;
+    for (const Case& c : cases) {
+        file.m_Precision = c.m_Precision;
+        EXPECT_EQ(file.FormatNumber(c.m_Number), c.m_Text)
+            << "precision " << c.m_Precision << ", number " << c.m_Number;
+    }
+}
+
+TEST(SKtextfileWrite, NumbersWithoutValueReadBackAsText)
+{
+    TempFolder folder;
+    const std::string path = folder.Folder() + "odd.txt";
+    SKtextfile file;
+    file.m_Precision = -3;
+    ASSERT_TRUE(file.OpenWrite(path));
+    AddItems(file, LINE_DATA,
+             {std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity(),
+              std::numeric_limits<double>::quiet_NaN(), 1.0});
+    ASSERT_TRUE(file.WriteItems());
+    ASSERT_TRUE(file.Close());
+    ASSERT_TRUE(file.OpenRead(path));
+    ASSERT_TRUE(file.NextLine());
+    EXPECT_EQ(file.m_Texts, (std::vector<std::string>{"inf", "-inf", "nan", ""}));
+    EXPECT_EQ(file.m_Numbers.back(), 1.0);
+}
+
+TEST(SKtextfileWrite, NamesAndQuotes)
+{
+    const std::pair<const char*, bool> names[] = {
+        {"", true},      {"frequency", true}, {"a1", true},   {"@#$%&x", true},
+        {"1a", false},   {"a.b", false},      {".a", false},  {"my_name", false},
+        {"a-b", false},  {"a b", false},      {"a\"", false}, {"10:30", false},
+    };
+    for (const auto& [text, isName] : names)
+        EXPECT_EQ(SKtextfile::IsName(text), isName) << "'" << text << "'";
+
+    const std::pair<const char*, bool> quoted[] = {
+        {"\"a\"", true}, {"\"\"", true}, {"\"", true}, {"\"a", false}, {"a\"", false}, {"", false},
+    };
+    for (const auto& [text, isQuoted] : quoted)
+        EXPECT_EQ(SKtextfile::IsQuoted(text), isQuoted) << text;
+
+    std::string text = "time";
+    SKtextfile::Quote(text);
+    EXPECT_EQ(text, "\"time\"");
+    SKtextfile::Quote(text);
+    EXPECT_EQ(text, "\"time\"");
+    std::string empty;
+    SKtextfile::Quote(empty);
+    EXPECT_EQ(empty, "\"\"");
+}
+
+} // namespace
