@@ -33,9 +33,9 @@ constexpr double ABSORPTION_FLOOR = 1e-7;
 // the level, dB. The tolerance is on the loss, not on the distance.
 constexpr double LOSS_TOLERANCE = 1e-4;
 
-// Below level / this (dB/m per dB) absorption hardly moves the range and
-// spreading alone gives it.
-constexpr double NEGLIGIBLE_ABSORPTION_RATIO = 10000;
+// Absorption below level / this distance hardly moves the range, and
+// spreading alone gives it, m.
+constexpr double NEGLIGIBLE_ABSORPTION_DISTANCE = 10000;
 
 // Standard atmosphere, troposphere: sea-level temperature, lapse rate and the
 // exponent g M / (R L).
@@ -148,7 +148,7 @@ double SKcalc::DetectionRange(double absorption, double level) const
         return INVALID_VALUE;
     if (level == 0)
         return REFERENCE_DISTANCE;
-    if (absorption < level / NEGLIGIBLE_ABSORPTION_RATIO || absorption == 0)
+    if (absorption < level / NEGLIGIBLE_ABSORPTION_DISTANCE || absorption == 0)
         return REFERENCE_DISTANCE * std::pow(10.0, level / 20);
 
     // Start where absorption alone would use up the level; the loss there is
