@@ -1,0 +1,375 @@
+#include "calc/CalcRecord.h"
+#include "calc/SKcalc.h"
+#include "calc/Zone.h"
+#include "calc/ZoneTestFiles.h"
+#include "files/Detector.h"
+#include "platform/MessageRecorder.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace {
+
+const SKcalc CALC;
+constexpr double PI = 3.14159265358979323846;
+
+// The worked examples' weather: 1 atm, 20 °C, 50 %.
+double SpeedOfSound()
+{
+    return CALC.SpeedOfSound(1, 20, 50);
+}
+double Absorption(double kHz)
+{
+    return CALC.AtmosphericAbsorption(1, 20, 50, kHz * 1000);
+}
+
+CalcRecord ZoneInputs(double kHz, double diameterMm, double excess)
+{
+    CalcRecord r;
+    r.m_F = kHz;
+    r.m_Vs = SpeedOfSound();
+    r.m_Diam = diameterMm;
+    r.m_AA = Absorption(kHz);
+    r.m_Se = excess;
+    return r;
+}
+
+// Volume swept by one side of the outline (side +1: points at or right of
+// the axis, -1: at or left of it) revolved about the axis, by a different
+// route than the revolved triangles: in spherical coordinates the solid within
+// the outline's radial function rho(phi) has V = (2 pi / 3) * integral of
+// rho^3 sin(phi) d(phi). rho along each straight edge of the outline comes
+// from intersecting the ray with the edge; Simpson's rule on each edge.
+double IntegratedSideVolume(const CalcRecord& r, int side)
+{
+    auto cross = [](double ax, double az, double bx, double bz) { return ax * bz - az * bx; };
+    const int steps = 64; // per edge, even
+    double integral = 0;
+    for (int i = 1; i < r.m_ZoneCount; ++i) {
+        const double x0 = side * r.m_ZoneLateral[i - 1], z0 = r.m_ZoneForward[i - 1];
+        const double x1 = side * r.m_ZoneLateral[i], z1 = r.m_ZoneForward[i];
+        if (x0 < 0 || x1 < 0)
+            continue;
+        const double from = std::atan2(x0, z0), to = std::atan2(x1, z1);
+        const double h = (to - from) / steps;
+        double sum = 0;
+        for (int k = 0; k <= steps; ++k) {
+            const double phi = from + k * h;
+            const double rho = cross(x0, z0, x1, z1) / cross(std::sin(phi), std::cos(phi), x1 - x0, z1 - z0);
+            const double f = rho * rho * rho * std::sin(phi);
+            sum += (k == 0 || k == steps) ? f : (k % 2 ? 4 * f : 2 * f);
+        }
+        integral += std::fabs(sum * h / 3);
+    }
+    return 2 * PI / 3 * integral;
+}
+
+// Holds a detector loaded with one direction table, measured at 40 kHz.
+struct TableDetector {
+    explicit TableDetector(const std::vector<std::pair<double, double>>& rows)
+    {
+        m_Folder.WriteDetector("table", 34, 40, rows);
+        m_Loaded = m_Detector.Load(m_Folder.Path(), "table", 0, 40);
+    }
+    DefinitionFolder m_Folder;
+    Detector m_Detector;
+    bool m_Loaded = false;
+};
+
+// The worked example at 40 kHz and 94 dB, asked to use the detector's table.
+CalcRecord DetectorInputs()
+{
+    CalcRecord r = ZoneInputs(40, 34, 94);
+    r.m_UseDet = 1;
+    r.m_UsePolar = 1;
+    return r;
+}
+
+void ExpectArraysHoldCount(const CalcRecord& r)
+{
+    const size_t n = static_cast<size_t>(r.m_ZoneCount);
+    EXPECT_EQ(r.m_ZoneAngle.size(), n);
+    EXPECT_EQ(r.m_ZoneDistance.size(), n);
+    EXPECT_EQ(r.m_ZoneLateral.size(), n);
+    EXPECT_EQ(r.m_ZoneForward.size(), n);
+}
+
+} // namespace
+
+struct TheoryCase {
+    const char* name;
+    double kHz, diameterMm, excess;
+    double dmax, volume; // m, m^3, to the three digits the worked examples give
+    double plotSide;     // m, 0: not checked
+};
+
+class TheoryZone : public testing::TestWithParam<TheoryCase> {};
+
+TEST_P(TheoryZone, MatchesTheWorkedExample)
+{
+    const TheoryCase& c = GetParam();
+    CalcRecord r = ZoneInputs(c.kHz, c.diameterMm, c.excess);
+    Detector none;
+    ASSERT_EQ(ComputeZone(r, none), 1);
+
+    EXPECT_EQ(r.m_ZoneFromDetector, 0);
+    ASSERT_EQ(r.m_ZoneCount, 181);
+    ExpectArraysHoldCount(r);
+    EXPECT_EQ(r.m_ZoneAngle.front(), -90);
+    EXPECT_EQ(r.m_ZoneAngle[90], 0);
+    EXPECT_EQ(r.m_ZoneAngle.back(), 90);
+    EXPECT_NEAR(r.m_ZoneDmax, c.dmax, c.dmax * 0.003);
+    EXPECT_EQ(r.m_ZoneDmax, r.m_ZoneDistance[90]) << "the piston hears best on its axis";
+    EXPECT_NEAR(r.m_ZoneVolume, c.volume, c.volume * 0.005);
+    if (c.plotSide > 0) {
+        EXPECT_NEAR(200 / r.m_PlotScale, c.plotSide, c.plotSide * 0.005);
+    }
+
+    // Each point's offsets are its distance resolved along and across the
+    // axis; the negative-angle side lies on the negative side.
+    for (int i = 0; i < r.m_ZoneCount; ++i) {
+        const double a = r.m_ZoneAngle[i] * PI / 180;
+        EXPECT_NEAR(r.m_ZoneLateral[i], std::sin(a) * r.m_ZoneDistance[i], 1e-12 * r.m_ZoneDistance[i]);
+        EXPECT_NEAR(r.m_ZoneForward[i], std::cos(a) * r.m_ZoneDistance[i], 1e-12 * r.m_ZoneDistance[i]);
+    }
+    EXPECT_LT(r.m_ZoneLateral.front(), 0);
+    EXPECT_GT(r.m_ZoneLateral.back(), 0);
+
+    // The batch run's volume is the same sum of slices.
+    const double wavelength = r.m_Vs / (c.kHz * 1000);
+    EXPECT_EQ(TheoryVolume(c.diameterMm / 1000, wavelength, r.m_AA, c.excess), r.m_ZoneVolume);
+
+    // Integrating the revolved outline another way gives the same volume:
+    // the mean of what its two sides sweep.
+    const double integrated = 0.5 * (IntegratedSideVolume(r, 1) + IntegratedSideVolume(r, -1));
+    EXPECT_NEAR(r.m_ZoneVolume, integrated, integrated * 1e-6);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Zone, TheoryZone,
+    testing::Values(
+        // Forward reach 20.9 m is more than twice the lateral 6.57 m: the
+        // square is as high as Dmax.
+        TheoryCase{"kHz40_mm34_dB94", 40, 34, 94, 20.9, 1.10e3, 20.9},
+        TheoryCase{"kHz40_mm34_dB60", 40, 34, 60, 4.82, 2.89, 0},
+        // A small microphone at a low frequency hears widely: the lateral
+        // 19.6 m fills the half-width and the square's side is 39.1 m.
+        TheoryCase{"kHz20_mm10_dB80", 20, 10, 80, 23.8, 1.96e4, 39.1},
+        // Spreading alone at 1 kHz: nearly the 501 m hemisphere.
+        TheoryCase{"kHz1_mm34_dB94", 1, 34, 94, 501, 2.57e8, 0}),
+    [](const testing::TestParamInfo<TheoryCase>& info) { return std::string(info.param.name); });
+
+TEST(Zone, PlotScaleFollowsTheScaleChoice)
+{
+    struct Case {
+        int scale;
+        double unitsPerMetre;
+    };
+    CalcRecord r = ZoneInputs(40, 34, 94);
+    Detector none;
+    ASSERT_EQ(ComputeZone(r, none), 1);
+    const double dmax = r.m_ZoneDmax;
+    const Case cases[] = {{0, 200 / dmax}, {1, 200}, {2, 66.66666666666667}, {3, 20}, {4, 6.666666666666667},
+                          {5, 2}, {6, 0.6666666666666666}, {7, 0.2}, {8, 2}, {-1, 2}};
+    for (const Case& c : cases) {
+        r.m_Scale = c.scale;
+        ASSERT_EQ(ComputeZone(r, none), 1);
+        EXPECT_DOUBLE_EQ(r.m_PlotScale, c.unitsPerMetre) << "scale " << c.scale;
+    }
+}
+
+TEST(Zone, BadInputsFailWithoutTouchingThePlotScale)
+{
+    struct Case {
+        const char* what;
+        void (*spoil)(CalcRecord&);
+    };
+    const Case cases[] = {
+        {"no diameter", [](CalcRecord& r) { r.m_Diam = 0; }},
+        {"diameter above 10 m", [](CalcRecord& r) { r.m_Diam = 10001; }},
+        {"no speed of sound", [](CalcRecord& r) { r.m_Vs = 0; }},
+        {"invalid speed of sound", [](CalcRecord& r) { r.m_Vs = INVALID_VALUE; }},
+        {"absorption above 1000", [](CalcRecord& r) { r.m_AA = 1001; }},
+        {"negative absorption", [](CalcRecord& r) { r.m_AA = -0.1; }},
+        {"negative excess", [](CalcRecord& r) { r.m_Se = -1; }},
+        {"excess above 1000", [](CalcRecord& r) { r.m_Se = 1000.5; }},
+        {"excess not a number", [](CalcRecord& r) { r.m_Se = std::nan(""); }},
+    };
+    TableDetector table({{-90, 30}, {0, 0}, {90, 30}});
+    ASSERT_TRUE(table.m_Loaded);
+    for (const Case& c : cases) {
+        for (int useTable : {0, 1}) {
+            CalcRecord r = DetectorInputs();
+            r.m_UsePolar = useTable;
+            r.m_ZoneDmax = 5;
+            r.m_ZoneVolume = 5;
+            r.m_PlotScale = 123;
+            c.spoil(r);
+            EXPECT_EQ(ComputeZone(r, table.m_Detector), 0) << c.what;
+            EXPECT_EQ(r.m_ZoneDmax, 0) << c.what;
+            EXPECT_EQ(r.m_ZoneVolume, 0) << c.what;
+            EXPECT_EQ(r.m_PlotScale, 123) << c.what;
+            ExpectArraysHoldCount(r);
+        }
+    }
+}
+
+TEST(Zone, DirectionTableOfThreeEntriesRevolvesIntoACone)
+{
+    TableDetector table({{-90, 30}, {0, 0}, {90, 30}});
+    ASSERT_TRUE(table.m_Loaded);
+    CalcRecord r = DetectorInputs();
+    ASSERT_EQ(ComputeZone(r, table.m_Detector), 1);
+
+    EXPECT_EQ(r.m_ZoneFromDetector, 1);
+    ASSERT_EQ(r.m_ZoneCount, 3);
+    ExpectArraysHoldCount(r);
+    const double a = CALC.DetectionRange(r.m_AA, 64); // radius of the base, m
+    const double b = CALC.DetectionRange(r.m_AA, 94); // height, on the axis, m
+    EXPECT_NEAR(a, 6.20, 0.01);
+    EXPECT_NEAR(b, 20.9, 0.05);
+    EXPECT_EQ(r.m_ZoneDmax, b);
+    EXPECT_NEAR(r.m_ZoneVolume, PI * a * a * b / 3, 1e-9 * r.m_ZoneVolume);
+    EXPECT_NEAR(r.m_ZoneVolume, 842, 1);
+    // A whole table within +-90 degrees gives the batch run the same volume.
+    EXPECT_DOUBLE_EQ(DetectorVolume(table.m_Detector, 0.034, r.m_AA, 94), r.m_ZoneVolume);
+}
+
+TEST(Zone, SliceAcrossTheAxisIsLeftOutHereButFailsTheBatchVolume)
+{
+    // No 0 degree entry: the pair (-10, 10) straddles the axis.
+    TableDetector table({{-20, 3}, {-10, 0}, {10, 0}, {20, 3}});
+    ASSERT_TRUE(table.m_Loaded);
+    CalcRecord r = DetectorInputs();
+    ASSERT_EQ(ComputeZone(r, table.m_Detector), 1);
+
+    const double near = CALC.DetectionRange(r.m_AA, 94);
+    const double far = CALC.DetectionRange(r.m_AA, 91);
+    const double outerSlice = CALC.RevolvedTriangleVolume(10, near, 20, far);
+    EXPECT_EQ(r.m_ZoneCount, 4);
+    EXPECT_DOUBLE_EQ(r.m_ZoneVolume, (outerSlice + outerSlice) * 0.5);
+    EXPECT_EQ(DetectorVolume(table.m_Detector, 0.034, r.m_AA, 94), -1.0);
+}
+
+TEST(Zone, EntriesBeyondNinetyDegreesCountOnlyForTheBatchVolume)
+{
+    TableDetector table({{-120, 40}, {-90, 30}, {0, 0}, {90, 30}, {120, 40}});
+    ASSERT_TRUE(table.m_Loaded);
+    CalcRecord r = DetectorInputs();
+    ASSERT_EQ(ComputeZone(r, table.m_Detector), 1);
+
+    ASSERT_EQ(r.m_ZoneCount, 3);
+    EXPECT_EQ(r.m_ZoneAngle, (std::vector<double>{-90, 0, 90}));
+    const double rearSlice = CALC.RevolvedTriangleVolume(90, CALC.DetectionRange(r.m_AA, 64), 120,
+                                                         CALC.DetectionRange(r.m_AA, 54));
+    EXPECT_DOUBLE_EQ(DetectorVolume(table.m_Detector, 0.034, r.m_AA, 94),
+                     r.m_ZoneVolume + (rearSlice + rearSlice) * 0.5);
+}
+
+TEST(Zone, SliceBeyondTenKilometresIsLeftOutHereButFailsTheBatchVolume)
+{
+    // Without absorption 130 dB carry 31.6 km on the axis.
+    CalcRecord r = ZoneInputs(40, 34, 130);
+    r.m_AA = 0;
+    Detector none;
+    ASSERT_EQ(ComputeZone(r, none), 1);
+    EXPECT_NEAR(r.m_ZoneDmax, 31623, 1);
+    EXPECT_GT(r.m_ZoneVolume, 0) << "the slices far off the axis stay within 10 km";
+    EXPECT_EQ(TheoryVolume(0.034, r.m_Vs / 40000, 0, 130), -1.0);
+}
+
+TEST(Zone, ExcessUsedUpByTheLossKeepsTheReferenceDistance)
+{
+    TableDetector table({{0, 0}, {45, 94}, {60, 120}});
+    ASSERT_TRUE(table.m_Loaded);
+    CalcRecord r = DetectorInputs();
+    ASSERT_EQ(ComputeZone(r, table.m_Detector), 1);
+    ASSERT_EQ(r.m_ZoneCount, 3);
+    EXPECT_EQ(r.m_ZoneDistance[1], 0.01);
+    EXPECT_EQ(r.m_ZoneDistance[2], 0.01);
+    EXPECT_EQ(DetectorVolume(table.m_Detector, 0, r.m_AA, 94), r.m_ZoneVolume);
+
+    // A negative excess is not refused by the batch volume: the zone shrinks
+    // to the reference distance all round.
+    const double tiny = TheoryVolume(0.034, r.m_Vs / 40000, r.m_AA, -5);
+    EXPECT_NEAR(tiny, 2 * PI / 3 * 1e-6, 1e-9);
+}
+
+TEST(Zone, TheoryIsUsedUnlessADetectorWithATableIsChosenWithShape)
+{
+    TableDetector table({{-90, 30}, {0, 0}, {90, 30}});
+    TableDetector empty({});
+    ASSERT_TRUE(table.m_Loaded);
+    ASSERT_TRUE(empty.m_Loaded);
+    EXPECT_EQ(empty.m_Detector.m_DirectionCount, 0);
+    struct Case {
+        const char* what;
+        int useDet, usePolar;
+        const Detector& detector;
+        int fromDetector, count;
+    };
+    const Case cases[] = {
+        {"detector, shape, table", 1, 1, table.m_Detector, 1, 3},
+        {"detector, shape, no table", 1, 1, empty.m_Detector, 0, 181},
+        {"detector, no shape", 1, 0, table.m_Detector, 0, 181},
+        {"no detector, shape", 0, 1, table.m_Detector, 0, 181},
+    };
+    for (const Case& c : cases) {
+        CalcRecord r = DetectorInputs();
+        r.m_UseDet = c.useDet;
+        r.m_UsePolar = c.usePolar;
+        ASSERT_EQ(ComputeZone(r, c.detector), 1) << c.what;
+        EXPECT_EQ(r.m_ZoneFromDetector, c.fromDetector) << c.what;
+        EXPECT_EQ(r.m_ZoneCount, c.count) << c.what;
+    }
+}
+
+TEST(Zone, TableWithNoEntryInFrontShowsTheHundredMetreSquare)
+{
+    TableDetector table({{100, 0}, {135, 10}, {180, 20}});
+    ASSERT_TRUE(table.m_Loaded);
+    CalcRecord r = DetectorInputs();
+    r.m_ZoneDmax = 7;
+    ASSERT_EQ(ComputeZone(r, table.m_Detector), 1);
+    EXPECT_EQ(r.m_ZoneFromDetector, 1);
+    EXPECT_EQ(r.m_ZoneCount, 0);
+    ExpectArraysHoldCount(r);
+    EXPECT_EQ(r.m_ZoneDmax, 0);
+    EXPECT_EQ(r.m_ZoneVolume, 0);
+    EXPECT_EQ(r.m_PlotScale, 2) << "auto scale with nothing to fit";
+    EXPECT_GT(DetectorVolume(table.m_Detector, 0, r.m_AA, 94), 0);
+}
+
+TEST(Zone, FailureHalfwayKeepsThePointsBuiltSoFar)
+{
+    // The second entry's negative loss lifts the level beyond 1000 dB.
+    TableDetector table({{0, 0}, {10, -5}, {20, 0}});
+    ASSERT_TRUE(table.m_Loaded);
+    CalcRecord r = DetectorInputs();
+    r.m_Se = 1000;
+    r.m_PlotScale = 123;
+    EXPECT_EQ(ComputeZone(r, table.m_Detector), 0);
+    EXPECT_EQ(r.m_ZoneCount, 1);
+    ExpectArraysHoldCount(r);
+    EXPECT_EQ(r.m_ZoneDmax, 0);
+    EXPECT_EQ(r.m_PlotScale, 123);
+    EXPECT_EQ(DetectorVolume(table.m_Detector, 0, r.m_AA, 1000), -1.0);
+}
+
+TEST(Zone, BatchVolumesRefuseWhatTheFormulasRefuse)
+{
+    const double wavelength = SpeedOfSound() / 40000;
+    EXPECT_EQ(TheoryVolume(0, wavelength, 1.3, 94), -1.0);
+    EXPECT_EQ(TheoryVolume(0.034, 0, 1.3, 94), -1.0);
+    EXPECT_EQ(TheoryVolume(0.034, wavelength, 1001, 94), -1.0);
+    EXPECT_EQ(TheoryVolume(0.034, wavelength, 1.3, 1001), -1.0);
+
+    MessageRecorder messages;
+    Detector empty;
+    EXPECT_EQ(DetectorVolume(empty, 0.034, 1.3, 94), 0);
+    EXPECT_TRUE(messages.m_Shown.empty());
+}
