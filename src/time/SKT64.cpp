@@ -96,6 +96,32 @@ std::string MonthText(const char* const* table, int32_t month)
     return FormatC("%d", month);
 }
 
+bool IsDigitAt(const std::string& text, size_t first, size_t count)
+{
+    for (size_t i = first; i < first + count; ++i)
+        if (i >= text.size() || text[i] < '0' || text[i] > '9')
+            return false;
+    return true;
+}
+
+// True when the text's slashes are exactly the two of one "YYYY/MM/DD",
+// digits that do not run on into its neighbours. Once the slashes go, the
+// token's length alone decides what it is, so "2012/6/1" would otherwise
+// become a 6-digit count of microseconds, a time early on 1 January 1970.
+bool IsSlashDate(const std::string& text)
+{
+    const size_t first = text.find('/');
+    if (first < 4 || text.find('/', first + 1) != first + 3 ||
+        text.find('/', first + 4) != std::string::npos)
+        return false;
+    const size_t start = first - 4;
+    const size_t end = first + 6; // one past the last digit of the day
+    return IsDigitAt(text, start, 4) && IsDigitAt(text, first + 1, 2) &&
+           IsDigitAt(text, first + 4, 2) &&
+           (start == 0 || !IsDigitAt(text, start - 1, 1)) &&
+           !IsDigitAt(text, end, 1);
+}
+
 // Digits only, at most 8 of them: always fits.
 int32_t DigitsValue(const std::string& text, size_t first, size_t count)
 {
@@ -331,10 +357,9 @@ SKT64& SKT64::Parse(const std::string& text)
 
     // "YYYY/MM/DD" loses its two slashes: a date is one 8-digit token.
     if (copy.find('/') != std::string::npos) {
-        const size_t before = copy.size();
-        std::erase(copy, '/');
-        if (before - copy.size() != 2)
+        if (!IsSlashDate(copy))
             return *this;
+        std::erase(copy, '/');
     }
     // "hh:mm" becomes one 4-digit token; a second colon starts the seconds.
     const size_t colon = copy.find(':');
