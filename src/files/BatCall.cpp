@@ -1,7 +1,147 @@
 #include "files/BatCall.h"
 
+#include "platform/CNumeric.h"
+#include "platform/Messages.h"
+
+namespace {
+
+const char* const SUFFIX = "_batcall.txt";
+// The new file is written beside the target under a name the definition
+// lists never show, and renamed over it once complete.
+const char* const TEMPORARY_SUFFIX = ".new";
+
+// Valid ranges: frequency in kHz, amplitude in dB re 1 µPa at 1 cm.
+constexpr double FREQUENCY_MIN = 1.0;     // inclusive
+constexpr double FREQUENCY_LIMIT = 1000.0; // exclusive
+constexpr double AMPLITUDE_MIN = -500.0;
+constexpr double AMPLITUDE_MAX = 500.0;
+
+std::string LowerCase(std::string text)
+{
+    for (char& c : text)
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
+    return text;
+}
+
+} // namespace
+
 BatCall::BatCall() = default;
+
 BatCall::~BatCall() = default;
-bool BatCall::Load(const std::string&, const std::string&) { return false; }
-bool BatCall::Save(const std::string&, const std::string&, double, double) { return false; }
-bool BatCall::Fail(const std::string&) { return false; }
+
+bool BatCall::Fail(const std::string& message)
+{
+    ShowMessage(message);
+    m_Name.clear();
+    m_Stamp = FileStamp();
+    Close();
+    m_Amplitude = 0.0;
+    m_Frequency = 0.0;
+    return false;
+}
+
+bool BatCall::Load(const std::string& folder, const std::string& name)
+{
+    const std::string path = folder + name + SUFFIX;
+    // The same name from the same, unchanged file is already held. An empty
+    // m_Name means nothing is held, so an empty name is never a hit.
+    if (!m_Name.empty() && name == m_Name && folder == m_Folder && m_Stamp.m_Exists &&
+        StampOf(path) == m_Stamp)
+        return true;
+
+    Close();
+    m_HasFrequency = false;
+    m_HasAmplitude = false;
+    m_Amplitude = 0.0;
+    m_Frequency = 0.0;
+    m_Name = name;
+    m_Folder = folder;
+    m_Path = path;
+    // Taken before reading: an edit made while the file is read shows as a
+    // changed stamp at the next load.
+    m_Stamp = StampOf(m_Path);
+
+    if (!IsPlainDefinitionName(name) || !OpenRead(m_Path))
+        return Fail("Cannot open BatCall Definition File");
+
+    double amplitude = 0.0;
+    double frequency = 0.0;
+    while (NextLine()) {
+        switch (m_Kind) {
+        case LINE_ASSIGNMENT: {
+            const std::string key = LowerCase(m_Texts[0]);
+            // "amplitude =" alone has no item 1: treated as a missing number.
+            const bool numeric = m_ItemCount > 1 && m_Types[1] == ITEM_NUMBER;
+            const double value = numeric ? m_Numbers[1] : 0.0;
+            if (key == "amplitude") {
+                if (!numeric)
+                    return Fail("Non-numeric value in amplitude assignment");
+                if (!(value >= AMPLITUDE_MIN && value <= AMPLITUDE_MAX))
+                    return Fail("Invalid amplitude value");
+                amplitude = value;
+                m_HasAmplitude = true;
+            } else if (key == "frequency") {
+                if (!numeric)
+                    return Fail("Non-numeric value in frequency assignment");
+                if (!(value >= FREQUENCY_MIN && value < FREQUENCY_LIMIT))
+                    return Fail("Invalid frequency value");
+                frequency = value;
+                m_HasFrequency = true;
+            } else {
+                return Fail("Illegal assignment found");
+            }
+            break;
+        }
+        case LINE_COMMAND:
+            return Fail("Illegal Command found");
+        case LINE_FIELDNAMES:
+            return Fail("Illegal Field Names found");
+        case LINE_DATA:
+            return Fail("Illegal Data found");
+        default:
+            break; // a line of separators only
+        }
+    }
+    if (!m_HasAmplitude)
+        return Fail("BatCall error - no Amplitude");
+    if (!m_HasFrequency)
+        return Fail("BatCall error - no Frequency");
+    Close();
+    m_Amplitude = amplitude;
+    m_Frequency = frequency;
+    return true;
+}
+
+bool BatCall::Save(const std::string& folder, const std::string& name, double frequency,
+                   double amplitude)
+{
+    Close();
+    m_Name = name;
+    m_Folder = folder;
+    m_Path = folder + name + SUFFIX;
+    m_Amplitude = amplitude;
+    m_Frequency = frequency;
+    m_Stamp = FileStamp();
+
+    // Until the new file has taken the target's place nothing is current, so
+    // a failed save leaves the next Load to read what is on disk.
+    const std::string saved = m_Name;
+    m_Name.clear();
+    if (!IsPlainDefinitionName(name))
+        return false;
+
+    const std::string temporary = m_Path + TEMPORARY_SUFFIX;
+    if (!OpenWrite(temporary))
+        return false;
+    const bool written = WriteLine(FormatC("frequency = %lf", frequency)) &&
+                         WriteLine(FormatC("amplitude = %lf", amplitude));
+    const bool closed = Close(); // false as well when a write already closed it
+    if (!written || !closed || !ReplaceFile(temporary, m_Path)) {
+        RemoveFile(temporary);
+        return false;
+    }
+    m_Name = saved;
+    m_Stamp = StampOf(m_Path);
+    return true;
+}

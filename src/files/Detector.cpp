@@ -1,6 +1,233 @@
 #include "files/Detector.h"
 
+#include "platform/Messages.h"
+
+namespace {
+
+const char* const SUFFIX = "_batdet.txt";
+
+// Valid ranges of the assignments.
+constexpr double REFERENCE_LIMIT = 1000.0; // |reference| <= this, dB
+constexpr double DIAMETER_MAX = 10000.0;   // 0 < diameter <= this, mm
+constexpr double FREQUENCY_MIN = 1.0;      // inclusive, kHz
+constexpr double FREQUENCY_LIMIT = 1000.0; // exclusive, kHz
+
+// A first column value that stands for "no previous row" in a table search:
+// rows at or below it are only ever matched exactly.
+constexpr double NO_PREVIOUS_ROW = -1000.0;
+
+// The direction arrays grow by this many entries at a time: a table in whole
+// degrees from -180 to 180 plus one fits in one block.
+constexpr std::size_t DIRECTION_BLOCK = 362;
+
+std::string LowerCase(std::string text)
+{
+    for (char& c : text)
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
+    return text;
+}
+
+// The messages of one table of rows "key value".
+struct TableMessages {
+    const char* m_Incomplete;
+    const char* m_WrongCount;
+    const char* m_WrongType;
+};
+
+const TableMessages SENSITIVITY_TABLE = {"Sensitivity data table incomplete",
+                                         "Wrong number of fields in Sensitivity table",
+                                         "Wrong data type in Sensitivity table"};
+const TableMessages FREQUENCY_TABLE = {"Frequency data table incomplete",
+                                       "Wrong number of fields in Frequency table",
+                                       "Wrong data type in Frequency table"};
+
+void Append(std::vector<double>& values, double value)
+{
+    if (values.size() == values.capacity())
+        values.reserve(values.capacity() + DIRECTION_BLOCK);
+    values.push_back(value);
+}
+
+} // namespace
+
 Detector::Detector() = default;
+
 Detector::~Detector() = default;
-bool Detector::Load(const std::string&, const std::string&, double, double) { return false; }
-bool Detector::GetDirection(int, double&, double&) const { return false; }
+
+bool Detector::Load(const std::string& folder, const std::string& name, double setting,
+                    double frequency)
+{
+    const std::string path = folder + name + SUFFIX;
+    // An empty m_Name means nothing is held, so an empty name is never a hit.
+    if (!m_Name.empty() && name == m_Name && folder == m_Folder && setting == m_Setting &&
+        frequency == m_Frequency && m_Stamp.m_Exists && StampOf(path) == m_Stamp)
+        return true;
+
+    Close();
+    m_DirectionCount = 0;
+    m_DirectionAngles.clear();
+    m_DirectionValues.clear();
+    m_Threshold = 0.0;
+    m_Diameter = 0.0;
+    m_Setting = setting;
+    m_Frequency = frequency;
+    m_Name = name;
+    m_Folder = folder;
+    m_Path = path;
+    // Taken before reading: an edit made while the file is read shows as a
+    // changed stamp at the next load.
+    m_Stamp = StampOf(m_Path);
+
+    double reference = 0.0;   // dB
+    double sensitivity = 0.0; // dB, the sensitivity table at m_Setting
+    double response = 0.0;    // dB, the frequency table at m_Frequency
+    // Long-standing behaviour that existing definitions may rely on: a file
+    // without a diameter assignment takes the setting as its diameter.
+    double diameter = setting;
+    bool hasTableFrequency = false;
+    double tableFrequency = 0.0; // kHz, of the direction table that follows
+    bool skipRows = false;       // rows of a table not needed here
+
+    auto fail = [this](const char* message) {
+        ShowMessage(message);
+        Close();
+        m_Name.clear();
+        m_Path.clear();
+        m_Folder.clear();
+        m_Setting = 0.0;
+        m_Frequency = 0.0;
+        m_DirectionCount = 0;
+        m_DirectionAngles.clear();
+        m_DirectionValues.clear();
+        m_Stamp = FileStamp();
+        return false;
+    };
+
+    // Searches a table of rows "key value" (increasing keys) for key: an
+    // exact row, or the straight line between the two rows around it. Null
+    // when found, else the message to show.
+    auto lookUp = [this](double key, double& result, const TableMessages& messages) -> const char* {
+        double x0 = NO_PREVIOUS_ROW;
+        double y0 = 0.0;
+        for (;;) {
+            if (!NextLine() || m_Kind != LINE_DATA)
+                return messages.m_Incomplete;
+            if (m_ItemCount != 2)
+                return messages.m_WrongCount;
+            if (m_Types[0] != ITEM_NUMBER || m_Types[1] != ITEM_NUMBER)
+                return messages.m_WrongType;
+            const double x = m_Numbers[0];
+            const double y = m_Numbers[1];
+            if (x == key) {
+                result = y;
+                return nullptr;
+            }
+            if (x0 < key && key < x && x0 > NO_PREVIOUS_ROW && x > NO_PREVIOUS_ROW) {
+                result = (key - x0) / (x - x0) * (y - y0) + y0;
+                return nullptr;
+            }
+            x0 = x;
+            y0 = y;
+        }
+    };
+
+    if (!IsPlainDefinitionName(name) || !OpenRead(m_Path))
+        return fail("Cannot open Detector Definition File");
+
+    bool haveLine = NextLine();
+    while (haveLine) {
+        if (m_Kind == LINE_ASSIGNMENT || m_Kind == LINE_COMMAND || m_Kind == LINE_FIELDNAMES)
+            skipRows = false;
+
+        if (m_Kind == LINE_ASSIGNMENT) {
+            const std::string key = LowerCase(m_Texts[0]);
+            // "diameter =" alone has no item 1: treated as a missing number.
+            const bool numeric = m_ItemCount > 1 && m_Types[1] == ITEM_NUMBER;
+            const double value = numeric ? m_Numbers[1] : 0.0;
+            if (key == "reference") {
+                if (!numeric)
+                    return fail("Non-numeric value in reference assignment");
+                if (!(value >= -REFERENCE_LIMIT && value <= REFERENCE_LIMIT))
+                    return fail("Invalid reference value");
+                reference = value;
+            } else if (key == "diameter") {
+                if (!numeric)
+                    return fail("Non-numeric value in diameter assignment");
+                if (!(value > 0.0 && value <= DIAMETER_MAX))
+                    return fail("Invalid diameter value");
+                diameter = value;
+            } else if (key == "frequency") {
+                if (!numeric)
+                    return fail("Non-numeric value in frequency assignment");
+                if (!(value >= FREQUENCY_MIN && value < FREQUENCY_LIMIT))
+                    return fail("Invalid frequency value");
+                tableFrequency = value;
+                hasTableFrequency = true;
+            } else {
+                return fail("Illegal assignment found");
+            }
+        } else if (m_Kind == LINE_COMMAND) {
+            const std::string key = LowerCase(m_Texts[0]);
+            if (key == "sensitivity" || key == "frequency") {
+                const bool isSensitivity = key == "sensitivity";
+                const char* error =
+                    isSensitivity ? lookUp(m_Setting, sensitivity, SENSITIVITY_TABLE)
+                                  : lookUp(m_Frequency, response, FREQUENCY_TABLE);
+                if (error != nullptr)
+                    return fail(error);
+                skipRows = true; // the rest of the table
+            } else if (key == "direction") {
+                if (hasTableFrequency && tableFrequency == m_Frequency) {
+                    // Rows until the first line that is not data; that line
+                    // goes on to the loop as it is.
+                    for (;;) {
+                        if (!NextLine()) {
+                            // The end of the file, or a line the reader
+                            // rejected: loading goes on after it.
+                            haveLine = NextLine();
+                            break;
+                        }
+                        if (m_Kind != LINE_DATA) {
+                            haveLine = true;
+                            break;
+                        }
+                        if (m_ItemCount != 2)
+                            return fail("Wrong number of fields in Direction table");
+                        if (m_Types[0] != ITEM_NUMBER || m_Types[1] != ITEM_NUMBER)
+                            return fail("Wrong data type in Direction table");
+                        Append(m_DirectionAngles, m_Numbers[0]);
+                        Append(m_DirectionValues, m_Numbers[1]);
+                        ++m_DirectionCount;
+                    }
+                    continue;
+                }
+                skipRows = true; // measured at another frequency
+            } else {
+                return fail("Illegal Command found");
+            }
+        } else if (m_Kind == LINE_FIELDNAMES) {
+            return fail("Illegal Field Names found");
+        } else if (m_Kind == LINE_DATA) {
+            if (!skipRows)
+                return fail("Illegal Data found");
+        }
+        haveLine = NextLine();
+    }
+
+    Close();
+    m_Diameter = diameter;
+    m_Threshold = (sensitivity + reference) + response;
+    return true;
+}
+
+bool Detector::GetDirection(int index, double& angle, double& value) const
+{
+    if (index < 0 || index >= m_DirectionCount) {
+        ShowMessage("Bad entry request to direction table");
+        return false;
+    }
+    angle = m_DirectionAngles[static_cast<std::size_t>(index)];
+    value = m_DirectionValues[static_cast<std::size_t>(index)];
+    return true;
+}

@@ -1,6 +1,50 @@
 #include "files/FileStamp.h"
 
-FileStamp StampOf(const std::string&) { return {}; }
-bool ReplaceFile(const std::string&, const std::string&) { return false; }
-void RemoveFile(const std::string&) {}
-bool IsPlainDefinitionName(const std::string&) { return false; }
+#include <filesystem>
+#include <system_error>
+
+namespace fs = std::filesystem;
+
+FileStamp StampOf(const std::string& path)
+{
+    FileStamp stamp;
+    std::error_code error;
+    const fs::path file(path);
+    if (!fs::is_regular_file(file, error))
+        return stamp;
+    const fs::file_time_type time = fs::last_write_time(file, error);
+    if (error)
+        return stamp;
+    const std::uintmax_t size = fs::file_size(file, error);
+    if (error)
+        return stamp;
+    stamp.m_Exists = true;
+    stamp.m_Time = static_cast<std::int64_t>(time.time_since_epoch().count());
+    stamp.m_Size = size;
+    return stamp;
+}
+
+bool ReplaceFile(const std::string& from, const std::string& to)
+{
+    // std::filesystem::rename replaces an existing target on POSIX and
+    // Windows alike (MoveFileEx with MOVEFILE_REPLACE_EXISTING there).
+    std::error_code error;
+    fs::rename(fs::path(from), fs::path(to), error);
+    return !error;
+}
+
+void RemoveFile(const std::string& path)
+{
+    std::error_code error;
+    fs::remove(fs::path(path), error);
+}
+
+bool IsPlainDefinitionName(const std::string& name)
+{
+    if (name == "..")
+        return false;
+    for (const char c : name)
+        if (c == '/' || c == '\\' || c == '\0')
+            return false;
+    return true;
+}
