@@ -1,0 +1,486 @@
+#include "calc/Recalculator.h"
+#include "calc/ZoneTestFiles.h"
+#include "platform/Messages.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace {
+
+// Stands in for the main window: its "controls" are a copy of the bound
+// fields, exchanged in the window's order; it records which controls are
+// enabled, every exchange, redraw and message, in order.
+class FakeWindow final : public RecalcView, public MessageHandler {
+public:
+    FakeWindow() : m_Previous(SetMessageHandler(this)) {}
+    ~FakeWindow() override { SetMessageHandler(m_Previous); }
+
+    bool ReadControls(CalcRecord& r) override
+    {
+        m_Events.push_back("read");
+        for (const auto& [id, field] : NUMBER_BOXES) {
+            if (id == m_NotANumber)
+                return false;
+            r.*field = m_Controls.*field;
+        }
+        r.m_UsePolar = m_Controls.m_UsePolar;
+        r.m_UseP = m_Controls.m_UseP;
+        return true;
+    }
+    void ShowRecord(const CalcRecord& r) override
+    {
+        m_Events.push_back("show");
+        for (const auto& [id, field] : NUMBER_BOXES)
+            m_Controls.*field = r.*field;
+        m_Controls.m_UsePolar = r.m_UsePolar;
+        m_Controls.m_UseP = r.m_UseP;
+        m_Controls.m_DmaxText = r.m_DmaxText;
+        m_Controls.m_VolText = r.m_VolText;
+        m_Controls.m_ZoneText = r.m_ZoneText;
+        m_Controls.m_HeightText = r.m_HeightText;
+    }
+    void EnableControl(int id, bool enable) override { m_Enabled[id] = enable; }
+    void Redraw() override { m_Events.push_back("redraw"); }
+
+    void Show(const std::string& text) override
+    {
+        m_Events.push_back("message: " + text);
+        m_Shown.push_back(text);
+        m_ControlsAtMessage = m_Controls;
+    }
+    bool AskYesNo(const std::string& text) override
+    {
+        Show(text);
+        return false;
+    }
+
+    bool Enabled(int id) const
+    {
+        auto it = m_Enabled.find(id);
+        return it == m_Enabled.end() || it->second; // the template enables everything
+    }
+
+    // The number boxes in the order the window's data exchange takes them.
+    static inline const std::vector<std::pair<int, double CalcRecord::*>> NUMBER_BOXES = {
+        {CTL_AA, &CalcRecord::m_AA},     {CTL_F, &CalcRecord::m_F},       {CTL_P, &CalcRecord::m_P},
+        {CTL_RH, &CalcRecord::m_RH},     {CTL_SE, &CalcRecord::m_Se},     {CTL_TDET, &CalcRecord::m_Tdet},
+        {CTL_ABAT, &CalcRecord::m_Abat}, {CTL_T, &CalcRecord::m_T},       {CTL_VS, &CalcRecord::m_Vs},
+        {CTL_DIAM, &CalcRecord::m_Diam}, {CTL_ELEV, &CalcRecord::m_Elev}, {CTL_W, &CalcRecord::m_W},
+        {CTL_SENS_SETTING, &CalcRecord::m_SensSetting}};
+
+    CalcRecord m_Controls;          // what the boxes hold
+    int m_NotANumber = 0;           // a box whose text reads as no number
+    std::map<int, bool> m_Enabled;
+    std::vector<std::string> m_Events;
+    std::vector<std::string> m_Shown;
+    CalcRecord m_ControlsAtMessage; // what the boxes held when the last message came
+
+private:
+    MessageHandler* m_Previous;
+};
+
+const SKcalc CALC;
+
+} // namespace
+
+// The window as a first start opens it: the default settings, the None entry
+// in both lists, definitions in a private folder.
+class Recalc : public testing::Test {
+protected:
+    void SetUp() override { Reset(); }
+
+    // Back to a freshly opened first start, for tests that loop over cases.
+    void Reset()
+    {
+        m_Window.m_Controls = CalcRecord();
+        m_Window.m_NotANumber = 0;
+        m_Window.m_Enabled.clear();
+        m_Window.m_Events.clear();
+        m_Window.m_Shown.clear();
+        m_Engine.m_Record = CalcRecord();
+        CalcRecord& r = m_Engine.m_Record;
+        r.m_T = 20;
+        r.m_RH = 50;
+        r.m_Elev = 0;
+        r.m_UseP = 0;
+        r.m_F1 = 1;
+        r.m_P1 = 1;
+        r.m_Sens1 = 6;
+        r.m_SensSetting = 100;
+        r.m_Sig1 = 100;
+        r.m_Diam1 = 34;
+        r.m_PathDefinitions = m_Folder.Path();
+    }
+
+    // Opens the window: own values into the shown fields, fields into the
+    // boxes, then the first recalculation.
+    void Open()
+    {
+        m_Engine.TakeOwnValues();
+        m_Window.ShowRecord(m_Engine.m_Record);
+        m_Engine.RecalcAndRedraw();
+    }
+
+    void ExpectEnabled(std::initializer_list<int> on, std::initializer_list<int> off, const std::string& what)
+    {
+        for (int id : on)
+            EXPECT_TRUE(m_Window.Enabled(id)) << what << ": control " << id << " should be enabled";
+        for (int id : off)
+            EXPECT_FALSE(m_Window.Enabled(id)) << what << ": control " << id << " should be disabled";
+    }
+
+    CalcRecord& Record() { return m_Engine.m_Record; }
+
+    DefinitionFolder m_Folder;
+    FakeWindow m_Window;
+    Recalculator m_Engine{m_Window};
+};
+
+TEST_F(Recalc, FirstStartShowsTheOwnValuesAndTheirZoneWhateverTheNoneNameLooksLike)
+{
+    // A first start remembers empty names; the lists show "None"; a stored
+    // name may be "none" in any case.
+    for (const char* none : {"", "None", "none", "NONE"}) {
+        SCOPED_TRACE(std::string("name '") + none + "'");
+        Reset();
+        Record().m_NameCall = none;
+        Record().m_NameDetector = none;
+        Open();
+
+        const CalcRecord& r = Record();
+        EXPECT_EQ(r.m_UseCall, 0);
+        EXPECT_EQ(r.m_UseDet, 0);
+        EXPECT_EQ(r.m_F, 1);
+        EXPECT_EQ(r.m_Abat, 100);
+        EXPECT_EQ(r.m_P, 1);
+        EXPECT_NEAR(r.m_Vs, 344, 0.5);
+        EXPECT_NEAR(r.m_AA, 0.00466, 0.00001);
+        EXPECT_NEAR(r.m_W, 344, 0.5);
+        EXPECT_EQ(r.m_Se, 94);
+        EXPECT_EQ(r.m_ZoneValid, 1);
+        EXPECT_EQ(m_Window.m_Controls.m_DmaxText, "Dmax = 501 (m)");
+        EXPECT_EQ(m_Window.m_Controls.m_VolText, "Vol = 2.57e+08 (m^3)");
+        EXPECT_EQ(m_Window.m_Controls.m_ZoneText, "Zone of Reception from theory");
+        // The lateral reach (about 495 m) sets the auto scale.
+        EXPECT_EQ(m_Window.m_Controls.m_HeightText, "990.3 m");
+        EXPECT_TRUE(m_Window.m_Shown.empty());
+        EXPECT_EQ(m_Window.m_Events.back(), "redraw");
+
+        ExpectEnabled({CTL_TDET, CTL_DIAM, CTL_F, CTL_ABAT, CTL_ELEV, CTL_VS, CTL_AA, CTL_W, CTL_SE,
+                       CTL_DMAX_TEXT, CTL_VOL_TEXT},
+                      {CTL_SENS_LABEL, CTL_SENS_SETTING, CTL_SHAPE, CTL_P}, "first start");
+    }
+}
+
+TEST_F(Recalc, ResultTextsFollowTheCallFrequency)
+{
+    struct Case {
+        double kHz;
+        double aa, w; // dB/m, mm, to the digits given
+        const char *dmax, *vol, *height;
+    };
+    const Case cases[] = {
+        {1, 0.00466, 344, "Dmax = 501 (m)", "Vol = 2.57e+08 (m^3)", "990.3 m"},
+        {40, 1.32, 8.60, "Dmax = 20.9 (m)", "Vol = 1.1e+03 (m^3)", "20.9 m"},
+    };
+    Open();
+    for (const Case& c : cases) {
+        m_Window.m_Controls.m_F = c.kHz;
+        m_Engine.RecalcAndRedraw();
+        EXPECT_NEAR(Record().m_AA, c.aa, c.aa * 0.005) << c.kHz;
+        EXPECT_NEAR(Record().m_W, c.w, c.w * 0.005) << c.kHz;
+        EXPECT_EQ(m_Window.m_Controls.m_DmaxText, c.dmax);
+        EXPECT_EQ(m_Window.m_Controls.m_VolText, c.vol);
+        EXPECT_EQ(m_Window.m_Controls.m_HeightText, c.height);
+        EXPECT_EQ(Record().m_F1, c.kHz) << "a typed frequency is the user's own";
+    }
+}
+
+TEST_F(Recalc, DmaxIsShownWithFewerDecimalsFromTenAndFromAHundredMetres)
+{
+    // At 1 kHz absorption is negligible, so the range is 1 cm x 10^(Se/20):
+    // exactly 10 m at 60 dB and 100 m at 80 dB.
+    struct Case {
+        double amplitude;
+        const char* text;
+    };
+    Open();
+    for (const Case& c : {Case{66, "Dmax = 10.0 (m)"}, Case{86, "Dmax = 100 (m)"}}) {
+        m_Window.m_Controls.m_Abat = c.amplitude;
+        m_Engine.RecalcAndRedraw();
+        EXPECT_EQ(m_Window.m_Controls.m_DmaxText, c.text);
+    }
+
+    struct Text {
+        double dmax;
+        const char* text;
+    };
+    for (const Text& t : {Text{0.01, "Dmax = 0.01 (m)"}, Text{9.994, "Dmax = 9.99 (m)"},
+                          Text{9.999, "Dmax = 10.00 (m)"}, Text{10, "Dmax = 10.0 (m)"},
+                          Text{99.94, "Dmax = 99.9 (m)"}, Text{99.99, "Dmax = 100.0 (m)"},
+                          Text{100, "Dmax = 100 (m)"}, Text{501.187, "Dmax = 501 (m)"}})
+        EXPECT_EQ(DmaxText(t.dmax), t.text);
+}
+
+TEST_F(Recalc, HeightTextNamesThePlottedSquare)
+{
+    struct Case {
+        int scale;
+        const char* text;
+    };
+    const Case cases[] = {{0, "12.5 m"}, {1, "1.0 m"}, {2, "3.0 m"}, {3, " 10 m"}, {4, " 30 m"},
+                          {5, "100 m"},  {6, "300 m"}, {7, " 1 km"}, {8, ""},      {-1, ""}};
+    for (const Case& c : cases)
+        EXPECT_EQ(HeightText(c.scale, 16), c.text) << c.scale;
+    EXPECT_EQ(VolumeText(1100.3), "Vol = 1.1e+03 (m^3)");
+    EXPECT_EQ(VolumeText(2.891), "Vol = 2.89 (m^3)");
+}
+
+TEST_F(Recalc, EachFailureLevelResetsItsOwnValuesAndThoseAfterIt)
+{
+    // W: the weather is refused; A: no absorption or wavelength; B: no excess
+    // level; C: no zone.
+    struct Case {
+        const char* what;
+        std::function<void(CalcRecord&)> type;
+        char level;
+    };
+    const Case cases[] = {
+        {"temperature -110", [](CalcRecord& c) { c.m_T = -110; }, 'W'},
+        {"temperature 55", [](CalcRecord& c) { c.m_T = 55; }, 'W'},
+        {"humidity 111", [](CalcRecord& c) { c.m_RH = 111; }, 'W'},
+        {"typed pressure 0.09", [](CalcRecord& c) { c.m_UseP = 1; c.m_P = 0.09; }, 'W'},
+        {"typed pressure 2.1", [](CalcRecord& c) { c.m_UseP = 1; c.m_P = 2.1; }, 'W'},
+        {"elevation beyond the atmosphere", [](CalcRecord& c) { c.m_Elev = 50000; }, 'W'},
+        {"temperature not a number", [](CalcRecord& c) { c.m_T = std::nan(""); }, 'W'},
+        {"frequency 0.5", [](CalcRecord& c) { c.m_F = 0.5; }, 'A'},
+        {"frequency 1001", [](CalcRecord& c) { c.m_F = 1001; }, 'A'},
+        {"amplitude 9.9", [](CalcRecord& c) { c.m_Abat = 9.9; }, 'B'},
+        {"amplitude 501", [](CalcRecord& c) { c.m_Abat = 501; }, 'B'},
+        {"threshold -1", [](CalcRecord& c) { c.m_Tdet = -1; }, 'B'},
+        {"threshold 401", [](CalcRecord& c) { c.m_Tdet = 401; }, 'B'},
+        {"diameter 0", [](CalcRecord& c) { c.m_Diam = 0; }, 'C'},
+        {"diameter 10001 mm", [](CalcRecord& c) { c.m_Diam = 10001; }, 'C'},
+        {"threshold above amplitude", [](CalcRecord& c) { c.m_Tdet = 101; }, 'C'},
+    };
+    for (const Case& c : cases) {
+        Reset();
+        Open();
+        const std::string height = m_Window.m_Controls.m_HeightText;
+        c.type(m_Window.m_Controls);
+        m_Engine.RecalcAndRedraw();
+
+        const CalcRecord& r = Record();
+        const bool aaw = c.level == 'B' || c.level == 'C';
+        const bool se = c.level == 'C';
+        EXPECT_EQ(m_Window.Enabled(CTL_VS), c.level != 'W') << c.what;
+        EXPECT_EQ(m_Window.Enabled(CTL_AA), aaw) << c.what;
+        EXPECT_EQ(m_Window.Enabled(CTL_W), aaw) << c.what;
+        EXPECT_EQ(m_Window.Enabled(CTL_SE), se) << c.what;
+        EXPECT_EQ(r.m_Vs != 0, c.level != 'W') << c.what;
+        EXPECT_EQ(r.m_AA != 0, aaw) << c.what;
+        EXPECT_EQ(r.m_W != 0, aaw) << c.what;
+        EXPECT_EQ(r.m_Se != 0, se && r.m_Abat != r.m_Tdet) << c.what;
+
+        ExpectEnabled({}, {CTL_DMAX_TEXT, CTL_VOL_TEXT}, c.what);
+        EXPECT_EQ(r.m_ZoneValid, 0) << c.what;
+        EXPECT_EQ(m_Window.m_Controls.m_DmaxText, "Dmax unknown") << c.what;
+        EXPECT_EQ(m_Window.m_Controls.m_VolText, "Vol unknown") << c.what;
+        EXPECT_EQ(m_Window.m_Controls.m_ZoneText, "Unable to calculate Zone of Reception") << c.what;
+        EXPECT_EQ(m_Window.m_Controls.m_HeightText, height) << c.what << ": keeps its last text";
+        EXPECT_EQ(m_Window.m_Controls.m_Vs, r.m_Vs) << c.what << ": the record is shown";
+        EXPECT_TRUE(m_Window.m_Shown.empty()) << c.what;
+    }
+}
+
+TEST_F(Recalc, WeatherTheWindowTakesButTheFormulasDoNotShowsInvalidValues)
+{
+    for (auto type : {+[](CalcRecord& c) { c.m_T = -60; }, +[](CalcRecord& c) { c.m_RH = 105; }}) {
+        Reset();
+        Open();
+        type(m_Window.m_Controls);
+        m_Engine.RecalcAndRedraw();
+        const CalcRecord& r = Record();
+        EXPECT_EQ(r.m_Vs, INVALID_VALUE);
+        EXPECT_EQ(r.m_AA, INVALID_VALUE);
+        EXPECT_EQ(r.m_W, INVALID_VALUE);
+        EXPECT_EQ(r.m_Se, 94);
+        ExpectEnabled({CTL_VS, CTL_AA, CTL_W, CTL_SE}, {CTL_DMAX_TEXT, CTL_VOL_TEXT}, "invalid weather");
+        EXPECT_EQ(m_Window.m_Controls.m_ZoneText, "Unable to calculate Zone of Reception");
+    }
+}
+
+TEST_F(Recalc, SensitivitySettingIsTestedOnlyWhenADetectorIsChosen)
+{
+    m_Folder.WriteDetector("Probe", 16, 40, {}, 6);
+    struct Case {
+        double setting;
+        bool accepted;
+    };
+    const Case cases[] = {{-10, true}, {19.99, true}, {0, true}, {-10.01, false}, {20, false}, {100, false}};
+    for (const Case& c : cases) {
+        Reset();
+        Record().m_NameDetector = "Probe";
+        Record().m_SensSetting = c.setting;
+        Open();
+        if (c.accepted) {
+            EXPECT_TRUE(m_Window.m_Shown.empty()) << c.setting;
+            EXPECT_EQ(Record().m_ZoneValid, 1) << c.setting;
+            EXPECT_EQ(Record().m_Diam, 16) << "the detector's diameter";
+        } else {
+            EXPECT_EQ(m_Window.m_Shown, std::vector<std::string>{"Invalid Sensitivity Setting"}) << c.setting;
+            EXPECT_FALSE(m_Window.Enabled(CTL_SE)) << c.setting;
+            EXPECT_TRUE(m_Window.Enabled(CTL_AA)) << c.setting;
+            EXPECT_EQ(Record().m_ZoneValid, 0) << c.setting;
+        }
+        ExpectEnabled({CTL_SENS_LABEL, CTL_SENS_SETTING}, {CTL_TDET, CTL_DIAM}, "detector chosen");
+    }
+
+    // With no detector the first start's setting of 100 is never looked at.
+    Reset();
+    Open();
+    EXPECT_TRUE(m_Window.m_Shown.empty());
+    EXPECT_EQ(Record().m_ZoneValid, 1);
+}
+
+TEST_F(Recalc, ShapeFallsBackToTheoryWhenTheDetectorHasNoTableForTheCall)
+{
+    m_Folder.WriteDetector("Probe", 34, 40, {{-90, 30}, {0, 0}, {90, 30}}, 6);
+    Record().m_NameDetector = "Probe";
+    Record().m_SensSetting = 0;
+    Record().m_UsePolar = 1;
+    Open(); // at the own frequency of 1 kHz: the table is for 40 kHz
+    EXPECT_FALSE(m_Window.Enabled(CTL_SHAPE));
+    EXPECT_EQ(m_Window.m_Controls.m_ZoneText, "Zone of Reception from theory");
+    EXPECT_EQ(Record().m_ZoneCount, 181);
+
+    m_Window.m_Controls.m_F = 40;
+    m_Engine.RecalcAndRedraw();
+    EXPECT_TRUE(m_Window.Enabled(CTL_SHAPE));
+    EXPECT_EQ(m_Window.m_Controls.m_ZoneText, "Zone of Reception from detector");
+    EXPECT_EQ(Record().m_ZoneCount, 3);
+
+    m_Window.m_Controls.m_UsePolar = 0;
+    m_Engine.OnShape();
+    EXPECT_TRUE(m_Window.Enabled(CTL_SHAPE));
+    EXPECT_EQ(m_Window.m_Controls.m_ZoneText, "Zone of Reception from theory");
+    EXPECT_EQ(m_Window.m_Events.back(), "redraw");
+}
+
+TEST_F(Recalc, DefinitionsSupplyTheirValuesAndLeaveTheOwnValuesAlone)
+{
+    m_Folder.WriteBatCall("Pip", 40, 110);
+    m_Folder.WriteDetector("Probe", 12, 40, {}, 10);
+    Record().m_NameCall = "Pip";
+    Record().m_NameDetector = "Probe";
+    Record().m_SensSetting = 5;
+    Open();
+
+    const CalcRecord& r = Record();
+    EXPECT_EQ(r.m_UseCall, 1);
+    EXPECT_EQ(r.m_UseDet, 1);
+    EXPECT_EQ(r.m_F, 40);
+    EXPECT_EQ(r.m_Abat, 110);
+    EXPECT_EQ(r.m_Tdet, 10);
+    EXPECT_EQ(r.m_Diam, 12);
+    EXPECT_EQ(r.m_Se, 100);
+    EXPECT_EQ(m_Window.m_Controls.m_F, 40) << "shown in the boxes";
+    EXPECT_EQ(r.m_F1, 1);
+    EXPECT_EQ(r.m_Sig1, 100);
+    EXPECT_EQ(r.m_Sens1, 6);
+    EXPECT_EQ(r.m_Diam1, 34);
+    EXPECT_EQ(r.m_ZoneValid, 1);
+    ExpectEnabled({CTL_SENS_LABEL, CTL_SENS_SETTING}, {CTL_F, CTL_ABAT, CTL_TDET, CTL_DIAM, CTL_SHAPE},
+                  "both definitions");
+}
+
+TEST_F(Recalc, LoaderMessageComesBeforeTheFailureLevelApplies)
+{
+    struct Case {
+        const char* call;
+        const char* detector;
+        const char* message;
+        bool excessKnown;
+        bool absorptionKnown;
+    };
+    const Case cases[] = {
+        {"Missing", "None", "Cannot open BatCall Definition File", false, false},
+        {"None", "Missing", "Cannot open Detector Definition File", false, true},
+    };
+    for (const Case& c : cases) {
+        Reset();
+        Record().m_NameCall = c.call;
+        Record().m_NameDetector = c.detector;
+        Record().m_SensSetting = 0;
+        Open();
+
+        EXPECT_EQ(m_Window.m_Shown, std::vector<std::string>{c.message});
+        // The values found so far were in the boxes when the message came up;
+        // the level's resets are shown after it.
+        EXPECT_GT(m_Window.m_ControlsAtMessage.m_Vs, 300) << c.message;
+        const auto message = std::find(m_Window.m_Events.begin(), m_Window.m_Events.end(),
+                                       std::string("message: ") + c.message);
+        ASSERT_NE(message, m_Window.m_Events.end());
+        EXPECT_NE(std::find(message, m_Window.m_Events.end(), "show"), m_Window.m_Events.end());
+        EXPECT_EQ(m_Window.m_ControlsAtMessage.m_DmaxText, "") << "no result before the level";
+        EXPECT_EQ(m_Window.m_Controls.m_DmaxText, "Dmax unknown");
+        EXPECT_EQ(Record().m_AA != 0, c.absorptionKnown) << c.message;
+        EXPECT_EQ(Record().m_Se != 0, c.excessKnown) << c.message;
+    }
+}
+
+TEST_F(Recalc, BoxThatIsNotANumberLeavesLaterFieldsAsTheyWere)
+{
+    Open();
+    // Typed: a frequency (read before the temperature box) and a diameter
+    // (read after it); the temperature box holds no number.
+    m_Window.m_Controls.m_F = 40;
+    m_Window.m_Controls.m_Diam = 10;
+    m_Window.m_NotANumber = CTL_T;
+    m_Engine.RecalcAndRedraw();
+    EXPECT_EQ(Record().m_F, 40);
+    EXPECT_EQ(Record().m_Diam, 34);
+    EXPECT_EQ(Record().m_T, 20);
+    EXPECT_EQ(Record().m_ZoneValid, 1) << "the calculation goes on with the record";
+    EXPECT_EQ(m_Window.m_Controls.m_Diam, 34) << "the box gets the field back";
+}
+
+TEST_F(Recalc, ElevationAndPressureRadios)
+{
+    Record().m_P1 = 1.2;
+    Open();
+    EXPECT_EQ(Record().m_P, 1) << "sea level";
+    ExpectEnabled({CTL_ELEV}, {CTL_P}, "elevation radio");
+
+    m_Window.m_Controls.m_Elev = 1000;
+    m_Engine.OnChangeElev();
+    EXPECT_NEAR(Record().m_P, 0.887, 0.001);
+    EXPECT_EQ(m_Window.m_Controls.m_P, Record().m_P);
+    EXPECT_EQ(m_Window.m_Events.back(), "redraw");
+
+    // The pressure radio brings back the user's own pressure, not the one
+    // derived from the elevation ...
+    m_Window.m_Controls.m_UseP = 1;
+    m_Engine.OnRadioPressure();
+    EXPECT_EQ(Record().m_P, 1.2);
+    ExpectEnabled({CTL_P}, {CTL_ELEV}, "pressure radio");
+    const double vsTyped = Record().m_Vs;
+
+    // ... and a pressure typed since then is not carried over a switch to the
+    // elevation and back.
+    m_Window.m_Controls.m_P = 1.5;
+    m_Window.m_Controls.m_UseP = 0;
+    m_Engine.OnRadioElevation();
+    EXPECT_NEAR(Record().m_P, 0.887, 0.001);
+    ExpectEnabled({CTL_ELEV}, {CTL_P}, "elevation radio again");
+    m_Window.m_Controls.m_UseP = 1;
+    m_Engine.OnRadioPressure();
+    EXPECT_EQ(Record().m_P, 1.2);
+    EXPECT_EQ(Record().m_Vs, vsTyped);
+}
