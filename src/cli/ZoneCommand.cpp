@@ -1,7 +1,189 @@
 #include "cli/Commands.h"
 
-// Placeholder until the engine behind this command is in place.
-int ZoneCommand(const std::vector<std::string>& /*args*/)
+#include "calc/Recalculator.h"
+#include "platform/CNumeric.h"
+
+#include <cmath>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace {
+
+// The window's values on a first start, with the None entry in both lists.
+constexpr double FIRST_TEMPERATURE = 20;  // °C
+constexpr double FIRST_HUMIDITY = 50;     // %
+constexpr double FIRST_ELEVATION = 0;     // m
+constexpr double FIRST_PRESSURE = 1;      // atm
+constexpr double FIRST_FREQUENCY = 1;     // kHz
+constexpr double FIRST_AMPLITUDE = 100;   // dB re 1 µPa at 1 cm
+constexpr double FIRST_THRESHOLD = 6;     // dB re 1 µPa
+constexpr double FIRST_DIAMETER = 34;     // mm
+constexpr double FIRST_SETTING = 100;     // sensitivity setting
+constexpr int LAST_SCALE = 7;
+
+#ifdef _WIN32
+constexpr char SEPARATOR = '\\';
+#else
+constexpr char SEPARATOR = '/';
+#endif
+
+// Everything is already in the record: the "boxes" are the record itself.
+class CommandLineView final : public RecalcView {
+public:
+    bool ReadControls(CalcRecord&) override { return true; }
+    void ShowRecord(const CalcRecord&) override {}
+    void EnableControl(int, bool) override {}
+    void Redraw() override {}
+};
+
+bool ReadNumber(const std::string& text, double& value)
 {
-    return UsageError("zone", "the zone command is not available yet");
+    char* end = nullptr;
+    value = StrtodC(text.c_str(), &end);
+    return !text.empty() && end == text.c_str() + text.size();
+}
+
+std::string AsFolder(std::string folder)
+{
+    if (!folder.empty() && folder.back() != SEPARATOR && folder.back() != '/')
+        folder += SEPARATOR;
+    return folder;
+}
+
+void PrintNumber(const char* name, double value)
+{
+    std::fputs(FormatC("%s = %.17g\n", name, value).c_str(), stdout);
+}
+
+// A text in double quotes so that spaces survive a reading back; an empty
+// text is left without a value, since an empty pair of quotes does not read.
+void PrintText(const char* name, const std::string& text)
+{
+    if (text.empty())
+        std::printf("%s =\n", name);
+    else
+        std::printf("%s = \"%s\"\n", name, text.c_str());
+}
+
+void PrintRecord(const CalcRecord& r, bool points)
+{
+    PrintNumber("pressure", r.m_P);
+    PrintNumber("speedofsound", r.m_Vs);
+    PrintNumber("wavelength", r.m_W);
+    PrintNumber("absorption", r.m_AA);
+    PrintNumber("excess", r.m_Se);
+    PrintNumber("dmax", r.m_ZoneDmax);
+    PrintNumber("volume", r.m_ZoneVolume);
+    PrintNumber("plotscale", r.m_PlotScale);
+    std::printf("zone = %s\n", r.m_ZoneFromDetector ? "detector" : "theory");
+    PrintText("dmaxtext", r.m_DmaxText);
+    PrintText("voltext", r.m_VolText);
+    PrintText("zonetext", r.m_ZoneText);
+    PrintText("heighttext", r.m_HeightText);
+    if (!points)
+        return;
+    for (int i = 0; i < r.m_ZoneCount; ++i)
+        std::fputs(FormatC("%.17g\t%.17g\t%.17g\t%.17g\n", r.m_ZoneAngle[i], r.m_ZoneDistance[i],
+                           r.m_ZoneLateral[i], r.m_ZoneForward[i])
+                       .c_str(),
+                   stdout);
+}
+
+} // namespace
+
+int ZoneCommand(const std::vector<std::string>& args)
+{
+    CommandLineView view;
+    Recalculator engine(view);
+    CalcRecord& r = engine.m_Record;
+    r.m_T = FIRST_TEMPERATURE;
+    r.m_RH = FIRST_HUMIDITY;
+    r.m_Elev = FIRST_ELEVATION;
+    r.m_UseP = 0;
+    r.m_P1 = FIRST_PRESSURE;
+    r.m_F1 = FIRST_FREQUENCY;
+    r.m_Sig1 = FIRST_AMPLITUDE;
+    r.m_Sens1 = FIRST_THRESHOLD;
+    r.m_Diam1 = FIRST_DIAMETER;
+    r.m_SensSetting = FIRST_SETTING;
+
+    // Options that take a number, and the field each one sets.
+    struct NumberOption {
+        const char* name;
+        double* field;
+    };
+    const NumberOption numberOptions[] = {
+        {"--temperature", &r.m_T}, {"--humidity", &r.m_RH},    {"--elevation", &r.m_Elev},
+        {"--pressure", &r.m_P1},   {"--frequency", &r.m_F1},   {"--amplitude", &r.m_Sig1},
+        {"--threshold", &r.m_Sens1}, {"--diameter", &r.m_Diam1}, {"--setting", &r.m_SensSetting},
+    };
+
+    bool points = false;
+    bool elevationGiven = false;
+    bool pressureGiven = false;
+    bool settingGiven = false;
+    bool detectorGiven = false;
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string& option = args[i];
+        if (option == "--shape") {
+            r.m_UsePolar = 1;
+            continue;
+        }
+        if (option == "--points") {
+            points = true;
+            continue;
+        }
+        if (option.rfind("--", 0) != 0)
+            return UsageError("zone", "unexpected argument '" + option + "'");
+        if (i + 1 >= args.size())
+            return UsageError("zone", option + " needs a value");
+        const std::string& value = args[++i];
+
+        if (option == "--call") {
+            r.m_NameCall = value;
+            continue;
+        }
+        if (option == "--detector") {
+            r.m_NameDetector = value;
+            detectorGiven = true;
+            continue;
+        }
+        if (option == "--definitions") {
+            r.m_PathDefinitions = AsFolder(value);
+            continue;
+        }
+        if (option == "--scale") {
+            double scale = 0;
+            if (!ReadNumber(value, scale) || scale != std::floor(scale) || scale < 0 || scale > LAST_SCALE)
+                return UsageError("zone", "--scale needs a whole number from 0 to 7");
+            r.m_Scale = static_cast<int>(scale);
+            continue;
+        }
+        bool known = false;
+        for (const NumberOption& n : numberOptions) {
+            if (option != n.name)
+                continue;
+            if (!ReadNumber(value, *n.field))
+                return UsageError("zone", option + " needs a number, not '" + value + "'");
+            known = true;
+        }
+        if (!known)
+            return UsageError("zone", "unknown option '" + option + "'");
+        elevationGiven = elevationGiven || option == "--elevation";
+        pressureGiven = pressureGiven || option == "--pressure";
+        settingGiven = settingGiven || option == "--setting";
+    }
+    if (elevationGiven && pressureGiven)
+        return UsageError("zone", "give either --elevation or --pressure");
+    if (detectorGiven && !IsNoneEntry(r.m_NameDetector) && !settingGiven)
+        return UsageError("zone", "--detector needs --setting");
+    if (pressureGiven)
+        r.m_UseP = 1;
+
+    engine.TakeOwnValues();
+    engine.Recalculate();
+    PrintRecord(r, points);
+    std::fflush(stdout);
+    return r.m_ZoneValid ? EXIT_DONE : EXIT_MESSAGE;
 }

@@ -1,0 +1,211 @@
+#include "cli/CliRunner.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+// Splits trelvane-cli zone's output into its assignments (in order) and its
+// data lines.
+struct ZoneOutput {
+    std::vector<std::string> keys;
+    std::map<std::string, std::string> values;
+    std::vector<std::vector<double>> points;
+};
+
+ZoneOutput Parse(const std::string& out)
+{
+    ZoneOutput z;
+    std::istringstream lines(out);
+    std::string line;
+    while (std::getline(lines, line)) {
+        const size_t eq = line.find(" =");
+        if (eq != std::string::npos) {
+            const std::string key = line.substr(0, eq);
+            z.keys.push_back(key);
+            z.values[key] = eq + 3 <= line.size() ? line.substr(eq + 3) : "";
+            continue;
+        }
+        std::vector<double> row;
+        std::istringstream items(line);
+        std::string item;
+        while (std::getline(items, item, '\t'))
+            row.push_back(std::strtod(item.c_str(), nullptr));
+        z.points.push_back(row);
+    }
+    return z;
+}
+
+double Number(const ZoneOutput& z, const std::string& key)
+{
+    return std::strtod(z.values.at(key).c_str(), nullptr);
+}
+
+class TempFolder {
+public:
+    TempFolder()
+    {
+        char name[] = "/tmp/trelvane-zonecli-XXXXXX";
+        m_Path = mkdtemp(name) ? name : "";
+    }
+    ~TempFolder()
+    {
+        std::error_code ignored;
+        std::filesystem::remove_all(m_Path, ignored);
+    }
+    void Write(const std::string& file, const std::string& text) const
+    {
+        std::ofstream(m_Path + "/" + file, std::ios::binary) << text;
+    }
+    std::string m_Path; // without a trailing separator, as a user types it
+};
+
+
+} // namespace
+
+TEST(ZoneCommand, FirstStartValuesGiveTheOwnZone)
+{
+    const CliResult r = RunCli({"zone"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err, "");
+    const ZoneOutput z = Parse(r.out);
+    EXPECT_EQ(z.keys, (std::vector<std::string>{"pressure", "speedofsound", "wavelength", "absorption", "excess",
+                                                "dmax", "volume", "plotscale", "zone", "dmaxtext", "voltext",
+                                                "zonetext", "heighttext"}));
+    EXPECT_TRUE(z.points.empty());
+    EXPECT_EQ(z.values.at("pressure"), "1");
+    EXPECT_EQ(z.values.at("excess"), "94");
+    EXPECT_NEAR(Number(z, "dmax"), 501.187, 0.001);
+    EXPECT_NEAR(Number(z, "volume"), 2.57e8, 0.005e8);
+    EXPECT_EQ(z.values.at("zone"), "theory");
+    EXPECT_EQ(z.values.at("dmaxtext"), "\"Dmax = 501 (m)\"");
+    EXPECT_EQ(z.values.at("voltext"), "\"Vol = 2.57e+08 (m^3)\"");
+    EXPECT_EQ(z.values.at("zonetext"), "\"Zone of Reception from theory\"");
+    EXPECT_EQ(z.values.at("heighttext"), "\"990.3 m\"");
+    // Full precision, so a number can be pasted back without loss.
+    EXPECT_EQ(r.out.find("dmax = 501.18723362727"), r.out.find("dmax = "));
+}
+
+TEST(ZoneCommand, PointsListTheOutline)
+{
+    const CliResult r = RunCli({"zone", "--frequency", "40", "--scale", "3", "--points"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    const ZoneOutput z = Parse(r.out);
+    EXPECT_EQ(z.values.at("dmaxtext"), "\"Dmax = 20.9 (m)\"");
+    EXPECT_EQ(z.values.at("heighttext"), "\" 10 m\"");
+    EXPECT_EQ(z.values.at("plotscale"), "20");
+    ASSERT_EQ(z.points.size(), 181u);
+    for (const auto& p : z.points)
+        ASSERT_EQ(p.size(), 4u);
+    EXPECT_EQ(z.points.front()[0], -90);
+    EXPECT_EQ(z.points[90][0], 0);
+    EXPECT_EQ(z.points[90][1], Number(z, "dmax")) << "angle distance lateral forward";
+    EXPECT_EQ(z.points[90][3], Number(z, "dmax"));
+    EXPECT_EQ(z.points.back()[2], z.points.back()[1]);
+}
+
+TEST(ZoneCommand, WeatherOptions)
+{
+    struct Case {
+        std::vector<std::string> args;
+        double pressure;
+    };
+    const Case cases[] = {
+        {{"zone", "--pressure", "1.2"}, 1.2},
+        {{"zone", "--elevation", "1000"}, 0.8870},
+        {{"zone", "--elevation", "1000", "--temperature", "5", "--humidity", "80"}, 0.8870},
+    };
+    for (const Case& c : cases) {
+        const CliResult r = RunCli(c.args);
+        EXPECT_EQ(r.status, 0) << r.err;
+        EXPECT_NEAR(Number(Parse(r.out), "pressure"), c.pressure, 0.0001) << c.args[1];
+    }
+}
+
+TEST(ZoneCommand, ZoneThatCannotBeCalculatedExitsWithOneAfterPrinting)
+{
+    const CliResult r = RunCli({"zone", "--frequency", "0.5"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "");
+    const ZoneOutput z = Parse(r.out);
+    EXPECT_EQ(z.values.at("absorption"), "0");
+    EXPECT_EQ(z.values.at("dmaxtext"), "\"Dmax unknown\"");
+    EXPECT_EQ(z.values.at("voltext"), "\"Vol unknown\"");
+    EXPECT_EQ(z.values.at("zonetext"), "\"Unable to calculate Zone of Reception\"");
+    // Nothing was ever plotted: no side to name, and no empty quotes, which
+    // the definition reader would refuse.
+    EXPECT_NE(r.out.find("\nheighttext =\n"), std::string::npos) << r.out;
+}
+
+TEST(ZoneCommand, DefinitionsAreChosenByName)
+{
+    TempFolder defs;
+    defs.Write("Pip_batcall.txt", "frequency = 40\r\namplitude = 100\r\n");
+    defs.Write("Probe_batdet.txt",
+               "reference = 6\r\ndiameter = 34\r\nfrequency = 40\r\ndirection\r\n-90 30\r\n0 0\r\n90 30\r\n");
+
+    const CliResult r = RunCli({"zone", "--call", "Pip", "--detector", "Probe", "--setting", "0", "--shape",
+                                "--definitions", defs.m_Path, "--points"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    const ZoneOutput z = Parse(r.out);
+    EXPECT_EQ(z.values.at("excess"), "94");
+    EXPECT_EQ(z.values.at("zone"), "detector");
+    EXPECT_EQ(z.values.at("zonetext"), "\"Zone of Reception from detector\"");
+    EXPECT_NEAR(Number(z, "volume"), 842, 1);
+    EXPECT_EQ(z.points.size(), 3u);
+
+    // From the current folder when no folder is given.
+    const CliResult here = RunCli({"zone", "--call", "Pip"}, defs.m_Path);
+    EXPECT_EQ(here.status, 0) << here.err;
+    EXPECT_EQ(Parse(here.out).values.at("dmaxtext"), "\"Dmax = 20.9 (m)\"");
+}
+
+TEST(ZoneCommand, MessagesGoToStandardErrorAndExitWithOne)
+{
+    TempFolder defs;
+    defs.Write("Probe_batdet.txt", "reference = 6\r\n");
+    struct Case {
+        std::vector<std::string> args;
+        const char* err;
+    };
+    const Case cases[] = {
+        {{"zone", "--call", "Missing", "--definitions", defs.m_Path},
+         "trelvane: Cannot open BatCall Definition File\n"},
+        {{"zone", "--detector", "Probe", "--setting", "20", "--definitions", defs.m_Path},
+         "trelvane: Invalid Sensitivity Setting\n"},
+    };
+    for (const Case& c : cases) {
+        const CliResult r = RunCli(c.args);
+        EXPECT_EQ(r.status, 1) << c.err;
+        EXPECT_EQ(r.err, c.err);
+        EXPECT_NE(r.out.find("dmaxtext = \"Dmax unknown\""), std::string::npos) << r.out;
+    }
+}
+
+TEST(ZoneCommand, WrongOptionsAreUsageErrors)
+{
+    const std::vector<std::vector<std::string>> cases = {
+        {"zone", "--temperature"},
+        {"zone", "--temperature", "warm"},
+        {"zone", "--frequency", "40kHz"},
+        {"zone", "--elevation", "0", "--pressure", "1"},
+        {"zone", "--detector", "Probe"},
+        {"zone", "--scale", "8"},
+        {"zone", "--scale", "1.5"},
+        {"zone", "--volume", "3"},
+        {"zone", "stray"},
+    };
+    for (const auto& args : cases) {
+        const CliResult r = RunCli(args);
+        EXPECT_EQ(r.status, 2) << args[1];
+        EXPECT_EQ(r.out, "") << args[1];
+        EXPECT_NE(r.err.find("usage: trelvane-cli zone"), std::string::npos) << r.err;
+    }
+}
