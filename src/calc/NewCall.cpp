@@ -1,0 +1,41 @@
+#include "calc/NewCall.h"
+
+#include "calc/CalcRecord.h"
+#include "calc/SKcalc.h"
+#include "platform/Messages.h"
+
+#include <cmath>
+
+namespace {
+
+const char* const INVALID_AA = "Invalid value calculated for AA";
+// No finite amplitude exists for a distance of 0 or less (the logarithm of
+// the spreading loss has no value there), nor for an endless one.
+const char* const DMAX_NOT_POSITIVE = "Dmax must be a distance greater than 0";
+
+constexpr double REFERENCE_DISTANCE = 0.01; // m, where the source level is given
+constexpr double HZ_PER_KHZ = 1000;
+
+} // namespace
+
+double NewCallAmplitude(double dmax, double threshold, double absorption)
+{
+    return 20 * std::log10(dmax / REFERENCE_DISTANCE) + threshold + (dmax - REFERENCE_DISTANCE) * absorption;
+}
+
+bool DeriveNewCall(const CalcRecord& record, double dmax, double& amplitude)
+{
+    if (!(dmax > 0 && std::isfinite(dmax))) {
+        ShowMessage(DMAX_NOT_POSITIVE);
+        return false;
+    }
+    const SKcalc calc;
+    const double pressure = record.m_UseP ? record.m_P : calc.PressureFromElevation(record.m_Elev);
+    const double absorption = calc.AtmosphericAbsorption(pressure, record.m_T, record.m_RH, record.m_F * HZ_PER_KHZ);
+    if (absorption == INVALID_VALUE) {
+        ShowMessage(INVALID_AA);
+        return false;
+    }
+    amplitude = NewCallAmplitude(dmax, record.m_Tdet, absorption);
+    return true;
+}

@@ -1,0 +1,19 @@
+#pragma once
+
+struct CalcRecord;
+
+// A new bat call definition from a field measurement: the greatest distance
+// at which the detector picked the call up gives its source level, by running
+// the on-axis range equation backwards.
+
+// Source amplitude, dB re 1 µPa at 1 cm, of a call that falls to the
+// threshold exactly at `dmax`: spherical spreading from 1 cm to dmax plus
+// absorption over the path beyond 1 cm, added to the threshold.
+// dmax: m, > 0   threshold: dB re 1 µPa   absorption: dB/m
+double NewCallAmplitude(double dmax, double threshold, double absorption);
+
+// The amplitude for the window's weather (elevation or typed pressure, as its
+// radio says), call frequency and detector threshold, with a measured `dmax`
+// in m. False, after a message, when the distance is not above 0 or the
+// absorption cannot be computed for that weather and frequency.
+bool DeriveNewCall(const CalcRecord& record, double dmax, double& amplitude);
