@@ -60,6 +60,20 @@ bool IsNoneEntry(const std::string& name)
     return true;
 }
 
+void SetFirstStartValues(CalcRecord& record)
+{
+    record.m_T = 20;
+    record.m_RH = 50;
+    record.m_Elev = 0;
+    record.m_UseP = 0;
+    record.m_F1 = 1;
+    record.m_P1 = 1;
+    record.m_Sig1 = 100;
+    record.m_Sens1 = 6;
+    record.m_Diam1 = 34;
+    record.m_SensSetting = 100;
+}
+
 std::string DmaxText(double dmax)
 {
     if (dmax < 10)

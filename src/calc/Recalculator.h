@@ -66,6 +66,12 @@ private:
 // case, and the empty name a first start remembers.
 bool IsNoneEntry(const std::string& name);
 
+// The persisted values of a first start (20 °C, 50 %, elevation 0 m as the
+// input, own frequency 1 kHz, pressure 1 atm, amplitude 100 dB, threshold
+// 6 dB, diameter 34 mm, sensitivity setting 100), for callers that run the
+// calculation without stored settings.
+void SetFirstStartValues(CalcRecord& record);
+
 // The result texts as the window shows them.
 // dmax: m, two decimals below 10 m, one below 100 m, none from 100 m.
 std::string DmaxText(double dmax);

@@ -1,7 +1,119 @@
 #include "cli/Commands.h"
 
-// Placeholder until the engine behind this command is in place.
-int NewCallCommand(const std::vector<std::string>& /*args*/)
+#include "calc/CalcRecord.h"
+#include "calc/NewCall.h"
+#include "calc/Recalculator.h"
+#include "files/BatCall.h"
+#include "platform/CNumeric.h"
+#include "platform/Messages.h"
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace {
+
+// The dialog saves silently; a script must learn that no file was written.
+const char* const CALL_NOT_SAVED = "Cannot save BatCall Definition File";
+
+#ifdef _WIN32
+constexpr char SEPARATOR = '\\';
+#else
+constexpr char SEPARATOR = '/';
+#endif
+
+bool ReadNumber(const std::string& text, double& value)
 {
-    return UsageError("newcall", "the newcall command is not available yet");
+    char* end = nullptr;
+    value = StrtodC(text.c_str(), &end);
+    return !text.empty() && end == text.c_str() + text.size();
+}
+
+std::string AsFolder(std::string folder)
+{
+    if (!folder.empty() && folder.back() != SEPARATOR && folder.back() != '/')
+        folder += SEPARATOR;
+    return folder;
+}
+
+} // namespace
+
+int NewCallCommand(const std::vector<std::string>& args)
+{
+    // The main window's values as a first start shows them, with no
+    // definitions chosen.
+    CalcRecord r;
+    SetFirstStartValues(r);
+    double dmax = 0; // m
+    std::string name;
+    std::string folder;
+
+    struct NumberOption {
+        const char* name;
+        double* field;
+    };
+    const NumberOption numberOptions[] = {
+        {"--dmax", &dmax},         {"--temperature", &r.m_T}, {"--humidity", &r.m_RH},
+        {"--elevation", &r.m_Elev}, {"--pressure", &r.m_P1},  {"--frequency", &r.m_F1},
+        {"--threshold", &r.m_Sens1},
+    };
+    bool dmaxGiven = false;
+    bool elevationGiven = false;
+    bool pressureGiven = false;
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string& option = args[i];
+        if (option.rfind("--", 0) != 0)
+            return UsageError("newcall", "unexpected argument '" + option + "'");
+        if (i + 1 >= args.size())
+            return UsageError("newcall", option + " needs a value");
+        const std::string& value = args[++i];
+        if (option == "--name") {
+            // The name becomes part of a file name in the definitions folder.
+            if (value.find('/') != std::string::npos || value.find('\\') != std::string::npos)
+                return UsageError("newcall", "--name must not contain a path separator");
+            name = value;
+            continue;
+        }
+        if (option == "--definitions") {
+            folder = AsFolder(value);
+            continue;
+        }
+        bool known = false;
+        for (const NumberOption& n : numberOptions) {
+            if (option != n.name)
+                continue;
+            if (!ReadNumber(value, *n.field))
+                return UsageError("newcall", option + " needs a number, not '" + value + "'");
+            known = true;
+        }
+        if (!known)
+            return UsageError("newcall", "unknown option '" + option + "'");
+        dmaxGiven = dmaxGiven || option == "--dmax";
+        elevationGiven = elevationGiven || option == "--elevation";
+        pressureGiven = pressureGiven || option == "--pressure";
+    }
+    if (!dmaxGiven)
+        return UsageError("newcall", "--dmax is required");
+    if (elevationGiven && pressureGiven)
+        return UsageError("newcall", "give either --elevation or --pressure");
+    if (pressureGiven)
+        r.m_UseP = 1;
+    r.m_P = r.m_P1;
+    r.m_F = r.m_F1;
+    r.m_Tdet = r.m_Sens1;
+
+    double amplitude = 0; // dB re 1 µPa at 1 cm
+    if (!DeriveNewCall(r, dmax, amplitude))
+        return EXIT_MESSAGE;
+    std::fputs(FormatC("amplitude = %.17g\n", amplitude).c_str(), stdout);
+    std::fflush(stdout);
+
+    if (!name.empty()) {
+        BatCall call;
+        if (!call.Save(folder, name, r.m_F, amplitude)) {
+            ShowMessage(CALL_NOT_SAVED);
+            return EXIT_MESSAGE;
+        }
+    }
+    return EXIT_DONE;
 }

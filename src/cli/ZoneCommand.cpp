@@ -10,16 +10,6 @@
 
 namespace {
 
-// The window's values on a first start, with the None entry in both lists.
-constexpr double FIRST_TEMPERATURE = 20;  // °C
-constexpr double FIRST_HUMIDITY = 50;     // %
-constexpr double FIRST_ELEVATION = 0;     // m
-constexpr double FIRST_PRESSURE = 1;      // atm
-constexpr double FIRST_FREQUENCY = 1;     // kHz
-constexpr double FIRST_AMPLITUDE = 100;   // dB re 1 µPa at 1 cm
-constexpr double FIRST_THRESHOLD = 6;     // dB re 1 µPa
-constexpr double FIRST_DIAMETER = 34;     // mm
-constexpr double FIRST_SETTING = 100;     // sensitivity setting
 constexpr int LAST_SCALE = 7;
 
 #ifdef _WIN32
@@ -97,16 +87,8 @@ int ZoneCommand(const std::vector<std::string>& args)
     CommandLineView view;
     Recalculator engine(view);
     CalcRecord& r = engine.m_Record;
-    r.m_T = FIRST_TEMPERATURE;
-    r.m_RH = FIRST_HUMIDITY;
-    r.m_Elev = FIRST_ELEVATION;
-    r.m_UseP = 0;
-    r.m_P1 = FIRST_PRESSURE;
-    r.m_F1 = FIRST_FREQUENCY;
-    r.m_Sig1 = FIRST_AMPLITUDE;
-    r.m_Sens1 = FIRST_THRESHOLD;
-    r.m_Diam1 = FIRST_DIAMETER;
-    r.m_SensSetting = FIRST_SETTING;
+    // The window as a first start opens it, with the None entry in both lists.
+    SetFirstStartValues(r);
 
     // Options that take a number, and the field each one sets.
     struct NumberOption {

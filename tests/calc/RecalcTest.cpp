@@ -104,18 +104,8 @@ protected:
         m_Window.m_Events.clear();
         m_Window.m_Shown.clear();
         m_Engine.m_Record = CalcRecord();
-        CalcRecord& r = m_Engine.m_Record;
-        r.m_T = 20;
-        r.m_RH = 50;
-        r.m_Elev = 0;
-        r.m_UseP = 0;
-        r.m_F1 = 1;
-        r.m_P1 = 1;
-        r.m_Sens1 = 6;
-        r.m_SensSetting = 100;
-        r.m_Sig1 = 100;
-        r.m_Diam1 = 34;
-        r.m_PathDefinitions = m_Folder.Path();
+        SetFirstStartValues(m_Engine.m_Record);
+        m_Engine.m_Record.m_PathDefinitions = m_Folder.Path();
     }
 
     // Opens the window: own values into the shown fields, fields into the

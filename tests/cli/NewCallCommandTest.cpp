@@ -1,0 +1,107 @@
+#include "cli/CliRunner.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace {
+
+class TempFolder {
+public:
+    TempFolder()
+    {
+        char name[] = "/tmp/trelvane-newcallcli-XXXXXX";
+        m_Path = mkdtemp(name) ? name : "";
+    }
+    ~TempFolder()
+    {
+        std::error_code ignored;
+        std::filesystem::remove_all(m_Path, ignored);
+    }
+    std::string m_Path; // without a trailing separator
+};
+
+double Amplitude(const std::string& out)
+{
+    const std::string key = "amplitude = ";
+    return out.rfind(key, 0) == 0 ? std::strtod(out.c_str() + key.size(), nullptr) : -1;
+}
+
+} // namespace
+
+TEST(NewCallCommand, PrintsTheAmplitudeForTheMeasuredDistance)
+{
+    struct Case {
+        std::vector<std::string> args;
+        double amplitude; // dB, to the digit given
+    };
+    const Case cases[] = {
+        {{"newcall", "--dmax", "20", "--frequency", "40"}, 98.4},
+        {{"newcall", "--dmax", "20", "--frequency", "40", "--pressure", "1", "--threshold", "6"}, 98.4},
+        {{"newcall", "--dmax", "100", "--temperature", "20", "--humidity", "50", "--elevation", "0"}, 86.5},
+    };
+    for (const Case& c : cases) {
+        const CliResult r = RunCli(c.args);
+        EXPECT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(r.err, "");
+        EXPECT_NEAR(Amplitude(r.out), c.amplitude, 0.05) << r.out;
+        EXPECT_EQ(r.out.back(), '\n');
+        EXPECT_EQ(r.out.find('\n'), r.out.size() - 1) << "one line";
+    }
+}
+
+TEST(NewCallCommand, SavedCallReachesTheMeasuredDistance)
+{
+    TempFolder defs;
+    const CliResult saved =
+        RunCli({"newcall", "--dmax", "20", "--frequency", "40", "--name", "Pip", "--definitions", defs.m_Path});
+    EXPECT_EQ(saved.status, 0) << saved.err;
+    EXPECT_EQ(ReadWhole(defs.m_Path + "/Pip_batcall.txt"), "frequency = 40.000000\r\namplitude = 98.372252\r\n");
+
+    const CliResult zone = RunCli({"zone", "--call", "Pip", "--definitions", defs.m_Path});
+    EXPECT_EQ(zone.status, 0) << zone.err;
+    EXPECT_NE(zone.out.find("dmaxtext = \"Dmax = 20.0 (m)\""), std::string::npos) << zone.out;
+}
+
+TEST(NewCallCommand, MessagesGoToStandardErrorAndExitWithOne)
+{
+    struct Case {
+        std::vector<std::string> args;
+        bool printed;
+        const char* err;
+    };
+    const Case cases[] = {
+        {{"newcall", "--dmax", "20", "--temperature", "61"}, false, "trelvane: Invalid value calculated for AA\n"},
+        {{"newcall", "--dmax", "0"}, false, "trelvane: Dmax must be a distance greater than 0\n"},
+        {{"newcall", "--dmax", "20", "--name", "Pip", "--definitions", "/nonexistent/trelvane"}, true,
+         "trelvane: Cannot save BatCall Definition File\n"},
+    };
+    for (const Case& c : cases) {
+        const CliResult r = RunCli(c.args);
+        EXPECT_EQ(r.status, 1) << c.err;
+        EXPECT_EQ(r.err, c.err);
+        EXPECT_EQ(!r.out.empty(), c.printed) << c.err;
+    }
+}
+
+TEST(NewCallCommand, WrongOptionsAreUsageErrors)
+{
+    const std::vector<std::vector<std::string>> cases = {
+        {"newcall"},
+        {"newcall", "--frequency", "40"},
+        {"newcall", "--dmax", "far"},
+        {"newcall", "--dmax", "20", "--elevation", "0", "--pressure", "1"},
+        {"newcall", "--dmax", "20", "--name", "../Pip"},
+        {"newcall", "--dmax", "20", "--amplitude", "90"},
+        {"newcall", "--dmax"},
+    };
+    for (const auto& args : cases) {
+        const CliResult r = RunCli(args);
+        EXPECT_EQ(r.status, 2) << args.back();
+        EXPECT_EQ(r.out, "");
+        EXPECT_NE(r.err.find("usage: trelvane-cli newcall"), std::string::npos) << r.err;
+    }
+}
