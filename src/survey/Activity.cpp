@@ -164,6 +164,14 @@ int Activity::Next()
     const char* problem = nullptr;
     for (;;) {
         if (!NextLine()) {
+            // The reader reports a line it refuses (an empty pair of quotes,
+            // a misplaced "=") as the end of the file, but leaves the line in
+            // m_Line, which is empty at the real end. Stopping quietly there
+            // would drop the rest of the survey without a sign.
+            if (m_ReadOpen && !m_Line.empty()) {
+                problem = MSG_INVALID_LINE;
+                break;
+            }
             Close();
             return RECORD_END;
         }
