@@ -1,0 +1,444 @@
+#include "survey/BatchRun.h"
+
+#include "platform/FileDialog.h"
+#include "platform/MessageRecorder.h"
+#include "platform/WaitCursor.h"
+#include "survey/SurveyFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <csignal>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include <sys/resource.h>
+
+namespace {
+
+using Messages = std::vector<std::string>;
+
+const std::string DEFINITIONS = std::string(TRELVANE_SAMPLES) + "definitions/";
+const std::string SURVEY = std::string(TRELVANE_SAMPLES) + "survey/";
+const std::string EXPECTED = std::string(TRELVANE_TEST_DATA) + "survey/expected/";
+
+const char* const SHAPE_QUESTION =
+    "Using this detector and batcall combination,\n it is possible to derive the directional "
+    "response\n from the Detector Definition File instead of\n using the theoretical directivity "
+    "function\n\nChoose NO to use the theoretical function\nChoose YES to use the detector's "
+    "response";
+
+// Stands in for the open-file dialog: hands back a chosen file (or cancels)
+// and remembers what it was asked.
+class FakeDialog final : public FileDialogHandler {
+public:
+    FakeDialog() : m_Previous(SetFileDialogHandler(this)) {}
+    ~FakeDialog() override { SetFileDialogHandler(m_Previous); }
+
+    // The file the user picks: full path and name.
+    void Choose(const std::string& folder, const std::string& name)
+    {
+        m_Path = folder + name;
+        m_Name = name;
+        m_Cancel = false;
+    }
+
+    bool ChooseOpenFile(const std::string& filter, const std::string& initialFile,
+                        std::string& path, std::string& name) override
+    {
+        m_Filters.push_back(filter);
+        m_Initial.push_back(initialFile);
+        if (m_Cancel)
+            return false;
+        path = m_Path;
+        name = m_Name;
+        return true;
+    }
+
+    bool m_Cancel = true;
+    std::string m_Path;
+    std::string m_Name;
+    std::vector<std::string> m_Filters;
+    std::vector<std::string> m_Initial;
+
+private:
+    FileDialogHandler* m_Previous;
+};
+
+class CursorRecorder final : public WaitCursorHandler {
+public:
+    CursorRecorder() : m_Previous(SetWaitCursorHandler(this)) {}
+    ~CursorRecorder() override { SetWaitCursorHandler(m_Previous); }
+    void Begin() override { ++m_Begun; }
+    void End() override { ++m_Ended; }
+    int m_Begun = 0;
+    int m_Ended = 0;
+
+private:
+    WaitCursorHandler* m_Previous;
+};
+
+// Writes to regular files fail beyond `bytes` while it lives, as on a full
+// disk: the way to make a write fail in the middle of a run.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes)
+    {
+        getrlimit(RLIMIT_FSIZE, &m_Saved);
+        m_Handler = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limit = m_Saved;
+        limit.rlim_cur = bytes;
+        setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~FileSizeLimit()
+    {
+        setrlimit(RLIMIT_FSIZE, &m_Saved);
+        std::signal(SIGXFSZ, m_Handler);
+    }
+
+private:
+    rlimit m_Saved{};
+    void (*m_Handler)(int);
+};
+
+void Replace(const std::string& path, const std::string& from, const std::string& to)
+{
+    std::string text = ReadFile(path);
+    const std::size_t at = text.find(from);
+    ASSERT_NE(at, std::string::npos) << from;
+    text.replace(at, from.size(), to);
+    WriteFile(path, text);
+}
+
+// Bytes of the first `lines` lines of a text.
+std::size_t BytesOfLines(const std::string& text, int lines)
+{
+    std::size_t at = 0;
+    for (int i = 0; i < lines; ++i)
+        at = text.find('\n', at) + 1;
+    return at;
+}
+
+void ExpectAllClosed(const BatchRun& run)
+{
+    EXPECT_FALSE(run.m_Activity.m_ReadOpen);
+    EXPECT_FALSE(run.m_Weather.m_ReadOpen);
+    EXPECT_FALSE(run.m_ActDensity.m_WriteOpen);
+}
+
+TEST(BatchRun, SampleSurveyGivesTheCheckedInOutput)
+{
+    struct Case {
+        bool answer;
+        const char* expected;
+    };
+    for (const Case& c : {Case{false, "meadow_actdens_theory.txt"},
+                          Case{true, "meadow_actdens_detector.txt"}}) {
+        SCOPED_TRACE(c.expected);
+        TempDir dir;
+        CopyFolder(SURVEY, dir.Path());
+        FakeDialog dialog;
+        dialog.Choose(dir.Path(), "meadow_activity.txt");
+        CursorRecorder cursor;
+        MessageRecorder messages;
+        messages.m_Answers.push_back(c.answer);
+        BatchRun run;
+        std::string runFilePath;
+        run.OnRun(DEFINITIONS, "/data/", runFilePath);
+
+        EXPECT_TRUE(messages.m_Shown.empty());
+        EXPECT_EQ(messages.m_Asked, Messages{SHAPE_QUESTION});
+        EXPECT_EQ(dialog.m_Filters,
+                  Messages{"Activity Files (*_activity.txt)|*_activity.txt||"});
+        EXPECT_EQ(dialog.m_Initial, Messages{"/data/*_activity.txt"});
+        EXPECT_EQ(runFilePath, dir.File("meadow_activity.txt"));
+        EXPECT_EQ(ReadFile(dir.File("meadow_actdens.txt")), ReadFile(EXPECTED + c.expected));
+        EXPECT_EQ(cursor.m_Begun, 1);
+        EXPECT_EQ(cursor.m_Ended, 1);
+        ExpectAllClosed(run);
+    }
+}
+
+// A period with a count of 12 in a zone of 3000 m³. The call is so low (1 kHz)
+// that absorption is ignored, so every distance is 0.01 m x 10^(L/20)
+// exactly, and a flat direction table from 0 to 90 degrees makes the zone a
+// cone of volume pi r³ / 6: the amplitude is chosen to make that 3000 m³.
+TEST(BatchRun, DensityIsCountPerMillionCubicMetres)
+{
+    TempDir dir;
+    WriteFile(dir.File("low_batcall.txt"), "frequency = 1\namplitude = 65.0541508827\n");
+    WriteFile(dir.File("flat_batdet.txt"),
+              "diameter = 10\nreference = 0\nfrequency = 1\ndirection\n0 0\n90 0\n");
+    WriteFile(dir.File("cone_activity.txt"),
+              "elevation = 0\ndetector = flat\nbatcall = low\ndate = 2012/06/01\n21:00 21:30 12\n");
+    WriteFile(dir.File("cone_weather.txt"), "2012/06/01 21:00 20 50\n2012/06/01 22:00 20 50\n");
+    FakeDialog dialog;
+    dialog.Choose(dir.Path(), "cone_activity.txt");
+    MessageRecorder messages;
+    messages.m_Answers.push_back(true);
+    BatchRun run;
+    std::string runFilePath;
+    run.OnRun(dir.Path(), "", runFilePath);
+
+    EXPECT_TRUE(messages.m_Shown.empty());
+    const std::string text = ReadFile(dir.File("cone_actdens.txt"));
+    // Dmax 17.9 m, volume 3000 m³, density 12 / 3000 x 1 000 000 = 4000.
+    const std::string line =
+        "21:00\t21:30\t 4.66e-3  \t  344     \t  344e-3  \t 17.9     \t 3.00e3   \t 4.00e3   \r\n";
+    ASSERT_GE(text.size(), line.size());
+    EXPECT_EQ(text.substr(text.size() - line.size()), line);
+}
+
+TEST(BatchRun, EveryFailureClosesTheSurveyFiles)
+{
+    const std::string full = ReadFile(EXPECTED + "meadow_actdens_theory.txt");
+    ASSERT_EQ(CountLines(full), 25); // 10 header lines, 2 dates, 13 periods
+    const auto activity = [](const std::string& from, const std::string& to) {
+        return [=](const std::string& folder) { Replace(folder + "meadow_activity.txt", from, to); };
+    };
+    const auto weather = [](const std::string& from, const std::string& to) {
+        return [=](const std::string& folder) { Replace(folder + "meadow_weather.txt", from, to); };
+    };
+    const auto remove = [](const char* name) {
+        return [=](const std::string& folder) { std::filesystem::remove(folder + name); };
+    };
+    struct Case {
+        const char* name;
+        std::function<void(const std::string& folder)> setup;
+        Messages messages;
+        int outputLines;          // -1: no output file to look at
+        bool cursorShown;
+        std::size_t sizeLimit = 0; // bytes a file may grow to; 0: no limit
+        const char* chosen = "meadow_activity.txt";
+    };
+    const Case cases[] = {
+        {"file name without the suffix", nullptr, {"Selected file has invalid name"}, -1, false, 0,
+         "meadow_notes.txt"},
+        {"no activity file", remove("meadow_activity.txt"), {"Cannot open Activity File"}, -1,
+         false},
+        {"bad activity settings", activity("elevation = 120", "elevation = 20000"),
+         {"Invalid elevation value"}, -1, false},
+        {"no such bat call", activity("batcall = pip45", "batcall = pip50"),
+         {"Cannot open BatCall Definition File", "Cannot load bat call definition"}, -1, false},
+        // The file exists, but a name read from a survey file must not lead
+        // out of the definitions folder.
+        {"bat call name with a path", activity("batcall = pip45", "batcall = ../definitions/pip45"),
+         {"Cannot open BatCall Definition File", "Cannot load bat call definition"}, -1, false},
+        {"no such detector", activity("detector = alder12 8", "detector = alder13 8"),
+         {"Cannot open Detector Definition File", "Cannot load detector definition"}, -1, false},
+        {"detector name with a path",
+         activity("detector = alder12 8", "detector = ../definitions/alder12 8"),
+         {"Cannot open Detector Definition File", "Cannot load detector definition"}, -1, false},
+        {"setting outside the detector's table", activity("detector = alder12 8", "detector = alder12 -5"),
+         {"Sensitivity data table incomplete", "Cannot load detector definition"}, -1, false},
+        {"output cannot be created",
+         [](const std::string& folder) { std::filesystem::create_directory(folder + "meadow_actdens.txt"); },
+         {"Cannot open Activity Density File", "Cannot initialise output file"}, -1, false},
+        {"output on a full device",
+         [](const std::string& folder) {
+             std::filesystem::create_symlink("/dev/full", folder + "meadow_actdens.txt");
+         },
+         {"Cannot save output header"}, -1, false},
+        {"no weather file", remove("meadow_weather.txt"),
+         {"Cannot open Weather File", "Cannot load weather file"}, 10, false},
+        {"weather file starts with a bad time", weather("2023/06/14 21:00", "2023/06/14 9:00"),
+         {"Cannot parse data", "Cannot load weather file"}, 10, false},
+        {"first date line cannot be written", nullptr, {"Cannot save output date"}, 10, false,
+         BytesOfLines(full, 10)},
+        {"weather starts after the first period",
+         weather("2023/06/14 21:00 17.2 68\r\n2023/06/14 21:30 16.4 71\r\n", ""),
+         {"Period starts too early", "Cannot find weather data"}, 11, true},
+        {"weather ends inside a period",
+         [](const std::string& folder) {
+             const std::string path = folder + "meadow_weather.txt";
+             const std::string text = ReadFile(path);
+             WriteFile(path, text.substr(0, text.find("2023/06/14 23:30")));
+         },
+         {"Incomplete - weather ends before activity", "Cannot find weather data"}, 13, true},
+        {"weather ends between the nights",
+         [](const std::string& folder) {
+             const std::string path = folder + "meadow_weather.txt";
+             const std::string text = ReadFile(path);
+             WriteFile(path, text.substr(0, text.find("; logger read out")));
+         },
+         {"Cannot find weather data"}, 19, true},
+        {"temperature beyond the formulas' range", 
+         // The added 22:45 reading keeps the periods before unchanged.
+         weather("2023/06/14 23:00 13.9 81", "2023/06/14 22:45 14.25 79.5\r\n2023/06/14 23:00 95 81"),
+         {"Cannot calculate volume"}, 13, true},
+        {"data line cannot be written", nullptr, {"Cannot output data"}, 14, true,
+         BytesOfLines(full, 14) + 5},
+        {"later date line cannot be written", nullptr, {"Cannot output date"}, 18, true,
+         BytesOfLines(full, 18)},
+        {"two dates in a row", activity("date = 2023/06/15", "date = 2023/06/15\r\ndate = 2023/06/16"),
+         {"Illegal data in Activity file"}, 19, true},
+        {"a date and then a bad line", activity("21:50 22:20 11", "21:50 22:20 11 4"),
+         {"Invalid data line", "Illegal data in Activity file"}, 19, true},
+        {"a date at the very end",
+         [](const std::string& folder) {
+             const std::string path = folder + "meadow_activity.txt";
+             WriteFile(path, ReadFile(path) + "date = 2023/06/16\r\n");
+         },
+         {"Illegal data in Activity file"}, 26, true},
+        {"an assignment among the data", activity("22:15 22:45 9", "site = meadow"),
+         {"Illegal assignment in data"}, 12, true},
+        {"a line the reader refuses", activity("22:50 23:20 7", "22:50 23:20 \"\""),
+         {"Invalid data line"}, 21, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir bad;
+        TempDir good;
+        CopyFolder(SURVEY, bad.Path());
+        CopyFolder(SURVEY, good.Path());
+        if (c.setup)
+            c.setup(bad.Path());
+
+        FakeDialog dialog;
+        CursorRecorder cursor;
+        MessageRecorder messages;
+        messages.m_Answers.push_back(false);
+        BatchRun run;
+        std::string runFilePath;
+        dialog.Choose(bad.Path(), c.chosen);
+        if (c.sizeLimit > 0) {
+            FileSizeLimit limit(c.sizeLimit);
+            run.OnRun(DEFINITIONS, "", runFilePath);
+        } else {
+            run.OnRun(DEFINITIONS, "", runFilePath);
+        }
+        EXPECT_EQ(messages.m_Shown, c.messages);
+        EXPECT_EQ(runFilePath, bad.File(c.chosen));
+        ExpectAllClosed(run);
+        EXPECT_EQ(cursor.m_Begun, c.cursorShown ? 1 : 0);
+        EXPECT_EQ(cursor.m_Ended, cursor.m_Begun);
+        if (c.outputLines >= 0) {
+            const std::string output = ReadFile(bad.File("meadow_actdens.txt"));
+            EXPECT_EQ(CountLines(output), c.outputLines);
+            // What was written is what a complete run writes.
+            const std::size_t whole =
+                std::min(BytesOfLines(output, CountLines(output)), full.size());
+            EXPECT_EQ(output.substr(0, whole), full.substr(0, whole));
+        }
+
+        // The same objects run the next survey as if nothing had happened.
+        messages.m_Shown.clear();
+        dialog.Choose(good.Path(), "meadow_activity.txt");
+        run.OnRun(DEFINITIONS, "", runFilePath);
+        EXPECT_TRUE(messages.m_Shown.empty());
+        EXPECT_EQ(ReadFile(good.File("meadow_actdens.txt")), full);
+    }
+}
+
+TEST(BatchRun, FileWithoutAFolderIsRefused)
+{
+    FakeDialog dialog;
+    dialog.m_Cancel = false;
+    dialog.m_Path = "meadow_activity.txt";
+    dialog.m_Name = "meadow_activity.txt";
+    MessageRecorder messages;
+    BatchRun run;
+    std::string runFilePath = "/surveys/old_activity.txt";
+    run.OnRun(DEFINITIONS, "", runFilePath);
+    EXPECT_EQ(messages.m_Shown, Messages{"Selected file has invalid path"});
+    EXPECT_EQ(dialog.m_Initial, Messages{"/surveys/old_activity.txt"});
+    EXPECT_EQ(runFilePath, "meadow_activity.txt");
+}
+
+TEST(BatchRun, CancellingTheDialogChangesNothing)
+{
+    TempDir dir;
+    CopyFolder(SURVEY, dir.Path());
+    FakeDialog dialog;
+    CursorRecorder cursor;
+    MessageRecorder messages;
+    BatchRun run;
+    std::string runFilePath = dir.File("meadow_activity.txt");
+    run.OnRun(DEFINITIONS, "/data/", runFilePath);
+    EXPECT_EQ(runFilePath, dir.File("meadow_activity.txt"));
+    EXPECT_EQ(dialog.m_Initial, Messages{dir.File("meadow_activity.txt")});
+    EXPECT_TRUE(messages.m_Shown.empty());
+    EXPECT_TRUE(messages.m_Asked.empty());
+    EXPECT_EQ(cursor.m_Begun, 0);
+    EXPECT_FALSE(FileExists(dir.File("meadow_actdens.txt")));
+}
+
+TEST(BatchRun, SurveyFileNames)
+{
+    const std::string activity = ReadFile(SURVEY + "meadow_activity.txt");
+    const std::string weather = ReadFile(SURVEY + "meadow_weather.txt");
+    const std::string earlier = "results of an earlier run\r\n";
+    struct File {
+        const char* name;
+        const std::string& content;
+    };
+    struct Case {
+        const char* name;
+        std::vector<File> files;
+        const char* chosen;
+        const char* output; // where the results are afterwards
+    };
+    const Case cases[] = {
+        {"letter case is ignored",
+         {{"Site7_Activity.TXT", activity}, {"Site7_Weather.txt", weather}}, "Site7_Activity.TXT",
+         "site7_actdens.txt"},
+        // As on a file system that ignores case: no second output beside it.
+        {"an earlier output in other letters is replaced",
+         {{"Site7_Activity.TXT", activity}, {"SITE7_WEATHER.TXT", weather},
+          {"Site7_ActDens.txt", earlier}},
+         "Site7_Activity.TXT", "Site7_ActDens.txt"},
+        {"an exact match comes first",
+         {{"site7_activity.txt", activity}, {"Site7_Activity.txt", "elevation = oops\r\n"},
+          {"site7_weather.txt", weather}, {"SITE7_weather.txt", ""}},
+         "Site7_Activity.txt", "site7_actdens.txt"},
+        {"whatever follows the suffix is ignored",
+         {{"x_activity.txt", activity}, {"x_weather.txt", weather}}, "x_activity.txt.bak",
+         "x_actdens.txt"},
+        {"an empty base name", {{"_activity.txt", activity}, {"_weather.txt", weather}},
+         "_activity.txt", "_actdens.txt"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        for (const File& file : c.files)
+            WriteFile(dir.File(file.name), file.content);
+        FakeDialog dialog;
+        dialog.Choose(dir.Path(), c.chosen);
+        MessageRecorder messages;
+        BatchRun run;
+        std::string runFilePath;
+        run.OnRun(DEFINITIONS, "", runFilePath);
+        EXPECT_TRUE(messages.m_Shown.empty());
+        EXPECT_EQ(ReadFile(dir.File(c.output)), ReadFile(EXPECTED + "meadow_actdens_theory.txt"));
+        std::size_t files = 0;
+        for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(dir.Path()))
+            ++files;
+        const bool replaced = std::any_of(c.files.begin(), c.files.end(),
+                                          [&](const File& f) { return f.name == std::string(c.output); });
+        EXPECT_EQ(files, c.files.size() + (replaced ? 0 : 1));
+    }
+}
+
+TEST(BatchRun, NoQuestionWithoutADirectionTable)
+{
+    TempDir dir;
+    CopyFolder(SURVEY, dir.Path());
+    Replace(dir.File("meadow_activity.txt"), "detector = alder12 8", "detector = fieldmic16");
+    FakeDialog dialog;
+    dialog.Choose(dir.Path(), "meadow_activity.txt");
+    MessageRecorder messages;
+    BatchRun run;
+    std::string runFilePath;
+    run.OnRun(DEFINITIONS, "", runFilePath);
+    EXPECT_TRUE(messages.m_Shown.empty());
+    EXPECT_TRUE(messages.m_Asked.empty());
+    const std::string output = ReadFile(dir.File("meadow_actdens.txt"));
+    EXPECT_EQ(output.substr(0, 32), "detector = fieldmic16  10.0     ");
+    EXPECT_NE(output.find("\r\nthreshold =  40.0     \r\n"), std::string::npos);
+    EXPECT_NE(output.find("\r\nshape = theory\r\n"), std::string::npos);
+    EXPECT_EQ(CountLines(output), 25);
+}
+
+} // namespace
