@@ -75,8 +75,12 @@ TEST(Activity, PeriodsAcrossMidnightAndDates)
          "21:00 21:30 1\nnote\n\"start\" \"end\"\n, ,\n; moved the detector\n21:30 22:00 2\n",
          {"2012/06/01 21:00 - 2012/06/01 21:30 x1", "2012/06/01 21:30 - 2012/06/01 22:00 x2"},
          {}},
-        {"a syntax error ends the file quietly", "21:00 21:30 1\n\"\" 21:30 22:00 2\n21:30 22:00 3\n",
-         {"2012/06/01 21:00 - 2012/06/01 21:30 x1"}, {}},
+        // The reader cannot tell it from the end of the file, but the rest
+        // of the survey must not vanish without a word.
+        {"a line the reader refuses", "21:00 21:30 1\n\"\" 21:30 22:00 2\n21:30 22:00 3\n",
+         {"2012/06/01 21:00 - 2012/06/01 21:30 x1"}, {"Invalid data line"}},
+        {"the last line without a line end", "21:00 21:30 1\n21:30 22:00 2",
+         {"2012/06/01 21:00 - 2012/06/01 21:30 x1", "2012/06/01 21:30 - 2012/06/01 22:00 x2"}, {}},
         {"another assignment among the data", "21:00 21:30 1\nelevation = 300\n21:30 22:00 2\n",
          {"2012/06/01 21:00 - 2012/06/01 21:30 x1"}, {"Illegal assignment in data"}},
         {"a date that is not a text", "21:00 21:30 1\ndate = 20120602\n",
