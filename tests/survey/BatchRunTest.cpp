@@ -372,7 +372,7 @@ TEST(BatchRun, SurveyFileNames)
     const std::string earlier = "results of an earlier run\r\n";
     struct File {
         const char* name;
-        const std::string& content;
+        std::string content;
     };
     struct Case {
         const char* name;
