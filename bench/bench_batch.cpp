@@ -19,8 +19,11 @@
 #include <fstream>
 #include <string>
 
+#include <random>
+
+#ifndef _WIN32
 #include <sys/resource.h>
-#include <unistd.h>
+#endif
 
 namespace {
 
@@ -51,7 +54,8 @@ std::string MakeSurvey(int periods)
 {
     namespace fs = std::filesystem;
     const fs::path dir = fs::temp_directory_path() /
-                         ("trelvane-bench-" + std::to_string(::getpid()) + "-" + std::to_string(periods));
+                         ("trelvane-bench-" + std::to_string(std::random_device{}()) + "-" +
+                          std::to_string(periods));
     fs::create_directories(dir);
     const std::string folder = dir.string() + "/";
     std::ofstream(folder + "bench_batcall.txt") << "frequency = 45\r\namplitude = 118\r\n";
@@ -84,11 +88,16 @@ std::string MakeSurvey(int periods)
     return folder;
 }
 
+// Peak resident memory of the process so far, kB; 0 where it is not known.
 long PeakMemoryKb()
 {
+#ifdef _WIN32
+    return 0;
+#else
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
     return usage.ru_maxrss;
+#endif
 }
 
 void BM_BatchRun(benchmark::State& state)

@@ -14,7 +14,9 @@
 #include <string>
 #include <vector>
 
+#ifndef _WIN32
 #include <sys/resource.h>
+#endif
 
 namespace {
 
@@ -80,6 +82,7 @@ private:
     WaitCursorHandler* m_Previous;
 };
 
+#ifndef _WIN32
 // Writes to regular files fail beyond `bytes` while it lives, as on a full
 // disk: the way to make a write fail in the middle of a run.
 class FileSizeLimit {
@@ -102,6 +105,7 @@ private:
     rlimit m_Saved{};
     void (*m_Handler)(int);
 };
+#endif
 
 void Replace(const std::string& path, const std::string& from, const std::string& to)
 {
@@ -236,17 +240,21 @@ TEST(BatchRun, EveryFailureClosesTheSurveyFiles)
         {"output cannot be created",
          [](const std::string& folder) { std::filesystem::create_directory(folder + "meadow_actdens.txt"); },
          {"Cannot open Activity Density File", "Cannot initialise output file"}, -1, false},
+#ifndef _WIN32
         {"output on a full device",
          [](const std::string& folder) {
              std::filesystem::create_symlink("/dev/full", folder + "meadow_actdens.txt");
          },
          {"Cannot save output header"}, -1, false},
+#endif
         {"no weather file", remove("meadow_weather.txt"),
          {"Cannot open Weather File", "Cannot load weather file"}, 10, false},
         {"weather file starts with a bad time", weather("2023/06/14 21:00", "2023/06/14 9:00"),
          {"Cannot parse data", "Cannot load weather file"}, 10, false},
+#ifndef _WIN32
         {"first date line cannot be written", nullptr, {"Cannot save output date"}, 10, false,
          BytesOfLines(full, 10)},
+#endif
         {"weather starts after the first period",
          weather("2023/06/14 21:00 17.2 68\r\n2023/06/14 21:30 16.4 71\r\n", ""),
          {"Period starts too early", "Cannot find weather data"}, 11, true},
@@ -268,10 +276,12 @@ TEST(BatchRun, EveryFailureClosesTheSurveyFiles)
          // The added 22:45 reading keeps the periods before unchanged.
          weather("2023/06/14 23:00 13.9 81", "2023/06/14 22:45 14.25 79.5\r\n2023/06/14 23:00 95 81"),
          {"Cannot calculate volume"}, 13, true},
+#ifndef _WIN32
         {"data line cannot be written", nullptr, {"Cannot output data"}, 14, true,
          BytesOfLines(full, 14) + 5},
         {"later date line cannot be written", nullptr, {"Cannot output date"}, 18, true,
          BytesOfLines(full, 18)},
+#endif
         {"two dates in a row", activity("date = 2023/06/15", "date = 2023/06/15\r\ndate = 2023/06/16"),
          {"Illegal data in Activity file"}, 19, true},
         {"a date and then a bad line", activity("21:50 22:20 11", "21:50 22:20 11 4"),
@@ -304,8 +314,10 @@ TEST(BatchRun, EveryFailureClosesTheSurveyFiles)
         std::string runFilePath;
         dialog.Choose(bad.Path(), c.chosen);
         if (c.sizeLimit > 0) {
+#ifndef _WIN32
             FileSizeLimit limit(c.sizeLimit);
             run.OnRun(DEFINITIONS, "", runFilePath);
+#endif
         } else {
             run.OnRun(DEFINITIONS, "", runFilePath);
         }

@@ -6,9 +6,8 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <random>
 #include <string>
-
-#include <unistd.h>
 
 // A fresh folder under the system's temporary folder, removed with
 // everything in it when the object goes out of scope. Path() ends with "/".
@@ -18,7 +17,9 @@ public:
     {
         static std::atomic<int> counter{0};
         namespace fs = std::filesystem;
-        const std::string stem = "trelvane-survey-" + std::to_string(::getpid()) + "-";
+        // Unique across test programs running side by side as well.
+        static const std::string stem =
+            "trelvane-survey-" + std::to_string(std::random_device{}()) + "-";
         for (;;) {
             m_Dir = fs::temp_directory_path() / (stem + std::to_string(counter++));
             std::error_code ec;
