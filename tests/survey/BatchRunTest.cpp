@@ -165,19 +165,26 @@ TEST(BatchRun, SampleSurveyGivesTheCheckedInOutput)
     }
 }
 
-// A period with a count of 12 in a zone of 3000 m³. The call is so low (1 kHz)
-// that absorption is ignored, so every distance is 0.01 m x 10^(L/20)
-// exactly, and a flat direction table from 0 to 90 degrees makes the zone a
-// cone of volume pi r³ / 6: the amplitude is chosen to make that 3000 m³.
-TEST(BatchRun, DensityIsCountPerMillionCubicMetres)
+// A one-period survey of a 1 kHz call, so low that absorption is ignored and
+// every distance is 0.01 m x 10^(L/20) exactly, with a detector whose
+// direction table is `directionRows`.
+void WriteLowCallSurvey(const TempDir& dir, const std::string& directionRows)
 {
-    TempDir dir;
     WriteFile(dir.File("low_batcall.txt"), "frequency = 1\namplitude = 65.0541508827\n");
     WriteFile(dir.File("flat_batdet.txt"),
-              "diameter = 10\nreference = 0\nfrequency = 1\ndirection\n0 0\n90 0\n");
+              "diameter = 10\nreference = 0\nfrequency = 1\ndirection\n" + directionRows);
     WriteFile(dir.File("cone_activity.txt"),
               "elevation = 0\ndetector = flat\nbatcall = low\ndate = 2012/06/01\n21:00 21:30 12\n");
     WriteFile(dir.File("cone_weather.txt"), "2012/06/01 21:00 20 50\n2012/06/01 22:00 20 50\n");
+}
+
+// A period with a count of 12 in a zone of 3000 m³: a flat direction table
+// from 0 to 90 degrees makes the zone a cone of volume pi r³ / 6, and the
+// amplitude is chosen to make that 3000 m³.
+TEST(BatchRun, DensityIsCountPerMillionCubicMetres)
+{
+    TempDir dir;
+    WriteLowCallSurvey(dir, "0 0\n90 0\n");
     FakeDialog dialog;
     dialog.Choose(dir.Path(), "cone_activity.txt");
     MessageRecorder messages;
@@ -193,6 +200,25 @@ TEST(BatchRun, DensityIsCountPerMillionCubicMetres)
         "21:00\t21:30\t 4.66e-3  \t  344     \t  344e-3  \t 17.9     \t 3.00e3   \t 4.00e3   \r\n";
     ASSERT_GE(text.size(), line.size());
     EXPECT_EQ(text.substr(text.size() - line.size()), line);
+}
+
+// A direction table of one row encloses no volume; the density would be
+// infinite.
+TEST(BatchRun, ZeroVolumeIsRefused)
+{
+    TempDir dir;
+    WriteLowCallSurvey(dir, "0 0\n");
+    FakeDialog dialog;
+    dialog.Choose(dir.Path(), "cone_activity.txt");
+    MessageRecorder messages;
+    messages.m_Answers.push_back(true);
+    BatchRun run;
+    std::string runFilePath;
+    run.OnRun(dir.Path(), "", runFilePath);
+
+    EXPECT_EQ(messages.m_Shown, Messages{"Cannot calculate volume"});
+    EXPECT_EQ(CountLines(ReadFile(dir.File("cone_actdens.txt"))), 11);
+    ExpectAllClosed(run);
 }
 
 TEST(BatchRun, EveryFailureClosesTheSurveyFiles)
