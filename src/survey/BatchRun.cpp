@@ -14,6 +14,7 @@ namespace {
 
 const char* const ACTIVITY_SUFFIX = "_activity.txt";
 const char* const ACTIVITY_FILTER = "Activity Files (*_activity.txt)|*_activity.txt||";
+const char* const MSG_OUTPUT_DATA = "Cannot output data";
 
 // Yes means the zone comes from the detector's measured direction table, No
 // from the theoretical directivity of the microphone.
@@ -172,7 +173,7 @@ void BatchRun::Run(const std::string& pathDefinitions, const std::string& path,
         const double density = m_Activity.m_Count / volume * DENSITY_VOLUME;
         if (!m_ActDensity.WriteData(m_Activity.m_Start, m_Activity.m_End, absorption, speed,
                                     wavelength, dmax, volume, density)) {
-            ShowMessage("Cannot output data");
+            ShowMessage(MSG_OUTPUT_DATA);
             return;
         }
 
@@ -193,5 +194,5 @@ void BatchRun::Run(const std::string& pathDefinitions, const std::string& path,
     // Every line was flushed as it was written; a failure to close the file
     // after all would still mean the results on disk are not complete.
     if (!m_ActDensity.Close())
-        ShowMessage("Cannot output data");
+        ShowMessage(MSG_OUTPUT_DATA);
 }
