@@ -2,6 +2,7 @@
 // Julian Dates, and the ends of the 64-bit range.
 
 #include "time/SKT64.h"
+#include "time/TimeTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -15,13 +16,6 @@ constexpr int64_t LOWEST = std::numeric_limits<int64_t>::min();
 constexpr int64_t HIGHEST = std::numeric_limits<int64_t>::max();
 constexpr int64_t INVALID = SKT64::INVALID_TIME;
 constexpr int32_t NO_PART = std::numeric_limits<int32_t>::min();
-
-int64_t DateValue(int32_t year, int32_t month, int32_t day)
-{
-    SKT64 t;
-    t.SetDate(year, month, day);
-    return t.m_Value;
-}
 
 // A calendar of our own to check against: Julian leap years up to 1582,
 // Gregorian from 1583, and 5-14 October 1582 skipped.

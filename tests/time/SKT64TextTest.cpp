@@ -2,6 +2,7 @@
 // writing them through patterns.
 
 #include "time/SKT64.h"
+#include "time/TimeTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -14,13 +15,6 @@ namespace {
 constexpr int64_t SECOND = SKT64::MICROSECONDS_PER_SECOND;
 constexpr int64_t MINUTE = SKT64::MICROSECONDS_PER_MINUTE;
 constexpr int64_t HOUR = SKT64::MICROSECONDS_PER_HOUR;
-
-int64_t DateValue(int32_t year, int32_t month, int32_t day)
-{
-    SKT64 t;
-    t.SetDate(year, month, day);
-    return t.m_Value;
-}
 
 std::string Repeated(const std::string& token, int times)
 {
