@@ -55,6 +55,17 @@ bool Activity::HasPeriodShape() const
            ItemIs(2, ITEM_NUMBER);
 }
 
+bool Activity::IsPeriodWithoutCount() const
+{
+    // The reader takes a line of texts for column headings, so "21:30 22:00"
+    // with its count forgotten, or "21:30 22:00 n/a", would be skipped among
+    // the periods and the period lost without a word.
+    if (m_Kind != LINE_FIELDNAMES || !ItemIs(0, ITEM_TEXT))
+        return false;
+    const std::string time = NormaliseTime(m_Texts[0]);
+    return !time.empty() && time.find_first_not_of("0123456789:") == std::string::npos;
+}
+
 const char* Activity::ReadSetting()
 {
     const std::string key = Lower(m_Texts.empty() ? std::string() : m_Texts[0]);
@@ -132,7 +143,7 @@ bool Activity::Open(const std::string& folder, const std::string& name)
             problem = "Illegal Command found";
             break;
         case LINE_FIELDNAMES:
-            problem = "Illegal Field Names found";
+            problem = IsPeriodWithoutCount() ? MSG_INVALID_LINE : "Illegal Field Names found";
             break;
         case LINE_DATA:
             if (!HasPeriodShape())
@@ -191,7 +202,7 @@ int Activity::Next()
             }
             break;
         }
-        if (m_Kind == LINE_DATA) {
+        if (m_Kind == LINE_DATA || IsPeriodWithoutCount()) {
             if (!HasPeriodShape()) {
                 problem = MSG_INVALID_LINE;
                 break;

@@ -68,5 +68,8 @@ private:
     const char* ReadSetting();
     // Start, end and count in their places: two texts and a number.
     bool HasPeriodShape() const;
+    // A line of texts only whose first item is a time of day: a period with
+    // its count missing or not a number, not a heading.
+    bool IsPeriodWithoutCount() const;
     bool ItemIs(int index, int type) const;
 };

@@ -87,6 +87,11 @@ TEST(Activity, PeriodsAcrossMidnightAndDates)
          {"2012/06/01 21:00 - 2012/06/01 21:30 x1"}, {"Invalid date assignment"}},
         {"a date Parse rejects", "21:00 21:30 1\ndate = 01/06/2012\n",
          {"2012/06/01 21:00 - 2012/06/01 21:30 x1"}, {"Invalid date value"}},
+        // Texts only, so a heading to the reader, but plainly meant as periods.
+        {"a count that is not a number", "21:00 21:30 1\n21:30 22:00 n/a\n22:00 22:30 3\n",
+         {"2012/06/01 21:00 - 2012/06/01 21:30 x1"}, {"Invalid data line"}},
+        {"a forgotten count", "21:00 21:30 1\n\"2130\" \"2200\"\n22:00 22:30 3\n",
+         {"2012/06/01 21:00 - 2012/06/01 21:30 x1"}, {"Invalid data line"}},
         {"a fourth item", "21:00 21:30 1\n21:30 22:00 2 3\n",
          {"2012/06/01 21:00 - 2012/06/01 21:30 x1"}, {"Invalid data line"}},
         // Two texts and a number, but not in their places: it would read as a
@@ -155,8 +160,8 @@ TEST(Activity, SettingsRefused)
     const Case cases[] = {
         {SETTINGS, "No data found"},
         {SETTINGS + "; nothing recorded\n\"\" 21:00 21:30 1\n", "No data found"},
-        // Texts only: a field-names line, not a data line.
-        {SETTINGS + "21:00 21:30 \"1\"\n", "Illegal Field Names found"},
+        // Texts only, but it starts with a time: a period with a bad count.
+        {SETTINGS + "21:00 21:30 \"1\"\n", "Invalid data line"},
         {"elevation = high\n" + data, "Non-numeric value in elevation assignment"},
         {"elevation =\n" + data, "Non-numeric value in elevation assignment"},
         {"elevation = 12001\n" + data, "Invalid elevation value"},
