@@ -1,5 +1,6 @@
 #include "calc/NewCall.h"
 
+#include "calc/AcousticConstants.h"
 #include "calc/CalcRecord.h"
 #include "calc/SKcalc.h"
 #include "platform/Messages.h"
@@ -12,9 +13,6 @@ const char* const INVALID_AA = "Invalid value calculated for AA";
 // No finite amplitude exists for a distance of 0 or less (the logarithm of
 // the spreading loss has no value there), nor for an endless one.
 const char* const DMAX_NOT_POSITIVE = "Dmax must be a distance greater than 0";
-
-constexpr double REFERENCE_DISTANCE = 0.01; // m, where the source level is given
-constexpr double HZ_PER_KHZ = 1000;
 
 } // namespace
 

@@ -1,5 +1,6 @@
 #include "calc/Recalculator.h"
 
+#include "calc/AcousticConstants.h"
 #include "calc/Zone.h"
 #include "platform/CNumeric.h"
 #include "platform/Messages.h"
@@ -27,21 +28,12 @@ constexpr double SETTING_MIN = -10, SETTING_BELOW = 20;     // sensitivity setti
 constexpr double THRESHOLD_MIN = 0, THRESHOLD_MAX = 400;    // dB re 1 µPa
 constexpr double DIAMETER_MAX = 10000;                      // mm, above 0
 
-constexpr double HZ_PER_KHZ = 1000;
-
 // Side texts of the fixed scale choices 1..7; the texts of 10 m, 30 m and
 // 1 km start with a space so the label lines up with its neighbours.
 const char* const FIXED_HEIGHT_TEXTS[] = {"1.0 m", "3.0 m", " 10 m", " 30 m", "100 m", "300 m", " 1 km"};
 
 // The plot is 200 units high.
 constexpr double PLOT_HEIGHT = 200;
-
-// Inclusive range test that a NaN (a box reading "nan", a pressure from an
-// elevation above the troposphere's formula) fails.
-bool Within(double value, double low, double high)
-{
-    return value >= low && value <= high;
-}
 
 } // namespace
 
@@ -135,8 +127,9 @@ void Recalculator::Recalculate()
     if (!pressureTyped)
         r.m_P = m_Calc.PressureFromElevation(r.m_Elev);
 
-    if (!Within(r.m_P, PRESSURE_MIN, PRESSURE_MAX) || !Within(r.m_T, TEMPERATURE_MIN, TEMPERATURE_MAX)
-        || !Within(r.m_RH, HUMIDITY_MIN, HUMIDITY_MAX)) {
+    if (!InClosedRange(r.m_P, PRESSURE_MIN, PRESSURE_MAX)
+        || !InClosedRange(r.m_T, TEMPERATURE_MIN, TEMPERATURE_MAX)
+        || !InClosedRange(r.m_RH, HUMIDITY_MIN, HUMIDITY_MAX)) {
         Fail(FAIL_WEATHER);
         return;
     }
@@ -157,7 +150,7 @@ void Recalculator::Recalculate()
         r.m_F1 = r.m_F;
     }
 
-    if (!Within(r.m_F, FREQUENCY_MIN, FREQUENCY_MAX)) {
+    if (!InClosedRange(r.m_F, FREQUENCY_MIN, FREQUENCY_MAX)) {
         Fail(FAIL_CALL);
         return;
     }
@@ -168,7 +161,7 @@ void Recalculator::Recalculate()
     r.m_W = r.m_Vs / r.m_F; // m/s over kHz gives mm
     m_View.ShowRecord(r);
 
-    if (!Within(r.m_Abat, AMPLITUDE_MIN, AMPLITUDE_MAX)) {
+    if (!InClosedRange(r.m_Abat, AMPLITUDE_MIN, AMPLITUDE_MAX)) {
         Fail(FAIL_EXCESS);
         return;
     }
@@ -192,7 +185,7 @@ void Recalculator::Recalculate()
         r.m_Diam1 = r.m_Diam;
     }
 
-    if (!Within(r.m_Tdet, THRESHOLD_MIN, THRESHOLD_MAX)) {
+    if (!InClosedRange(r.m_Tdet, THRESHOLD_MIN, THRESHOLD_MAX)) {
         Fail(FAIL_EXCESS);
         return;
     }
@@ -200,7 +193,7 @@ void Recalculator::Recalculate()
     r.m_Se = r.m_Abat - r.m_Tdet;
     m_View.ShowRecord(r);
 
-    if (!(r.m_Diam > 0 && r.m_Diam <= DIAMETER_MAX) || !ComputeZone(r, m_Detector)) {
+    if (!PositiveUpTo(r.m_Diam, DIAMETER_MAX) || !ComputeZone(r, m_Detector)) {
         Fail(FAIL_ZONE);
         return;
     }

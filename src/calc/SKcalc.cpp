@@ -1,5 +1,7 @@
 #include "calc/SKcalc.h"
 
+#include "calc/AcousticConstants.h"
+
 #include <cmath>
 
 namespace {
@@ -9,21 +11,11 @@ constexpr double ZERO_CELSIUS = 273.15;          // K at 0 °C
 constexpr double TRIPLE_POINT = 273.16;          // K, triple-point isotherm of water (ISO 9613-1)
 constexpr double REFERENCE_TEMPERATURE = 293.15; // K, reference air temperature of ISO 9613-1 (20 °C)
 
-// Levels are referred to the source amplitude at 1 cm from the bat.
-constexpr double REFERENCE_DISTANCE = 0.01; // m
-
-constexpr double PI = 3.14159265358979323846;
-constexpr double RADIANS_PER_DEGREE = 0.017453292519943295; // pi / 180
-
 // Accepted argument ranges, inclusive unless a check says otherwise.
 constexpr double PRESSURE_MIN = 0.1, PRESSURE_MAX = 2;          // atm
 constexpr double TEMPERATURE_MIN = -50, TEMPERATURE_MAX = 60;   // °C
 constexpr double HUMIDITY_MIN = 0, HUMIDITY_MAX = 100;          // %
 constexpr double FREQUENCY_MIN = 1, FREQUENCY_MAX = 1000000;    // Hz
-constexpr double ABSORPTION_MIN = 0, ABSORPTION_MAX = 1000;     // dB/m
-constexpr double LEVEL_MIN = 0, LEVEL_MAX = 1000;               // dB
-constexpr double DIAMETER_MAX = 10;                             // same unit as the wavelength
-constexpr double WAVELENGTH_MAX = 1000000;                      // same unit as the diameter
 constexpr double DISTANCE_MAX = 10000;                          // m
 
 // Absorption below this is reported as none at all, dB/m.
@@ -44,24 +36,11 @@ constexpr double LAPSE_RATE = 6.5;               // K per km
 constexpr double METRES_PER_KM = 1000;
 constexpr double PRESSURE_EXPONENT = 5.25588;
 
-// NaN fails every comparison, so each check is written as "inside" and then
-// negated: a NaN argument is out of range.
-bool Within(double value, double low, double high)
-{
-    return value >= low && value <= high;
-}
-
-// Open below, closed above: 0 < value <= high.
-bool PositiveUpTo(double value, double high)
-{
-    return value > 0 && value <= high;
-}
-
 bool WeatherInRange(double pressure, double temperature, double humidity)
 {
-    return Within(pressure, PRESSURE_MIN, PRESSURE_MAX)
-        && Within(temperature, TEMPERATURE_MIN, TEMPERATURE_MAX)
-        && Within(humidity, HUMIDITY_MIN, HUMIDITY_MAX);
+    return InClosedRange(pressure, PRESSURE_MIN, PRESSURE_MAX)
+        && InClosedRange(temperature, TEMPERATURE_MIN, TEMPERATURE_MAX)
+        && InClosedRange(humidity, HUMIDITY_MIN, HUMIDITY_MAX);
 }
 
 // Bessel function of the first kind, order one, from the C library.
@@ -98,7 +77,7 @@ double SKcalc::AtmosphericAbsorption(double pressure, double temperature, double
                                      double frequency) const
 {
     if (!WeatherInRange(pressure, temperature, humidity)
-        || !Within(frequency, FREQUENCY_MIN, FREQUENCY_MAX))
+        || !InClosedRange(frequency, FREQUENCY_MIN, FREQUENCY_MAX))
         return INVALID_VALUE;
 
     // ISO 9613-1 pure-tone absorption, with the ambient pressure given
@@ -144,7 +123,7 @@ double SKcalc::PressureFromElevation(double elevation) const
 
 double SKcalc::DetectionRange(double absorption, double level) const
 {
-    if (!Within(absorption, ABSORPTION_MIN, ABSORPTION_MAX) || !Within(level, LEVEL_MIN, LEVEL_MAX))
+    if (!InClosedRange(absorption, 0, RANGE_ABSORPTION_MAX) || !InClosedRange(level, 0, RANGE_LEVEL_MAX))
         return INVALID_VALUE;
     if (level == 0)
         return REFERENCE_DISTANCE;
@@ -169,7 +148,7 @@ double SKcalc::DetectionRange(double absorption, double level) const
 
 double SKcalc::PistonDirectivity(double angle, double diameter, double wavelength) const
 {
-    if (!PositiveUpTo(diameter, DIAMETER_MAX) || !PositiveUpTo(wavelength, WAVELENGTH_MAX)
+    if (!PositiveUpTo(diameter, PISTON_DIAMETER_MAX) || !PositiveUpTo(wavelength, PISTON_WAVELENGTH_MAX)
         || !std::isfinite(angle))
         return INVALID_VALUE;
 

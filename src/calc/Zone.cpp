@@ -1,5 +1,6 @@
 #include "calc/Zone.h"
 
+#include "calc/AcousticConstants.h"
 #include "calc/CalcRecord.h"
 #include "calc/SKcalc.h"
 #include "files/Detector.h"
@@ -9,22 +10,10 @@
 
 namespace {
 
-constexpr double RADIANS_PER_DEGREE = 0.017453292519943295; // pi / 180
-
-// A direction whose excess is used up already at the reference distance of
-// the source level keeps that distance, m.
-constexpr double REFERENCE_DISTANCE = 0.01;
-
 // The theoretical outline is sampled at every whole degree across the front
 // half-plane; the detector's table is used only within the same span.
 constexpr int THEORY_FIRST_ANGLE = -90; // degrees
 constexpr int THEORY_LAST_ANGLE = 90;   // degrees
-
-// Accepted inputs of the zone; NaN fails each test.
-constexpr double DIAMETER_MAX = 10;        // m
-constexpr double WAVELENGTH_MAX = 1000000; // m
-constexpr double ABSORPTION_MAX = 1000;    // dB/m
-constexpr double EXCESS_MAX = 1000;        // dB
 
 // Extents start here so that any real point replaces them, m.
 constexpr double EXTENT_START = -1000000;
@@ -41,11 +30,6 @@ constexpr double FIXED_SCALES[] = {200, 66.66666666666667, 20, 6.666666666666667
 constexpr double DEFAULT_SCALE = 2;
 
 const SKcalc CALC;
-
-bool Within(double value, double low, double high)
-{
-    return value >= low && value <= high;
-}
 
 // Detection distance for one direction whose excess over the threshold at
 // 1 cm is `excess` dB; INVALID_VALUE when it cannot be formed.
@@ -80,10 +64,10 @@ int ComputeZone(CalcRecord& record, const Detector& detector)
     record.m_ZoneVolume = 0;
     record.m_ZoneFromDetector = 0;
 
-    const double wavelength = record.m_Vs / (record.m_F * 1000); // m
-    const double diameter = record.m_Diam / 1000;                 // m
-    if (!(diameter > 0 && diameter <= DIAMETER_MAX) || !(wavelength > 0 && wavelength <= WAVELENGTH_MAX)
-        || !Within(record.m_AA, 0, ABSORPTION_MAX) || !Within(record.m_Se, 0, EXCESS_MAX))
+    const double wavelength = record.m_Vs / (record.m_F * HZ_PER_KHZ); // m
+    const double diameter = record.m_Diam / MM_PER_M;                   // m
+    if (!PositiveUpTo(diameter, PISTON_DIAMETER_MAX) || !PositiveUpTo(wavelength, PISTON_WAVELENGTH_MAX)
+        || !InClosedRange(record.m_AA, 0, RANGE_ABSORPTION_MAX) || !InClosedRange(record.m_Se, 0, RANGE_LEVEL_MAX))
         return 0;
 
     record.m_ZoneAngle.clear();

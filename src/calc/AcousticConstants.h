@@ -1,0 +1,33 @@
+#pragma once
+
+// Constants shared by the formulas, the zone of reception, the recalculation
+// and the new-call derivation, each defined once.
+
+inline constexpr double PI = 3.14159265358979323846;
+inline constexpr double RADIANS_PER_DEGREE = 0.017453292519943295; // pi / 180
+
+// Source levels are given at 1 cm from the bat: spreading losses are counted
+// from there, and a direction whose excess is used up already at the source
+// keeps this distance, m.
+inline constexpr double REFERENCE_DISTANCE = 0.01;
+
+inline constexpr double HZ_PER_KHZ = 1000;
+inline constexpr double MM_PER_M = 1000;
+
+// What the piston response and the detection range accept; the zone of
+// reception refuses its inputs by the same bounds before it starts.
+inline constexpr double PISTON_DIAMETER_MAX = 10;        // above 0, same unit as the wavelength
+inline constexpr double PISTON_WAVELENGTH_MAX = 1000000; // above 0, same unit as the diameter
+inline constexpr double RANGE_ABSORPTION_MAX = 1000;     // dB/m, from 0
+inline constexpr double RANGE_LEVEL_MAX = 1000;          // dB, from 0
+
+// Range tests written as "inside", so that a NaN is always outside.
+inline bool InClosedRange(double value, double low, double high)
+{
+    return value >= low && value <= high;
+}
+// 0 < value <= high.
+inline bool PositiveUpTo(double value, double high)
+{
+    return value > 0 && value <= high;
+}
