@@ -32,9 +32,14 @@ constexpr double DEFAULT_SCALE = 2;
 const SKcalc CALC;
 
 // Detection distance for one direction whose excess over the threshold at
-// 1 cm is `excess` dB; INVALID_VALUE when it cannot be formed.
+// 1 cm is `excess` dB; INVALID_VALUE when it cannot be formed. An absorption
+// the range formula refuses (the sentinel of weather outside the formulas'
+// ranges) fails every direction, also one whose excess is used up at 1 cm:
+// otherwise such a direction would yield a volume for weather that has none.
 double RangeFor(double absorption, double excess)
 {
+    if (!InClosedRange(absorption, 0, RANGE_ABSORPTION_MAX))
+        return INVALID_VALUE;
     if (excess <= 0)
         return REFERENCE_DISTANCE;
     return CALC.DetectionRange(absorption, excess);

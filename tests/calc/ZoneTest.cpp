@@ -373,3 +373,21 @@ TEST(Zone, BatchVolumesRefuseWhatTheFormulasRefuse)
     EXPECT_EQ(DetectorVolume(empty, 0.034, 1.3, 94), 0);
     EXPECT_TRUE(messages.m_Shown.empty());
 }
+
+// Weather outside the formulas' ranges gives the sentinel absorption. A call
+// below the threshold everywhere needs no range, yet the period still has no
+// volume: it must not get the 1 cm sphere.
+TEST(Zone, BatchVolumesRefuseAnAbsorptionTheRangeFormulaRefuses)
+{
+    TableDetector table({{-90, 30}, {0, 0}, {90, 30}});
+    ASSERT_TRUE(table.m_Loaded);
+    const double wavelength = SpeedOfSound() / 40000;
+    for (double absorption : {INVALID_VALUE, std::nan(""), -0.1, 1001.0}) {
+        for (double excess : {-5.0, 94.0}) {
+            EXPECT_EQ(TheoryVolume(0.034, wavelength, absorption, excess), -1.0) << absorption << " " << excess;
+            EXPECT_EQ(DetectorVolume(table.m_Detector, 0.034, absorption, excess), -1.0)
+                << absorption << " " << excess;
+        }
+    }
+    EXPECT_GT(DetectorVolume(table.m_Detector, 0.034, 0, -5), 0) << "no absorption is a valid absorption";
+}
