@@ -7,7 +7,6 @@
 
 namespace {
 
-const char* const ACTIVITY_SUFFIX = "_activity.txt";
 const char* const MSG_INVALID_LINE = "Invalid data line";
 const char* const MSG_INVALID_DATE_ASSIGNMENT = "Invalid date assignment";
 const char* const MSG_INVALID_DATE_VALUE = "Invalid date value";
@@ -17,15 +16,6 @@ const double ELEVATION_MAX = 12000; // m
 const double SETTING_MIN = -10;     // included
 const double SETTING_END = 20;      // excluded
 const double SETTING_DEFAULT = 10;
-
-std::string Lower(std::string text)
-{
-    for (char& c : text) {
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c - 'A' + 'a');
-    }
-    return text;
-}
 
 bool IsSpace(char c)
 {
@@ -68,7 +58,7 @@ bool Activity::IsPeriodWithoutCount() const
 
 const char* Activity::ReadSetting()
 {
-    const std::string key = Lower(m_Texts.empty() ? std::string() : m_Texts[0]);
+    const std::string key = LowerCaseAscii(m_Texts.empty() ? std::string() : m_Texts[0]);
     if (key == "elevation") {
         if (!ItemIs(1, ITEM_NUMBER))
             return "Non-numeric value in elevation assignment";
@@ -187,7 +177,7 @@ int Activity::Next()
             return RECORD_END;
         }
         if (m_Kind == LINE_ASSIGNMENT) {
-            if (m_Texts.empty() || Lower(m_Texts[0]) != "date") {
+            if (m_Texts.empty() || LowerCaseAscii(m_Texts[0]) != "date") {
                 problem = "Illegal assignment in data";
             } else if (!ItemIs(1, ITEM_TEXT)) {
                 problem = MSG_INVALID_DATE_ASSIGNMENT;

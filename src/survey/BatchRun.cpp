@@ -7,12 +7,12 @@
 #include "platform/FileDialog.h"
 #include "platform/Messages.h"
 #include "platform/WaitCursor.h"
+#include "survey/SurveyPath.h"
 
 #include <cstddef>
 
 namespace {
 
-const char* const ACTIVITY_SUFFIX = "_activity.txt";
 const char* const ACTIVITY_FILTER = "Activity Files (*_activity.txt)|*_activity.txt||";
 const char* const MSG_OUTPUT_DATA = "Cannot output data";
 
@@ -39,15 +39,6 @@ std::size_t LastPathSeparator(const std::string& path)
 #else
     return path.find_last_of('/');
 #endif
-}
-
-std::string Lower(std::string text)
-{
-    for (char& c : text) {
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c - 'A' + 'a');
-    }
-    return text;
 }
 
 } // namespace
@@ -78,7 +69,7 @@ void BatchRun::Run(const std::string& pathDefinitions, const std::string& path,
 {
     // Whatever follows the suffix (x_activity.txt.bak) is ignored: the file
     // read is always <base>_activity.txt.
-    const std::string lowerName = Lower(name);
+    const std::string lowerName = LowerCaseAscii(name);
     const std::size_t suffix = lowerName.find(ACTIVITY_SUFFIX);
     if (suffix == std::string::npos) {
         ShowMessage("Selected file has invalid name");

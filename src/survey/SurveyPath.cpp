@@ -20,6 +20,13 @@ bool EqualIgnoringCase(const std::string& a, const std::string& b)
 
 } // namespace
 
+std::string LowerCaseAscii(std::string text)
+{
+    for (char& c : text)
+        c = LowerAscii(c);
+    return text;
+}
+
 std::string SurveyFilePath(const std::string& folder, const std::string& fileName)
 {
     const std::string exact = folder + fileName;
