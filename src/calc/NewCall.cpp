@@ -13,6 +13,9 @@ const char* const INVALID_AA = "Invalid value calculated for AA";
 // No finite amplitude exists for a distance of 0 or less (the logarithm of
 // the spreading loss has no value there), nor for an endless one.
 const char* const DMAX_NOT_POSITIVE = "Dmax must be a distance greater than 0";
+// A distance so great that the absorption over it overflows, or a threshold
+// that is not a number, gives no amplitude a definition could hold.
+const char* const INVALID_AMPLITUDE = "Invalid value calculated for amplitude";
 
 } // namespace
 
@@ -34,6 +37,11 @@ bool DeriveNewCall(const CalcRecord& record, double dmax, double& amplitude)
         ShowMessage(INVALID_AA);
         return false;
     }
-    amplitude = NewCallAmplitude(dmax, record.m_Tdet, absorption);
+    const double derived = NewCallAmplitude(dmax, record.m_Tdet, absorption);
+    if (!std::isfinite(derived)) {
+        ShowMessage(INVALID_AMPLITUDE);
+        return false;
+    }
+    amplitude = derived;
     return true;
 }

@@ -14,6 +14,7 @@ double NewCallAmplitude(double dmax, double threshold, double absorption);
 
 // The amplitude for the window's weather (elevation or typed pressure, as its
 // radio says), call frequency and detector threshold, with a measured `dmax`
-// in m. False, after a message, when the distance is not above 0 or the
-// absorption cannot be computed for that weather and frequency.
+// in m. False, after a message, when the distance is not above 0, the
+// absorption cannot be computed for that weather and frequency, or the
+// amplitude comes out as no finite number; `amplitude` is then unchanged.
 bool DeriveNewCall(const CalcRecord& record, double dmax, double& amplitude);

@@ -83,20 +83,24 @@ TEST(NewCall, RefusesWhatGivesNoAmplitude)
 {
     struct Case {
         const char* what;
-        double temperature, dmax;
+        double temperature, threshold, dmax; // °C, dB, m
         const char* message;
     };
     const Case cases[] = {
-        {"61 °C", 61, 20, "Invalid value calculated for AA"},
-        {"no distance", 20, 0, "Dmax must be a distance greater than 0"},
-        {"negative distance", 20, -3, "Dmax must be a distance greater than 0"},
-        {"distance not a number", 20, std::nan(""), "Dmax must be a distance greater than 0"},
-        {"endless distance", 20, INFINITY, "Dmax must be a distance greater than 0"},
+        {"61 °C", 61, 6, 20, "Invalid value calculated for AA"},
+        {"no distance", 20, 6, 0, "Dmax must be a distance greater than 0"},
+        {"negative distance", 20, 6, -3, "Dmax must be a distance greater than 0"},
+        {"distance not a number", 20, 6, std::nan(""), "Dmax must be a distance greater than 0"},
+        {"endless distance", 20, 6, INFINITY, "Dmax must be a distance greater than 0"},
+        // 1.32 dB/m over 1.7e308 m overflows.
+        {"absorption beyond any number", 20, 6, 1.7e308, "Invalid value calculated for amplitude"},
+        {"threshold not a number", 20, std::nan(""), 20, "Invalid value calculated for amplitude"},
     };
     for (const Case& c : cases) {
         MessageRecorder messages;
         CalcRecord r = Window(40);
         r.m_T = c.temperature;
+        r.m_Tdet = c.threshold;
         double amplitude = 123;
         EXPECT_FALSE(DeriveNewCall(r, c.dmax, amplitude)) << c.what;
         EXPECT_EQ(amplitude, 123) << c.what;
