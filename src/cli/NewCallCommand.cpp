@@ -3,6 +3,7 @@
 #include "calc/CalcRecord.h"
 #include "calc/NewCall.h"
 #include "calc/Recalculator.h"
+#include "cli/CliOptions.h"
 #include "files/BatCall.h"
 #include "platform/CNumeric.h"
 #include "platform/Messages.h"
@@ -16,26 +17,6 @@ namespace {
 // The dialog saves silently; a script must learn that no file was written.
 const char* const CALL_NOT_SAVED = "Cannot save BatCall Definition File";
 
-#ifdef _WIN32
-constexpr char SEPARATOR = '\\';
-#else
-constexpr char SEPARATOR = '/';
-#endif
-
-bool ReadNumber(const std::string& text, double& value)
-{
-    char* end = nullptr;
-    value = StrtodC(text.c_str(), &end);
-    return !text.empty() && end == text.c_str() + text.size();
-}
-
-std::string AsFolder(std::string folder)
-{
-    if (!folder.empty() && folder.back() != SEPARATOR && folder.back() != '/')
-        folder += SEPARATOR;
-    return folder;
-}
-
 } // namespace
 
 int NewCallCommand(const std::vector<std::string>& args)
@@ -48,11 +29,7 @@ int NewCallCommand(const std::vector<std::string>& args)
     std::string name;
     std::string folder;
 
-    struct NumberOption {
-        const char* name;
-        double* field;
-    };
-    const NumberOption numberOptions[] = {
+    const std::vector<NumberOption> numberOptions = {
         {"--dmax", &dmax},         {"--temperature", &r.m_T}, {"--humidity", &r.m_RH},
         {"--elevation", &r.m_Elev}, {"--pressure", &r.m_P1},  {"--frequency", &r.m_F1},
         {"--threshold", &r.m_Sens1},
@@ -78,16 +55,11 @@ int NewCallCommand(const std::vector<std::string>& args)
             folder = AsFolder(value);
             continue;
         }
-        bool known = false;
-        for (const NumberOption& n : numberOptions) {
-            if (option != n.name)
-                continue;
-            if (!ReadNumber(value, *n.field))
-                return UsageError("newcall", option + " needs a number, not '" + value + "'");
-            known = true;
-        }
-        if (!known)
+        const NumberOption* number = FindNumberOption(numberOptions, option);
+        if (!number)
             return UsageError("newcall", "unknown option '" + option + "'");
+        if (!ReadNumber(value, *number->field))
+            return UsageError("newcall", option + " needs a number, not '" + value + "'");
         dmaxGiven = dmaxGiven || option == "--dmax";
         elevationGiven = elevationGiven || option == "--elevation";
         pressureGiven = pressureGiven || option == "--pressure";

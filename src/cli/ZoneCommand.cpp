@@ -1,6 +1,7 @@
 #include "cli/Commands.h"
 
 #include "calc/Recalculator.h"
+#include "cli/CliOptions.h"
 #include "platform/CNumeric.h"
 
 #include <cmath>
@@ -12,12 +13,6 @@ namespace {
 
 constexpr int LAST_SCALE = 7;
 
-#ifdef _WIN32
-constexpr char SEPARATOR = '\\';
-#else
-constexpr char SEPARATOR = '/';
-#endif
-
 // Everything is already in the record: the "boxes" are the record itself.
 class CommandLineView final : public RecalcView {
 public:
@@ -26,20 +21,6 @@ public:
     void EnableControl(int, bool) override {}
     void Redraw() override {}
 };
-
-bool ReadNumber(const std::string& text, double& value)
-{
-    char* end = nullptr;
-    value = StrtodC(text.c_str(), &end);
-    return !text.empty() && end == text.c_str() + text.size();
-}
-
-std::string AsFolder(std::string folder)
-{
-    if (!folder.empty() && folder.back() != SEPARATOR && folder.back() != '/')
-        folder += SEPARATOR;
-    return folder;
-}
 
 void PrintNumber(const char* name, double value)
 {
@@ -90,12 +71,7 @@ int ZoneCommand(const std::vector<std::string>& args)
     // The window as a first start opens it, with the None entry in both lists.
     SetFirstStartValues(r);
 
-    // Options that take a number, and the field each one sets.
-    struct NumberOption {
-        const char* name;
-        double* field;
-    };
-    const NumberOption numberOptions[] = {
+    const std::vector<NumberOption> numberOptions = {
         {"--temperature", &r.m_T}, {"--humidity", &r.m_RH},    {"--elevation", &r.m_Elev},
         {"--pressure", &r.m_P1},   {"--frequency", &r.m_F1},   {"--amplitude", &r.m_Sig1},
         {"--threshold", &r.m_Sens1}, {"--diameter", &r.m_Diam1}, {"--setting", &r.m_SensSetting},
@@ -142,16 +118,11 @@ int ZoneCommand(const std::vector<std::string>& args)
             r.m_Scale = static_cast<int>(scale);
             continue;
         }
-        bool known = false;
-        for (const NumberOption& n : numberOptions) {
-            if (option != n.name)
-                continue;
-            if (!ReadNumber(value, *n.field))
-                return UsageError("zone", option + " needs a number, not '" + value + "'");
-            known = true;
-        }
-        if (!known)
+        const NumberOption* number = FindNumberOption(numberOptions, option);
+        if (!number)
             return UsageError("zone", "unknown option '" + option + "'");
+        if (!ReadNumber(value, *number->field))
+            return UsageError("zone", option + " needs a number, not '" + value + "'");
         elevationGiven = elevationGiven || option == "--elevation";
         pressureGiven = pressureGiven || option == "--pressure";
         settingGiven = settingGiven || option == "--setting";

@@ -93,6 +93,8 @@ TEST(NewCallCommand, WrongOptionsAreUsageErrors)
         {"newcall"},
         {"newcall", "--frequency", "40"},
         {"newcall", "--dmax", "far"},
+        {"newcall", "--dmax", "inf"},
+        {"newcall", "--dmax", "0x14"},
         {"newcall", "--dmax", "20", "--elevation", "0", "--pressure", "1"},
         {"newcall", "--dmax", "20", "--name", "../Pip"},
         {"newcall", "--dmax", "20", "--amplitude", "90"},

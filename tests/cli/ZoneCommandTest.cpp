@@ -121,6 +121,7 @@ TEST(ZoneCommand, WeatherOptions)
         {{"zone", "--pressure", "1.2"}, 1.2},
         {{"zone", "--elevation", "1000"}, 0.8870},
         {{"zone", "--elevation", "1000", "--temperature", "5", "--humidity", "80"}, 0.8870},
+        {{"zone", "--elevation", "1e3"}, 0.8870},
     };
     for (const Case& c : cases) {
         const CliResult r = RunCli(c.args);
@@ -195,6 +196,11 @@ TEST(ZoneCommand, WrongOptionsAreUsageErrors)
         {"zone", "--temperature"},
         {"zone", "--temperature", "warm"},
         {"zone", "--frequency", "40kHz"},
+        // Only decimal numbers: the C conversion alone would take these.
+        {"zone", "--frequency", "nan"},
+        {"zone", "--temperature", "-inf"},
+        {"zone", "--diameter", "0x22"},
+        {"zone", "--elevation", "1e999"},
         {"zone", "--elevation", "0", "--pressure", "1"},
         {"zone", "--detector", "Probe"},
         {"zone", "--scale", "8"},

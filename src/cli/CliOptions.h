@@ -1,0 +1,24 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+// Option parsing shared by the zone and newcall commands.
+
+// Reads the whole text as a finite decimal number ("40", "-3.5", "1e3"), in
+// the "C" locale whatever the user's. "nan", "inf", hexadecimal and trailing
+// characters are refused. False leaves value unchanged.
+bool ReadNumber(const std::string& text, double& value);
+
+// A folder as typed, ending with the path separator as the program keeps
+// folders; an empty text (the current folder) stays empty.
+std::string AsFolder(const std::string& folder);
+
+// An option that takes a number, and the field it sets.
+struct NumberOption {
+    const char* name; // "--temperature", ...
+    double* field;
+};
+
+// The option of this name, or nullptr when there is none.
+const NumberOption* FindNumberOption(const std::vector<NumberOption>& options, const std::string& name);
