@@ -37,7 +37,8 @@ public:
     // Reads on to the next period or date: RECORD_DATA, RECORD_DATE, or
     // RECORD_END at the end of the file or after a message (file closed).
     // A line the reader refuses is reported as "Invalid data line", not
-    // taken for the end of the file.
+    // taken for the end of the file; so is a line of texts that starts with
+    // a time, not skipped as a heading.
     int Next();
 
     // Turns the current data line (start, end, count) into the period
