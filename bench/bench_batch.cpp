@@ -17,9 +17,8 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <string>
-
 #include <random>
+#include <string>
 
 #ifndef _WIN32
 #include <sys/resource.h>
@@ -58,8 +57,11 @@ std::string MakeSurvey(int periods)
                           std::to_string(periods));
     fs::create_directories(dir);
     const std::string folder = dir.string() + "/";
-    std::ofstream(folder + "bench_batcall.txt") << "frequency = 45\r\namplitude = 118\r\n";
-    std::ofstream(folder + "bench_batdet.txt") << "reference = 30\r\ndiameter = 12\r\n";
+    // Binary, as the activity and weather files below: the lines carry their
+    // own CR LF, which a text stream on Windows would double.
+    std::ofstream(folder + "bench_batcall.txt", std::ios::binary)
+        << "frequency = 45\r\namplitude = 118\r\n";
+    std::ofstream(folder + "bench_batdet.txt", std::ios::binary) << "reference = 30\r\ndiameter = 12\r\n";
     std::ofstream activity(folder + "bench_activity.txt", std::ios::binary);
     std::ofstream weather(folder + "bench_weather.txt", std::ios::binary);
     activity << "elevation = 120\r\ndetector = bench 8\r\nbatcall = bench\r\n";
