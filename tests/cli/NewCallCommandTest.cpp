@@ -13,8 +13,8 @@ class TempFolder {
 public:
     TempFolder()
     {
-        char name[] = "/tmp/trelvane-newcallcli-XXXXXX";
-        m_Path = mkdtemp(name) ? name : "";
+        std::string name = (std::filesystem::temp_directory_path() / "trelvane-newcallcli-XXXXXX").string();
+        m_Path = mkdtemp(name.data()) ? name : "";
     }
     ~TempFolder()
     {

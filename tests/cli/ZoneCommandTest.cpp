@@ -52,8 +52,8 @@ class TempFolder {
 public:
     TempFolder()
     {
-        char name[] = "/tmp/trelvane-zonecli-XXXXXX";
-        m_Path = mkdtemp(name) ? name : "";
+        std::string name = (std::filesystem::temp_directory_path() / "trelvane-zonecli-XXXXXX").string();
+        m_Path = mkdtemp(name.data()) ? name : "";
     }
     ~TempFolder()
     {
