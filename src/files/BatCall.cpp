@@ -1,5 +1,6 @@
 #include "files/BatCall.h"
 
+#include "files/LowerCase.h"
 #include "platform/CNumeric.h"
 #include "platform/Messages.h"
 
@@ -15,14 +16,6 @@ constexpr double FREQUENCY_MIN = 1.0;     // inclusive
 constexpr double FREQUENCY_LIMIT = 1000.0; // exclusive
 constexpr double AMPLITUDE_MIN = -500.0;
 constexpr double AMPLITUDE_MAX = 500.0;
-
-std::string LowerCase(std::string text)
-{
-    for (char& c : text)
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c - 'A' + 'a');
-    return text;
-}
 
 } // namespace
 

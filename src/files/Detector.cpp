@@ -1,5 +1,6 @@
 #include "files/Detector.h"
 
+#include "files/LowerCase.h"
 #include "platform/Messages.h"
 
 namespace {
@@ -19,14 +20,6 @@ constexpr double NO_PREVIOUS_ROW = -1000.0;
 // The direction arrays grow by this many entries at a time: a table in whole
 // degrees from -180 to 180 plus one fits in one block.
 constexpr std::size_t DIRECTION_BLOCK = 362;
-
-std::string LowerCase(std::string text)
-{
-    for (char& c : text)
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c - 'A' + 'a');
-    return text;
-}
 
 // The messages of one table of rows "key value".
 struct TableMessages {

@@ -1,5 +1,6 @@
 #include "files/SKtextfile.h"
 
+#include "files/LowerCase.h"
 #include "platform/CNumeric.h"
 
 #include <cmath>
@@ -33,15 +34,6 @@ bool IsDigit(char c)
 bool IsNameMark(char c)
 {
     return c == '@' || c == '#' || c == '$' || c == '%' || c == '&';
-}
-
-std::string LowerCase(const std::string& text)
-{
-    std::string lower = text;
-    for (char& c : lower)
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c - 'A' + 'a');
-    return lower;
 }
 
 // The value of a number token. Only the leading sign, digits and single
