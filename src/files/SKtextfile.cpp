@@ -61,8 +61,17 @@ double TokenValue(const std::string& token)
     return StrtodC(number.c_str(), &stop);
 }
 
+// The C library sees a path only up to its first NUL byte, so such a path
+// would name another file than the one asked for.
+bool HoldsNoNul(const std::string& path)
+{
+    return path.find('\0') == std::string::npos;
+}
+
 std::FILE* OpenForReading(const std::string& path)
 {
+    if (!HoldsNoNul(path))
+        return nullptr;
 #if defined(_WIN32)
     return _fsopen(path.c_str(), "rb", _SH_DENYNO);
 #else
@@ -81,6 +90,8 @@ std::FILE* OpenForReading(const std::string& path)
 
 std::FILE* OpenForWriting(const std::string& path)
 {
+    if (!HoldsNoNul(path))
+        return nullptr;
 #if defined(_WIN32)
     // Others may read the file while it is written, not write it.
     return _fsopen(path.c_str(), "wb", _SH_DENYWR);

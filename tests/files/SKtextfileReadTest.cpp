@@ -84,6 +84,9 @@ const ReadCase READ_CASES[] = {
      {"D [speed]", "-", "D [y] [z]", "D N3 N4", "D [data]", "K [speed]", "A [w] N2", "-"}},
     {"a data section ends only by its keyword, and blank lines stay comments",
      "data\n \nx y\n", {"C", "D [x] [y]", "-"}},
+    {"name marks begin names like letters; other bytes end a name",
+     "@home = 1\n#\n$a%b&\n5@ = 1\n\xE9 = 1\na\xE9 = 1\n",
+     {"A [@home] N1", "K [#]", "K [$a%b&]", "-", "-", "-", "-"}},
     {"single slash, colon, underscore are ordinary",
      "10:30 2010/05/20 7 my_name\n", {"D [10:30] [2010/05/20] N7 [my_name]", "-"}},
     {"numbers and number-like texts",
@@ -137,6 +140,7 @@ TEST(SKtextfileRead, OpenAndCloseRules)
     EXPECT_FALSE(file.Close());
     EXPECT_FALSE(file.OpenRead(folder.Folder() + "missing.txt"));
     EXPECT_FALSE(file.OpenRead(folder.Folder())) << "a folder is not a text file";
+    EXPECT_FALSE(file.OpenRead(first + std::string("\0.txt", 5))) << "would open first.txt";
     EXPECT_FALSE(file.m_ReadOpen);
 
     ASSERT_TRUE(file.OpenRead(first));
@@ -153,6 +157,41 @@ TEST(SKtextfileRead, OpenAndCloseRules)
     EXPECT_FALSE(file.m_InData);
     EXPECT_EQ(file.m_Separator, '\t');
     EXPECT_EQ(Describe(file), "A [x] N1");
+}
+
+TEST(SKtextfileRead, ASyntaxErrorClearsTheLineAndKeepsTheFileOpen)
+{
+    struct Case {
+        const char* m_Title;
+        const char* m_Bytes; // a good line, the rejected line, a good line
+        const char* m_Before;
+        const char* m_After;
+        bool m_InData;
+    };
+    const Case cases[] = {
+        {"names before the equals sign", "x = 1\na b = 1\ny = 2\n", "A [x] N1", "A [y] N2", false},
+        {"empty quotes after items", "x = 1\nab 12\"\" c\ny = 2\n", "A [x] N1", "A [y] N2", false},
+        {"assignment in a data section", "data\n1 2\nx = 1\n3 4\n", "D N1 N2", "D N3 N4", true},
+    };
+    for (const Case& c : cases) {
+        TempFolder folder;
+        SKtextfile file;
+        ASSERT_TRUE(file.OpenRead(folder.Write("lines.txt", c.m_Bytes)));
+        EXPECT_EQ(Describe(file), c.m_Before) << c.m_Title;
+        EXPECT_FALSE(file.NextLine()) << c.m_Title;
+        EXPECT_EQ(file.m_Kind, LINE_COMMENT) << c.m_Title;
+        EXPECT_EQ(file.m_ItemCount + file.m_NumberCount + file.m_TextCount, 0) << c.m_Title;
+        EXPECT_TRUE(file.m_Types.empty() && file.m_Numbers.empty() && file.m_Texts.empty())
+            << c.m_Title;
+        EXPECT_TRUE(file.m_ReadOpen) << c.m_Title;
+        EXPECT_EQ(file.m_InData, c.m_InData) << c.m_Title;
+        EXPECT_EQ(Describe(file), c.m_After) << c.m_Title;
+
+        // The end of the file leaves the last line's kind and items alone.
+        EXPECT_FALSE(file.NextLine());
+        EXPECT_NE(file.m_Kind, LINE_COMMENT) << c.m_Title;
+        EXPECT_EQ(file.m_ItemCount, 2) << c.m_Title;
+    }
 }
 
 TEST(SKtextfileRead, RawLinesKeepEverythingButTheLineEnd)

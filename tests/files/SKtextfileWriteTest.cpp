@@ -153,6 +153,8 @@ TEST(SKtextfileWrite, OpenWriteTruncatesAndFailsWhereNoFileCanBe)
     EXPECT_EQ(folder.Read("old.txt"), "new\r\n");
     EXPECT_FALSE(file.OpenWrite(folder.Folder() + "no-such-folder/x.txt"));
     EXPECT_FALSE(file.m_WriteOpen);
+    EXPECT_FALSE(file.OpenWrite(folder.Folder() + std::string("new.txt\0.bak", 12)));
+    EXPECT_FALSE(std::filesystem::exists(folder.m_Path / "new.txt")) << "the path cut at the NUL";
 }
 
 #if defined(__linux__)
