@@ -128,6 +128,8 @@ TEST(DetectorLoad, SensitivityTableLookup)
         {"0 20\n5 loud\n", 5, 0, "Wrong data type in Sensitivity table"},
         {"0 20\nfive 10\n", 5, 0, "Wrong data type in Sensitivity table"},
         {"0 20\n \n5 10\n", 5, 0, "Sensitivity data table incomplete"},
+        // a blank line after the found row does not end the skipping
+        {"0 20\n5 10\n \n10 0\n", 5, 10, ""},
         {"0 20\nreference = 3\n5 10\n", 5, 0, "Sensitivity data table incomplete"},
         {"", 5, 0, "Sensitivity data table incomplete"},
     };
@@ -169,6 +171,8 @@ TEST(DetectorLoad, DirectionTablesAtExactlyTheCallFrequency)
     const Case cases[] = {
         {"another frequency is skipped", "frequency = 40.0\ndirection\n0 0\n90 20\n", {}, {}},
         {"no frequency before: skipped", "direction\n0 0\n90 20\n", {}, {}},
+        {"a blank line inside a skipped table", "frequency = 40.0\ndirection\n0 0\n \n30 3\n",
+         {}, {}},
         {"two tables of the call frequency append",
          "frequency = 40.000001\ndirection\n0 1\nfrequency = 40\ndirection\n0 2\n"
          "frequency = 40.000001\ndirection\n0 3\n",
