@@ -145,6 +145,28 @@ TEST(ZoneCommand, ZoneThatCannotBeCalculatedExitsWithOneAfterPrinting)
     EXPECT_NE(r.out.find("\nheighttext =\n"), std::string::npos) << r.out;
 }
 
+// Weather the window refuses leaves every derived number 0, so the whole
+// output is fixed to the byte.
+TEST(ZoneCommand, RefusedWeatherPrintsTheWholeRecord)
+{
+    const CliResult r = RunCli({"zone", "--temperature", "55", "--points"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(r.out, "pressure = 1\n"
+                     "speedofsound = 0\n"
+                     "wavelength = 0\n"
+                     "absorption = 0\n"
+                     "excess = 0\n"
+                     "dmax = 0\n"
+                     "volume = 0\n"
+                     "plotscale = 0\n"
+                     "zone = theory\n"
+                     "dmaxtext = \"Dmax unknown\"\n"
+                     "voltext = \"Vol unknown\"\n"
+                     "zonetext = \"Unable to calculate Zone of Reception\"\n"
+                     "heighttext =\n");
+}
+
 TEST(ZoneCommand, DefinitionsAreChosenByName)
 {
     TempFolder defs;
