@@ -1,5 +1,6 @@
 #include "survey/Activity.h"
 
+#include "files/LowerCase.h"
 #include "platform/Messages.h"
 #include "survey/SurveyPath.h"
 
@@ -58,7 +59,7 @@ bool Activity::IsPeriodWithoutCount() const
 
 const char* Activity::ReadSetting()
 {
-    const std::string key = LowerCaseAscii(m_Texts.empty() ? std::string() : m_Texts[0]);
+    const std::string key = LowerCase(m_Texts.empty() ? std::string() : m_Texts[0]);
     if (key == "elevation") {
         if (!ItemIs(1, ITEM_NUMBER))
             return "Non-numeric value in elevation assignment";
@@ -177,7 +178,7 @@ int Activity::Next()
             return RECORD_END;
         }
         if (m_Kind == LINE_ASSIGNMENT) {
-            if (m_Texts.empty() || LowerCaseAscii(m_Texts[0]) != "date") {
+            if (m_Texts.empty() || LowerCase(m_Texts[0]) != "date") {
                 problem = "Illegal assignment in data";
             } else if (!ItemIs(1, ITEM_TEXT)) {
                 problem = MSG_INVALID_DATE_ASSIGNMENT;

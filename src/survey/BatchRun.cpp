@@ -1,9 +1,11 @@
 #include "survey/BatchRun.h"
 
+#include "calc/AcousticConstants.h"
 #include "calc/SKcalc.h"
 #include "calc/Zone.h"
 #include "files/BatCall.h"
 #include "files/Detector.h"
+#include "files/LowerCase.h"
 #include "platform/FileDialog.h"
 #include "platform/Messages.h"
 #include "platform/WaitCursor.h"
@@ -27,8 +29,6 @@ const char* const SHAPE_QUESTION =
     "Choose NO to use the theoretical function\n"
     "Choose YES to use the detector's response";
 
-const double HZ_PER_KHZ = 1000;
-const double MM_PER_M = 1000;
 const double DENSITY_VOLUME = 1000000; // m³: densities are per million cubic metres
 
 std::size_t LastPathSeparator(const std::string& path)
@@ -69,7 +69,7 @@ void BatchRun::Run(const std::string& pathDefinitions, const std::string& path,
 {
     // Whatever follows the suffix (x_activity.txt.bak) is ignored: the file
     // read is always <base>_activity.txt.
-    const std::string lowerName = LowerCaseAscii(name);
+    const std::string lowerName = LowerCase(name);
     const std::size_t suffix = lowerName.find(ACTIVITY_SUFFIX);
     if (suffix == std::string::npos) {
         ShowMessage("Selected file has invalid name");

@@ -1,31 +1,24 @@
 #include "survey/SurveyPath.h"
 
+#include "files/LowerCase.h"
+
 #include <filesystem>
 #include <system_error>
 
 namespace {
-
-char LowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
 
 bool EqualIgnoringCase(const std::string& a, const std::string& b)
 {
     if (a.size() != b.size())
         return false;
     for (size_t i = 0; i < a.size(); ++i) {
-        if (LowerAscii(a[i]) != LowerAscii(b[i]))
+        if (LowerCase(a[i]) != LowerCase(b[i]))
             return false;
     }
     return true;
 }
 
 } // namespace
-
-std::string LowerCaseAscii(std::string text)
-{
-    for (char& c : text)
-        c = LowerAscii(c);
-    return text;
-}
 
 std::string SurveyFilePath(const std::string& folder, const std::string& fileName)
 {

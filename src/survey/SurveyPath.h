@@ -6,10 +6,6 @@
 // name of a survey by it.
 inline constexpr const char* ACTIVITY_SUFFIX = "_activity.txt";
 
-// The text with the ASCII letters A-Z lower-cased and every other byte kept,
-// whatever the user's locale: keys and file names are compared this way.
-std::string LowerCaseAscii(std::string text);
-
 // Path of the survey file `fileName` in `folder` (a folder text ending with
 // the path separator, or empty for the current folder).
 //
