@@ -5,6 +5,7 @@
 #include "calc/Recalculator.h"
 #include "cli/CliOptions.h"
 #include "files/BatCall.h"
+#include "files/FileStamp.h"
 #include "platform/CNumeric.h"
 #include "platform/Messages.h"
 
@@ -46,8 +47,8 @@ int NewCallCommand(const std::vector<std::string>& args)
         const std::string& value = args[++i];
         if (option == "--name") {
             // The name becomes part of a file name in the definitions folder.
-            if (value.find('/') != std::string::npos || value.find('\\') != std::string::npos)
-                return UsageError("newcall", "--name must not contain a path separator");
+            if (!IsPlainDefinitionName(value))
+                return UsageError("newcall", "--name must name a file in the definitions folder (no path separator, not ..)");
             name = value;
             continue;
         }

@@ -1,3 +1,4 @@
+#include "cli/CliOptions.h"
 #include "cli/Commands.h"
 #include "platform/FileDialog.h"
 #include "platform/Messages.h"
@@ -71,17 +72,6 @@ private:
     MessageHandler* m_Previous;
 };
 
-#ifdef _WIN32
-const char PATH_SEPARATOR = '\\';
-#else
-const char PATH_SEPARATOR = '/';
-#endif
-
-bool EndsWithSeparator(const std::string& folder)
-{
-    return folder.back() == PATH_SEPARATOR || folder.back() == '/';
-}
-
 } // namespace
 
 int RunCommand(const std::vector<std::string>& args)
@@ -114,9 +104,7 @@ int RunCommand(const std::vector<std::string>& args)
             return UsageError("run", option + " needs a value");
         }
         if (option == "--definitions") {
-            definitions = value;
-            if (!definitions.empty() && !EndsWithSeparator(definitions))
-                definitions += PATH_SEPARATOR;
+            definitions = AsFolder(value);
         } else if (value == "theory") {
             useDetector = false;
         } else if (value == "detector") {
