@@ -105,7 +105,7 @@ protected:
         m_Window.m_Shown.clear();
         m_Engine.m_Record = CalcRecord();
         SetFirstStartValues(m_Engine.m_Record);
-        m_Engine.m_Record.m_PathDefinitions = m_Folder.Path();
+        m_Engine.m_Record.m_PathDefinitions = m_Folder.Folder();
     }
 
     // Opens the window: own values into the shown fields, fields into the

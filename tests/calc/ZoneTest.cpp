@@ -73,7 +73,7 @@ struct TableDetector {
     explicit TableDetector(const std::vector<std::pair<double, double>>& rows)
     {
         m_Folder.WriteDetector("table", 34, 40, rows);
-        m_Loaded = m_Detector.Load(m_Folder.Path(), "table", 0, 40);
+        m_Loaded = m_Detector.Load(m_Folder.Folder(), "table", 0, 40);
     }
     DefinitionFolder m_Folder;
     Detector m_Detector;

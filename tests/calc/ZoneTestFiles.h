@@ -4,43 +4,14 @@
 // recalculation tests that need a real detector or bat call.
 
 #include "platform/CNumeric.h"
+#include "support/TempFolder.h"
 
-#include <atomic>
-#include <chrono>
-#include <filesystem>
-#include <fstream>
 #include <string>
-#include <system_error>
 #include <utility>
 #include <vector>
 
-class DefinitionFolder {
+class DefinitionFolder : public TempFolder {
 public:
-    DefinitionFolder()
-    {
-        static std::atomic<int> serial{0};
-        const auto stamp = std::chrono::steady_clock::now().time_since_epoch().count();
-        m_Dir = std::filesystem::temp_directory_path()
-            / ("trelvane-zone-" + std::to_string(stamp) + "-" + std::to_string(serial++));
-        std::filesystem::create_directories(m_Dir);
-    }
-    ~DefinitionFolder()
-    {
-        std::error_code ignored;
-        std::filesystem::remove_all(m_Dir, ignored);
-    }
-    DefinitionFolder(const DefinitionFolder&) = delete;
-    DefinitionFolder& operator=(const DefinitionFolder&) = delete;
-
-    // The folder as the window keeps it: ending with the separator.
-    std::string Path() const { return (m_Dir / "").string(); }
-
-    void Write(const std::string& fileName, const std::string& text) const
-    {
-        std::ofstream out(m_Dir / fileName, std::ios::binary);
-        out << text;
-    }
-
     // A detector of the given diameter (mm) whose direction table, measured
     // at `frequency` kHz, holds the (angle, loss) rows in this order; the
     // threshold is `reference` dB at every setting.
@@ -65,6 +36,4 @@ private:
     // Plain decimal text the definition reader takes as a number (it has no
     // exponent form); the values used here are short.
     static std::string Number(double value) { return FormatC("%.6f", value); }
-
-    std::filesystem::path m_Dir;
 };

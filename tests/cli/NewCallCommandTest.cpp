@@ -1,4 +1,5 @@
 #include "cli/CliRunner.h"
+#include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -8,21 +9,6 @@
 #include <vector>
 
 namespace {
-
-class TempFolder {
-public:
-    TempFolder()
-    {
-        std::string name = (std::filesystem::temp_directory_path() / "trelvane-newcallcli-XXXXXX").string();
-        m_Path = mkdtemp(name.data()) ? name : "";
-    }
-    ~TempFolder()
-    {
-        std::error_code ignored;
-        std::filesystem::remove_all(m_Path, ignored);
-    }
-    std::string m_Path; // without a trailing separator
-};
 
 double Amplitude(const std::string& out)
 {
@@ -56,12 +42,13 @@ TEST(NewCallCommand, PrintsTheAmplitudeForTheMeasuredDistance)
 TEST(NewCallCommand, SavedCallReachesTheMeasuredDistance)
 {
     TempFolder defs;
-    const CliResult saved =
-        RunCli({"newcall", "--dmax", "20", "--frequency", "40", "--name", "Pip", "--definitions", defs.m_Path});
+    const CliResult saved = RunCli(
+        {"newcall", "--dmax", "20", "--frequency", "40", "--name", "Pip", "--definitions", defs.Path().string()});
     EXPECT_EQ(saved.status, 0) << saved.err;
-    EXPECT_EQ(ReadWhole(defs.m_Path + "/Pip_batcall.txt"), "frequency = 40.000000\r\namplitude = 98.372252\r\n");
+    EXPECT_EQ(ReadWhole(defs.Path().string() + "/Pip_batcall.txt"),
+              "frequency = 40.000000\r\namplitude = 98.372252\r\n");
 
-    const CliResult zone = RunCli({"zone", "--call", "Pip", "--definitions", defs.m_Path});
+    const CliResult zone = RunCli({"zone", "--call", "Pip", "--definitions", defs.Path().string()});
     EXPECT_EQ(zone.status, 0) << zone.err;
     EXPECT_NE(zone.out.find("dmaxtext = \"Dmax = 20.0 (m)\""), std::string::npos) << zone.out;
 }

@@ -27,29 +27,29 @@ TEST(CliRun, WritesTheSampleSurveyResults)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.expected);
-        TempDir dir;
-        CopyFolder(SURVEY, dir.Path());
+        TempFolder dir;
+        CopyFolder(SURVEY, dir.Folder());
         std::vector<std::string> args{"run", "meadow_activity.txt"};
         args.insert(args.end(), c.options.begin(), c.options.end());
-        const CliResult r = RunCli(args, dir.Path());
+        const CliResult r = RunCli(args, dir.Folder());
         EXPECT_EQ(r.status, 0);
         EXPECT_EQ(r.out, "");
         EXPECT_EQ(r.err, "");
-        EXPECT_EQ(ReadFile(dir.File("meadow_actdens.txt")), ReadFile(EXPECTED + c.expected));
+        EXPECT_EQ(dir.Read("meadow_actdens.txt"), TempFolder::ReadBytes(EXPECTED + c.expected));
     }
 }
 
 TEST(CliRun, DefinitionsDefaultToTheCurrentFolder)
 {
-    TempDir dir;
-    CopyFolder(SURVEY, dir.Path());
-    CopyFolder(DEFINITIONS, dir.Path());
+    TempFolder dir;
+    CopyFolder(SURVEY, dir.Folder());
+    CopyFolder(DEFINITIONS, dir.Folder());
     std::filesystem::create_directory(dir.File("elsewhere"));
-    const CliResult r = RunCli({"run", dir.File("meadow_activity.txt")}, dir.Path());
+    const CliResult r = RunCli({"run", dir.File("meadow_activity.txt")}, dir.Folder());
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.err, "");
-    EXPECT_EQ(ReadFile(dir.File("meadow_actdens.txt")),
-              ReadFile(EXPECTED + "meadow_actdens_theory.txt"));
+    EXPECT_EQ(dir.Read("meadow_actdens.txt"),
+              TempFolder::ReadBytes(EXPECTED + "meadow_actdens_theory.txt"));
 
     // Run from another folder, the definitions are not found there.
     const CliResult other = RunCli({"run", dir.File("meadow_activity.txt")}, dir.File("elsewhere"));
@@ -60,7 +60,7 @@ TEST(CliRun, DefinitionsDefaultToTheCurrentFolder)
 
 TEST(CliRun, EachFileRunsOnItsOwn)
 {
-    TempDir dir;
+    TempFolder dir;
     for (const char* survey : {"a", "b", "c"}) {
         std::filesystem::create_directory(dir.File(survey));
         CopyFolder(SURVEY, dir.File(survey));
@@ -71,15 +71,15 @@ TEST(CliRun, EachFileRunsOnItsOwn)
     const CliResult r = RunCli({"run", "a/meadow_activity.txt", "b/meadow_activity.txt",
                                 "missing_activity.txt", "c/meadow_activity.txt", "--definitions",
                                 DEFINITIONS},
-                               dir.Path());
+                               dir.Folder());
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.out, "");
     EXPECT_EQ(r.err, "trelvane: Cannot open Weather File\n"
                      "trelvane: Cannot load weather file\n"
                      "trelvane: Cannot open Activity File\n");
-    const std::string expected = ReadFile(EXPECTED + "meadow_actdens_theory.txt");
-    EXPECT_EQ(ReadFile(dir.File("a/meadow_actdens.txt")), expected);
-    EXPECT_EQ(ReadFile(dir.File("c/meadow_actdens.txt")), expected);
+    const std::string expected = TempFolder::ReadBytes(EXPECTED + "meadow_actdens_theory.txt");
+    EXPECT_EQ(dir.Read("a/meadow_actdens.txt"), expected);
+    EXPECT_EQ(dir.Read("c/meadow_actdens.txt"), expected);
 }
 
 TEST(CliRun, UsageErrors)

@@ -1,10 +1,10 @@
 #include "cli/CliRunner.h"
+#include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <map>
 #include <sstream>
 #include <string>
@@ -47,26 +47,6 @@ double Number(const ZoneOutput& z, const std::string& key)
 {
     return std::strtod(z.values.at(key).c_str(), nullptr);
 }
-
-class TempFolder {
-public:
-    TempFolder()
-    {
-        std::string name = (std::filesystem::temp_directory_path() / "trelvane-zonecli-XXXXXX").string();
-        m_Path = mkdtemp(name.data()) ? name : "";
-    }
-    ~TempFolder()
-    {
-        std::error_code ignored;
-        std::filesystem::remove_all(m_Path, ignored);
-    }
-    void Write(const std::string& file, const std::string& text) const
-    {
-        std::ofstream(m_Path + "/" + file, std::ios::binary) << text;
-    }
-    std::string m_Path; // without a trailing separator, as a user types it
-};
-
 
 } // namespace
 
@@ -175,7 +155,7 @@ TEST(ZoneCommand, DefinitionsAreChosenByName)
                "reference = 6\r\ndiameter = 34\r\nfrequency = 40\r\ndirection\r\n-90 30\r\n0 0\r\n90 30\r\n");
 
     const CliResult r = RunCli({"zone", "--call", "Pip", "--detector", "Probe", "--setting", "0", "--shape",
-                                "--definitions", defs.m_Path, "--points"});
+                                "--definitions", defs.Path().string(), "--points"});
     EXPECT_EQ(r.status, 0) << r.err;
     const ZoneOutput z = Parse(r.out);
     EXPECT_EQ(z.values.at("excess"), "94");
@@ -185,7 +165,7 @@ TEST(ZoneCommand, DefinitionsAreChosenByName)
     EXPECT_EQ(z.points.size(), 3u);
 
     // From the current folder when no folder is given.
-    const CliResult here = RunCli({"zone", "--call", "Pip"}, defs.m_Path);
+    const CliResult here = RunCli({"zone", "--call", "Pip"}, defs.Path().string());
     EXPECT_EQ(here.status, 0) << here.err;
     EXPECT_EQ(Parse(here.out).values.at("dmaxtext"), "\"Dmax = 20.9 (m)\"");
 }
@@ -199,9 +179,9 @@ TEST(ZoneCommand, MessagesGoToStandardErrorAndExitWithOne)
         const char* err;
     };
     const Case cases[] = {
-        {{"zone", "--call", "Missing", "--definitions", defs.m_Path},
+        {{"zone", "--call", "Missing", "--definitions", defs.Path().string()},
          "trelvane: Cannot open BatCall Definition File\n"},
-        {{"zone", "--detector", "Probe", "--setting", "20", "--definitions", defs.m_Path},
+        {{"zone", "--detector", "Probe", "--setting", "20", "--definitions", defs.Path().string()},
          "trelvane: Invalid Sensitivity Setting\n"},
     };
     for (const Case& c : cases) {

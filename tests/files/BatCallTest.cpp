@@ -1,7 +1,7 @@
 #include "files/BatCall.h"
 
-#include "files/FilesTestSupport.h"
 #include "platform/MessageRecorder.h"
+#include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -99,7 +99,7 @@ TEST(BatCallLoad, CannotOpenAMissingFileOrAnEmptyName)
 TEST(BatCallLoad, NamesCannotReachOutsideTheFolder)
 {
     TempFolder root;
-    std::filesystem::create_directory(root.m_Path / "defs");
+    std::filesystem::create_directory(root.Path() / "defs");
     const std::string folder = root.Folder() + "defs/";
     const std::string valid = "frequency = 40\namplitude = 90\n";
     root.Write("Out_batcall.txt", valid);
@@ -141,7 +141,7 @@ TEST(BatCallLoad, RepeatedLoadReadsTheFileOnlyWhileItIsUnchanged)
     EXPECT_EQ(call.m_Frequency, 60.0);
 
     // Deleted: nothing to read any more.
-    std::filesystem::remove(other.m_Path / "Pip_batcall.txt");
+    std::filesystem::remove(other.Path() / "Pip_batcall.txt");
     EXPECT_FALSE(call.Load(other.Folder(), "Pip"));
     EXPECT_EQ(recorder.m_Shown, Messages{"Cannot open BatCall Definition File"});
 }
@@ -173,7 +173,7 @@ TEST(BatCallSave, WritesTwoLinesAndMakesThemCurrent)
     EXPECT_EQ(call.m_Path, folder.Folder() + "Pip_batcall.txt");
     EXPECT_FALSE(call.m_WriteOpen);
     std::vector<std::string> files;
-    for (const auto& entry : std::filesystem::directory_iterator(folder.m_Path))
+    for (const auto& entry : std::filesystem::directory_iterator(folder.Path()))
         files.push_back(entry.path().filename().string());
     EXPECT_EQ(files, std::vector<std::string>{"Pip_batcall.txt"}) << "no temporary file left";
 
@@ -197,7 +197,7 @@ TEST(BatCallSave, AFailedSaveKeepsTheDefinitionOnDisk)
     ASSERT_TRUE(call.Load(folder.Folder(), "Pip"));
 
     // The new file cannot be created.
-    std::filesystem::create_directory(folder.m_Path / "Pip_batcall.txt.new");
+    std::filesystem::create_directory(folder.Path() / "Pip_batcall.txt.new");
     EXPECT_FALSE(call.Save(folder.Folder(), "Pip", 40.0, 87.5));
     EXPECT_EQ(folder.Read("Pip_batcall.txt"), old);
     EXPECT_EQ(call.m_Name, "") << "what failed to be saved is not current";
@@ -206,14 +206,14 @@ TEST(BatCallSave, AFailedSaveKeepsTheDefinitionOnDisk)
     EXPECT_EQ(call.m_Amplitude, 70.0);
 
     // The new file cannot take the target's place.
-    std::filesystem::create_directories(folder.m_Path / "Bar_batcall.txt" / "in-the-way");
+    std::filesystem::create_directories(folder.Path() / "Bar_batcall.txt" / "in-the-way");
     EXPECT_FALSE(call.Save(folder.Folder(), "Bar", 40.0, 87.5));
-    EXPECT_FALSE(std::filesystem::exists(folder.m_Path / "Bar_batcall.txt.new"));
+    EXPECT_FALSE(std::filesystem::exists(folder.Path() / "Bar_batcall.txt.new"));
 
     // Nowhere to write at all.
     EXPECT_FALSE(call.Save(folder.Folder() + "missing/", "Pip", 40.0, 87.5));
     EXPECT_FALSE(call.Save(folder.Folder(), "../Pip", 40.0, 87.5));
-    EXPECT_FALSE(std::filesystem::exists(folder.m_Path.parent_path() / "Pip_batcall.txt.new"));
+    EXPECT_FALSE(std::filesystem::exists(folder.Path().parent_path() / "Pip_batcall.txt.new"));
     EXPECT_EQ(recorder.m_Shown, Messages{}) << "Save leaves the message to its caller";
 }
 

@@ -1,7 +1,7 @@
 #include "files/Detector.h"
 
-#include "files/FilesTestSupport.h"
 #include "platform/MessageRecorder.h"
+#include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -244,7 +244,7 @@ TEST(DetectorLoad, AssignmentsCommandsAndStrayLines)
 TEST(DetectorLoad, CannotOpenMissingEmptyOrOutsideNames)
 {
     TempFolder root;
-    std::filesystem::create_directory(root.m_Path / "defs");
+    std::filesystem::create_directory(root.Path() / "defs");
     const std::string folder = root.Folder() + "defs/";
     root.Write("Out_batdet.txt", "diameter = 12\n");
     root.Write("defs/.._batdet.txt", "diameter = 12\n");

@@ -1,7 +1,7 @@
 #include "files/SKtextfile.h"
 
-#include "files/FilesTestSupport.h"
 #include "platform/CNumeric.h"
+#include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "files/SKtextfile.h"
 
-#include "files/FilesTestSupport.h"
+#include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -154,7 +154,7 @@ TEST(SKtextfileWrite, OpenWriteTruncatesAndFailsWhereNoFileCanBe)
     EXPECT_FALSE(file.OpenWrite(folder.Folder() + "no-such-folder/x.txt"));
     EXPECT_FALSE(file.m_WriteOpen);
     EXPECT_FALSE(file.OpenWrite(folder.Folder() + std::string("new.txt\0.bak", 12)));
-    EXPECT_FALSE(std::filesystem::exists(folder.m_Path / "new.txt")) << "the path cut at the NUL";
+    EXPECT_FALSE(std::filesystem::exists(folder.Path() / "new.txt")) << "the path cut at the NUL";
 }
 
 #if defined(__linux__)

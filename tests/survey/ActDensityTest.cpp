@@ -21,10 +21,10 @@ SKT64 At(const char* text)
 
 TEST(ActDensity, WritesHeaderDatesAndPeriodsExactly)
 {
-    TempDir dir;
+    TempFolder dir;
     MessageRecorder messages;
     ActDensity out;
-    ASSERT_TRUE(out.Open(dir.Path(), "site"));
+    ASSERT_TRUE(out.Open(dir.Folder(), "site"));
     ASSERT_TRUE(out.WriteHeader("d1", 10, 0.016, 36, "pip45", 40000, 87.5, 250, 0.9707, 51.5,
                                 false));
     ASSERT_TRUE(out.WriteDate(At("2012/06/01")));
@@ -49,40 +49,40 @@ TEST(ActDensity, WritesHeaderDatesAndPeriodsExactly)
         "date = 2012/06/01\r\n"
         "23:45\t00:15\t 1.32     \t  344     \t 8.60e-3  \t 20.9     \t 1.10e3   \t    0    \r\n"
         "01:00\t01:30\t 1.30     \t  344     \t 8.59e-3  \t 21.0     \t 3.00e3   \t 4.00e3   \r\n";
-    EXPECT_EQ(ReadFile(dir.File("site_actdens.txt")), expected);
+    EXPECT_EQ(dir.Read("site_actdens.txt"), expected);
     EXPECT_TRUE(messages.m_Shown.empty());
 }
 
 TEST(ActDensity, ShapeLineNamesTheDirectionalResponse)
 {
-    TempDir dir;
+    TempFolder dir;
     ActDensity out;
-    ASSERT_TRUE(out.Open(dir.Path(), "site"));
+    ASSERT_TRUE(out.Open(dir.Folder(), "site"));
     ASSERT_TRUE(out.WriteHeader("d1", 10, 0.016, 36, "pip45", 40000, 87.5, 250, 0.9707, 51.5,
                                 true));
     out.Close();
-    const std::string text = ReadFile(dir.File("site_actdens.txt"));
+    const std::string text = dir.Read("site_actdens.txt");
     EXPECT_EQ(CountLines(text), 10);
     EXPECT_EQ(text.substr(text.size() - 20), "\r\nshape = detector\r\n");
 }
 
 TEST(ActDensity, ReplacesAnEarlierOutput)
 {
-    TempDir dir;
-    WriteFile(dir.File("site_actdens.txt"), "results of an earlier run\r\nwith two lines\r\n");
+    TempFolder dir;
+    dir.Write("site_actdens.txt", "results of an earlier run\r\nwith two lines\r\n");
     ActDensity out;
-    ASSERT_TRUE(out.Open(dir.Path(), "site"));
+    ASSERT_TRUE(out.Open(dir.Folder(), "site"));
     ASSERT_TRUE(out.WriteDate(At("2012/06/01")));
     out.Close();
-    EXPECT_EQ(ReadFile(dir.File("site_actdens.txt")), "date = 2012/06/01\r\n");
+    EXPECT_EQ(dir.Read("site_actdens.txt"), "date = 2012/06/01\r\n");
 }
 
 TEST(ActDensity, RefusesWhenItCannotWrite)
 {
-    TempDir dir;
+    TempFolder dir;
     MessageRecorder messages;
     ActDensity out;
-    EXPECT_FALSE(out.Open(dir.Path() + "missing/", "site"));
+    EXPECT_FALSE(out.Open(dir.Folder() + "missing/", "site"));
     EXPECT_EQ(messages.m_Shown, Messages{"Cannot open Activity Density File"});
 
     // Nothing open: every write fails without a message of its own.
@@ -91,8 +91,8 @@ TEST(ActDensity, RefusesWhenItCannotWrite)
     EXPECT_FALSE(out.WriteData(At("2012/06/01 21:00"), At("2012/06/01 21:30"), 1, 2, 3, 4, 5, 6));
     EXPECT_EQ(messages.m_Shown.size(), 1u);
 
-    ASSERT_TRUE(out.Open(dir.Path(), "site"));
-    EXPECT_FALSE(out.Open(dir.Path(), "other"));
+    ASSERT_TRUE(out.Open(dir.Folder(), "site"));
+    EXPECT_FALSE(out.Open(dir.Folder(), "other"));
     EXPECT_EQ(messages.m_Shown.size(), 2u);
     EXPECT_EQ(messages.m_Shown.back(), "Cannot open Activity Density File");
     EXPECT_TRUE(out.m_WriteOpen);

@@ -26,12 +26,12 @@ std::string Period(const Activity& a)
 // period as "start - end xcount", each new date as "date YYYY/MM/DD".
 std::vector<std::string> Transcript(const std::string& content, Messages& shown, bool& closed)
 {
-    TempDir dir;
-    WriteFile(dir.File("site_activity.txt"), content);
+    TempFolder dir;
+    dir.Write("site_activity.txt", content);
     MessageRecorder messages;
     Activity activity;
     std::vector<std::string> records;
-    if (activity.Open(dir.Path(), "site")) {
+    if (activity.Open(dir.Folder(), "site")) {
         records.push_back(Period(activity));
         for (int r = activity.Next(); r != RECORD_END; r = activity.Next())
             records.push_back(r == RECORD_DATA ? Period(activity)
@@ -134,11 +134,11 @@ TEST(Activity, SettingsAccepted)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.settings);
-        TempDir dir;
-        WriteFile(dir.File("site_activity.txt"), c.settings + "21:00 21:30 1\n");
+        TempFolder dir;
+        dir.Write("site_activity.txt", c.settings + "21:00 21:30 1\n");
         MessageRecorder messages;
         Activity activity;
-        ASSERT_TRUE(activity.Open(dir.Path(), "site"));
+        ASSERT_TRUE(activity.Open(dir.Folder(), "site"));
         EXPECT_TRUE(messages.m_Shown.empty());
         EXPECT_EQ(activity.m_Elevation, c.elevation);
         EXPECT_EQ(activity.m_DetectorName, c.detector);
@@ -191,11 +191,11 @@ TEST(Activity, SettingsRefused)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.content);
-        TempDir dir;
-        WriteFile(dir.File("site_activity.txt"), c.content);
+        TempFolder dir;
+        dir.Write("site_activity.txt", c.content);
         MessageRecorder messages;
         Activity activity;
-        EXPECT_FALSE(activity.Open(dir.Path(), "site"));
+        EXPECT_FALSE(activity.Open(dir.Folder(), "site"));
         EXPECT_EQ(messages.m_Shown, Messages{c.message});
         EXPECT_FALSE(activity.m_ReadOpen);
     }
@@ -203,15 +203,15 @@ TEST(Activity, SettingsRefused)
 
 TEST(Activity, OpensOnlyWhenClosed)
 {
-    TempDir dir;
+    TempFolder dir;
     MessageRecorder messages;
     Activity activity;
-    EXPECT_FALSE(activity.Open(dir.Path(), "site"));
+    EXPECT_FALSE(activity.Open(dir.Folder(), "site"));
     EXPECT_EQ(messages.m_Shown, Messages{"Cannot open Activity File"});
 
-    WriteFile(dir.File("site_activity.txt"), SETTINGS + "21:00 21:30 1\n");
-    ASSERT_TRUE(activity.Open(dir.Path(), "site"));
-    EXPECT_FALSE(activity.Open(dir.Path(), "site"));
+    dir.Write("site_activity.txt", SETTINGS + "21:00 21:30 1\n");
+    ASSERT_TRUE(activity.Open(dir.Folder(), "site"));
+    EXPECT_FALSE(activity.Open(dir.Folder(), "site"));
     EXPECT_EQ(messages.m_Shown.size(), 2u);
     EXPECT_EQ(messages.m_Shown.back(), "Cannot open Activity File");
     EXPECT_TRUE(activity.m_ReadOpen);
@@ -219,7 +219,7 @@ TEST(Activity, OpensOnlyWhenClosed)
     EXPECT_EQ(activity.Next(), RECORD_END);
     EXPECT_FALSE(activity.m_ReadOpen);
     EXPECT_EQ(activity.Next(), RECORD_END);
-    EXPECT_TRUE(activity.Open(dir.Path(), "site"));
+    EXPECT_TRUE(activity.Open(dir.Folder(), "site"));
     EXPECT_EQ(messages.m_Shown.size(), 2u);
 }
 

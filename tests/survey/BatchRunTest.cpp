@@ -109,11 +109,11 @@ private:
 
 void Replace(const std::string& path, const std::string& from, const std::string& to)
 {
-    std::string text = ReadFile(path);
+    std::string text = TempFolder::ReadBytes(path);
     const std::size_t at = text.find(from);
     ASSERT_NE(at, std::string::npos) << from;
     text.replace(at, from.size(), to);
-    WriteFile(path, text);
+    TempFolder::WriteBytes(path, text);
 }
 
 // Bytes of the first `lines` lines of a text.
@@ -141,10 +141,10 @@ TEST(BatchRun, SampleSurveyGivesTheCheckedInOutput)
     for (const Case& c : {Case{false, "meadow_actdens_theory.txt"},
                           Case{true, "meadow_actdens_detector.txt"}}) {
         SCOPED_TRACE(c.expected);
-        TempDir dir;
-        CopyFolder(SURVEY, dir.Path());
+        TempFolder dir;
+        CopyFolder(SURVEY, dir.Folder());
         FakeDialog dialog;
-        dialog.Choose(dir.Path(), "meadow_activity.txt");
+        dialog.Choose(dir.Folder(), "meadow_activity.txt");
         CursorRecorder cursor;
         MessageRecorder messages;
         messages.m_Answers.push_back(c.answer);
@@ -158,7 +158,7 @@ TEST(BatchRun, SampleSurveyGivesTheCheckedInOutput)
                   Messages{"Activity Files (*_activity.txt)|*_activity.txt||"});
         EXPECT_EQ(dialog.m_Initial, Messages{"/data/*_activity.txt"});
         EXPECT_EQ(runFilePath, dir.File("meadow_activity.txt"));
-        EXPECT_EQ(ReadFile(dir.File("meadow_actdens.txt")), ReadFile(EXPECTED + c.expected));
+        EXPECT_EQ(dir.Read("meadow_actdens.txt"), TempFolder::ReadBytes(EXPECTED + c.expected));
         EXPECT_EQ(cursor.m_Begun, 1);
         EXPECT_EQ(cursor.m_Ended, 1);
         ExpectAllClosed(run);
@@ -168,14 +168,14 @@ TEST(BatchRun, SampleSurveyGivesTheCheckedInOutput)
 // A one-period survey of a 1 kHz call, so low that absorption is ignored and
 // every distance is 0.01 m x 10^(L/20) exactly, with a detector whose
 // direction table is `directionRows`.
-void WriteLowCallSurvey(const TempDir& dir, const std::string& directionRows)
+void WriteLowCallSurvey(const TempFolder& dir, const std::string& directionRows)
 {
-    WriteFile(dir.File("low_batcall.txt"), "frequency = 1\namplitude = 65.0541508827\n");
-    WriteFile(dir.File("flat_batdet.txt"),
+    dir.Write("low_batcall.txt", "frequency = 1\namplitude = 65.0541508827\n");
+    dir.Write("flat_batdet.txt",
               "diameter = 10\nreference = 0\nfrequency = 1\ndirection\n" + directionRows);
-    WriteFile(dir.File("cone_activity.txt"),
+    dir.Write("cone_activity.txt",
               "elevation = 0\ndetector = flat\nbatcall = low\ndate = 2012/06/01\n21:00 21:30 12\n");
-    WriteFile(dir.File("cone_weather.txt"), "2012/06/01 21:00 20 50\n2012/06/01 22:00 20 50\n");
+    dir.Write("cone_weather.txt", "2012/06/01 21:00 20 50\n2012/06/01 22:00 20 50\n");
 }
 
 // A period with a count of 12 in a zone of 3000 m³: a flat direction table
@@ -183,18 +183,18 @@ void WriteLowCallSurvey(const TempDir& dir, const std::string& directionRows)
 // amplitude is chosen to make that 3000 m³.
 TEST(BatchRun, DensityIsCountPerMillionCubicMetres)
 {
-    TempDir dir;
+    TempFolder dir;
     WriteLowCallSurvey(dir, "0 0\n90 0\n");
     FakeDialog dialog;
-    dialog.Choose(dir.Path(), "cone_activity.txt");
+    dialog.Choose(dir.Folder(), "cone_activity.txt");
     MessageRecorder messages;
     messages.m_Answers.push_back(true);
     BatchRun run;
     std::string runFilePath;
-    run.OnRun(dir.Path(), "", runFilePath);
+    run.OnRun(dir.Folder(), "", runFilePath);
 
     EXPECT_TRUE(messages.m_Shown.empty());
-    const std::string text = ReadFile(dir.File("cone_actdens.txt"));
+    const std::string text = dir.Read("cone_actdens.txt");
     // Dmax 17.9 m, volume 3000 m³, density 12 / 3000 x 1 000 000 = 4000.
     const std::string line =
         "21:00\t21:30\t 4.66e-3  \t  344     \t  344e-3  \t 17.9     \t 3.00e3   \t 4.00e3   \r\n";
@@ -206,24 +206,24 @@ TEST(BatchRun, DensityIsCountPerMillionCubicMetres)
 // infinite.
 TEST(BatchRun, ZeroVolumeIsRefused)
 {
-    TempDir dir;
+    TempFolder dir;
     WriteLowCallSurvey(dir, "0 0\n");
     FakeDialog dialog;
-    dialog.Choose(dir.Path(), "cone_activity.txt");
+    dialog.Choose(dir.Folder(), "cone_activity.txt");
     MessageRecorder messages;
     messages.m_Answers.push_back(true);
     BatchRun run;
     std::string runFilePath;
-    run.OnRun(dir.Path(), "", runFilePath);
+    run.OnRun(dir.Folder(), "", runFilePath);
 
     EXPECT_EQ(messages.m_Shown, Messages{"Cannot calculate volume"});
-    EXPECT_EQ(CountLines(ReadFile(dir.File("cone_actdens.txt"))), 11);
+    EXPECT_EQ(CountLines(dir.Read("cone_actdens.txt")), 11);
     ExpectAllClosed(run);
 }
 
 TEST(BatchRun, EveryFailureClosesTheSurveyFiles)
 {
-    const std::string full = ReadFile(EXPECTED + "meadow_actdens_theory.txt");
+    const std::string full = TempFolder::ReadBytes(EXPECTED + "meadow_actdens_theory.txt");
     ASSERT_EQ(CountLines(full), 25); // 10 header lines, 2 dates, 13 periods
     const auto activity = [](const std::string& from, const std::string& to) {
         return [=](const std::string& folder) { Replace(folder + "meadow_activity.txt", from, to); };
@@ -287,15 +287,15 @@ TEST(BatchRun, EveryFailureClosesTheSurveyFiles)
         {"weather ends inside a period",
          [](const std::string& folder) {
              const std::string path = folder + "meadow_weather.txt";
-             const std::string text = ReadFile(path);
-             WriteFile(path, text.substr(0, text.find("2023/06/14 23:30")));
+             const std::string text = TempFolder::ReadBytes(path);
+             TempFolder::WriteBytes(path, text.substr(0, text.find("2023/06/14 23:30")));
          },
          {"Incomplete - weather ends before activity", "Cannot find weather data"}, 13, true},
         {"weather ends between the nights",
          [](const std::string& folder) {
              const std::string path = folder + "meadow_weather.txt";
-             const std::string text = ReadFile(path);
-             WriteFile(path, text.substr(0, text.find("; logger read out")));
+             const std::string text = TempFolder::ReadBytes(path);
+             TempFolder::WriteBytes(path, text.substr(0, text.find("; logger read out")));
          },
          {"Cannot find weather data"}, 19, true},
         {"temperature beyond the formulas' range", 
@@ -315,7 +315,7 @@ TEST(BatchRun, EveryFailureClosesTheSurveyFiles)
         {"a date at the very end",
          [](const std::string& folder) {
              const std::string path = folder + "meadow_activity.txt";
-             WriteFile(path, ReadFile(path) + "date = 2023/06/16\r\n");
+             TempFolder::WriteBytes(path, TempFolder::ReadBytes(path) + "date = 2023/06/16\r\n");
          },
          {"Illegal data in Activity file"}, 26, true},
         {"an assignment among the data", activity("22:15 22:45 9", "site = meadow"),
@@ -325,12 +325,12 @@ TEST(BatchRun, EveryFailureClosesTheSurveyFiles)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        TempDir bad;
-        TempDir good;
-        CopyFolder(SURVEY, bad.Path());
-        CopyFolder(SURVEY, good.Path());
+        TempFolder bad;
+        TempFolder good;
+        CopyFolder(SURVEY, bad.Folder());
+        CopyFolder(SURVEY, good.Folder());
         if (c.setup)
-            c.setup(bad.Path());
+            c.setup(bad.Folder());
 
         FakeDialog dialog;
         CursorRecorder cursor;
@@ -338,7 +338,7 @@ TEST(BatchRun, EveryFailureClosesTheSurveyFiles)
         messages.m_Answers.push_back(false);
         BatchRun run;
         std::string runFilePath;
-        dialog.Choose(bad.Path(), c.chosen);
+        dialog.Choose(bad.Folder(), c.chosen);
         if (c.sizeLimit > 0) {
 #ifndef _WIN32
             FileSizeLimit limit(c.sizeLimit);
@@ -353,7 +353,7 @@ TEST(BatchRun, EveryFailureClosesTheSurveyFiles)
         EXPECT_EQ(cursor.m_Begun, c.cursorShown ? 1 : 0);
         EXPECT_EQ(cursor.m_Ended, cursor.m_Begun);
         if (c.outputLines >= 0) {
-            const std::string output = ReadFile(bad.File("meadow_actdens.txt"));
+            const std::string output = bad.Read("meadow_actdens.txt");
             EXPECT_EQ(CountLines(output), c.outputLines);
             // What was written is what a complete run writes.
             const std::size_t whole =
@@ -363,10 +363,10 @@ TEST(BatchRun, EveryFailureClosesTheSurveyFiles)
 
         // The same objects run the next survey as if nothing had happened.
         messages.m_Shown.clear();
-        dialog.Choose(good.Path(), "meadow_activity.txt");
+        dialog.Choose(good.Folder(), "meadow_activity.txt");
         run.OnRun(DEFINITIONS, "", runFilePath);
         EXPECT_TRUE(messages.m_Shown.empty());
-        EXPECT_EQ(ReadFile(good.File("meadow_actdens.txt")), full);
+        EXPECT_EQ(good.Read("meadow_actdens.txt"), full);
     }
 }
 
@@ -387,8 +387,8 @@ TEST(BatchRun, FileWithoutAFolderIsRefused)
 
 TEST(BatchRun, CancellingTheDialogChangesNothing)
 {
-    TempDir dir;
-    CopyFolder(SURVEY, dir.Path());
+    TempFolder dir;
+    CopyFolder(SURVEY, dir.Folder());
     FakeDialog dialog;
     CursorRecorder cursor;
     MessageRecorder messages;
@@ -405,8 +405,8 @@ TEST(BatchRun, CancellingTheDialogChangesNothing)
 
 TEST(BatchRun, SurveyFileNames)
 {
-    const std::string activity = ReadFile(SURVEY + "meadow_activity.txt");
-    const std::string weather = ReadFile(SURVEY + "meadow_weather.txt");
+    const std::string activity = TempFolder::ReadBytes(SURVEY + "meadow_activity.txt");
+    const std::string weather = TempFolder::ReadBytes(SURVEY + "meadow_weather.txt");
     const std::string earlier = "results of an earlier run\r\n";
     struct File {
         const char* name;
@@ -439,19 +439,19 @@ TEST(BatchRun, SurveyFileNames)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        TempDir dir;
+        TempFolder dir;
         for (const File& file : c.files)
-            WriteFile(dir.File(file.name), file.content);
+            dir.Write(file.name, file.content);
         FakeDialog dialog;
-        dialog.Choose(dir.Path(), c.chosen);
+        dialog.Choose(dir.Folder(), c.chosen);
         MessageRecorder messages;
         BatchRun run;
         std::string runFilePath;
         run.OnRun(DEFINITIONS, "", runFilePath);
         EXPECT_TRUE(messages.m_Shown.empty());
-        EXPECT_EQ(ReadFile(dir.File(c.output)), ReadFile(EXPECTED + "meadow_actdens_theory.txt"));
+        EXPECT_EQ(dir.Read(c.output), TempFolder::ReadBytes(EXPECTED + "meadow_actdens_theory.txt"));
         std::size_t files = 0;
-        for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(dir.Path()))
+        for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(dir.Folder()))
             ++files;
         const bool replaced = std::any_of(c.files.begin(), c.files.end(),
                                           [&](const File& f) { return f.name == std::string(c.output); });
@@ -461,18 +461,18 @@ TEST(BatchRun, SurveyFileNames)
 
 TEST(BatchRun, NoQuestionWithoutADirectionTable)
 {
-    TempDir dir;
-    CopyFolder(SURVEY, dir.Path());
+    TempFolder dir;
+    CopyFolder(SURVEY, dir.Folder());
     Replace(dir.File("meadow_activity.txt"), "detector = alder12 8", "detector = fieldmic16");
     FakeDialog dialog;
-    dialog.Choose(dir.Path(), "meadow_activity.txt");
+    dialog.Choose(dir.Folder(), "meadow_activity.txt");
     MessageRecorder messages;
     BatchRun run;
     std::string runFilePath;
     run.OnRun(DEFINITIONS, "", runFilePath);
     EXPECT_TRUE(messages.m_Shown.empty());
     EXPECT_TRUE(messages.m_Asked.empty());
-    const std::string output = ReadFile(dir.File("meadow_actdens.txt"));
+    const std::string output = dir.Read("meadow_actdens.txt");
     EXPECT_EQ(output.substr(0, 32), "detector = fieldmic16  10.0     ");
     EXPECT_NE(output.find("\r\nthreshold =  40.0     \r\n"), std::string::npos);
     EXPECT_NE(output.find("\r\nshape = theory\r\n"), std::string::npos);

@@ -1,58 +1,12 @@
 #pragma once
 
-// Temporary folders and whole-file reads and writes for the survey tests.
+// File helpers for the survey tests, beside the shared temporary folder.
 
-#include <atomic>
+#include "support/TempFolder.h"
+
 #include <filesystem>
-#include <fstream>
-#include <iterator>
-#include <random>
 #include <string>
-
-// A fresh folder under the system's temporary folder, removed with
-// everything in it when the object goes out of scope. Path() ends with "/".
-class TempDir {
-public:
-    TempDir()
-    {
-        static std::atomic<int> counter{0};
-        namespace fs = std::filesystem;
-        // Unique across test programs running side by side as well.
-        static const std::string stem =
-            "trelvane-survey-" + std::to_string(std::random_device{}()) + "-";
-        for (;;) {
-            m_Dir = fs::temp_directory_path() / (stem + std::to_string(counter++));
-            std::error_code ec;
-            if (fs::create_directory(m_Dir, ec))
-                break;
-        }
-    }
-    ~TempDir()
-    {
-        std::error_code ec;
-        std::filesystem::remove_all(m_Dir, ec);
-    }
-    TempDir(const TempDir&) = delete;
-    TempDir& operator=(const TempDir&) = delete;
-
-    std::string Path() const { return m_Dir.string() + "/"; }
-    std::string File(const std::string& name) const { return Path() + name; }
-
-private:
-    std::filesystem::path m_Dir;
-};
-
-inline void WriteFile(const std::string& path, const std::string& content)
-{
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out << content;
-}
-
-inline std::string ReadFile(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
+#include <system_error>
 
 inline bool FileExists(const std::string& path)
 {

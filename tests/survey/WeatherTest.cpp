@@ -64,11 +64,11 @@ class WeatherMeans : public ::testing::TestWithParam<MeansCase> {};
 TEST_P(WeatherMeans, TimeWeighted)
 {
     const MeansCase& c = GetParam();
-    TempDir dir;
-    WriteFile(dir.File("site_weather.txt"), c.content);
+    TempFolder dir;
+    dir.Write("site_weather.txt", c.content);
     MessageRecorder messages;
     Weather weather;
-    ASSERT_TRUE(weather.Open(dir.Path(), "site"));
+    ASSERT_TRUE(weather.Open(dir.Folder(), "site"));
     double t = -1;
     double rh = -1;
     ASSERT_TRUE(weather.GetPeriodMeans(At(c.start), At(c.end), t, rh));
@@ -109,12 +109,12 @@ TEST(Weather, OpenRefusesFilesWithoutAUsableFirstRecord)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.content ? c.content : "(no file)");
-        TempDir dir;
+        TempFolder dir;
         if (c.content)
-            WriteFile(dir.File("site_weather.txt"), c.content);
+            dir.Write("site_weather.txt", c.content);
         MessageRecorder messages;
         Weather weather;
-        EXPECT_FALSE(weather.Open(dir.Path(), "site"));
+        EXPECT_FALSE(weather.Open(dir.Folder(), "site"));
         EXPECT_EQ(messages.m_Shown, Messages{c.message});
         EXPECT_FALSE(weather.m_ReadOpen);
     }
@@ -156,10 +156,10 @@ TEST(Weather, PeriodsThatCannotBeAnswered)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        TempDir dir;
-        WriteFile(dir.File("site_weather.txt"), c.content);
+        TempFolder dir;
+        dir.Write("site_weather.txt", c.content);
         Weather weather;
-        ASSERT_TRUE(weather.Open(dir.Path(), "site"));
+        ASSERT_TRUE(weather.Open(dir.Folder(), "site"));
         MessageRecorder messages;
         double t = -1;
         double rh = -1;
@@ -173,13 +173,13 @@ TEST(Weather, PeriodsThatCannotBeAnswered)
 
 TEST(Weather, PeriodsInTimeOrderReadForwardOnly)
 {
-    TempDir dir;
-    WriteFile(dir.File("site_weather.txt"),
+    TempFolder dir;
+    dir.Write("site_weather.txt",
               "2012/06/01 21:00 10 80\n2012/06/01 21:30 20 70\n2012/06/01 22:00 10 60\n"
               "2012/06/01 22:30 16 50\n2012/06/01 23:00 12 90\n");
     MessageRecorder messages;
     Weather weather;
-    ASSERT_TRUE(weather.Open(dir.Path(), "site"));
+    ASSERT_TRUE(weather.Open(dir.Folder(), "site"));
     struct Period {
         const char* start;
         const char* end;
@@ -214,12 +214,12 @@ TEST(Weather, PeriodsInTimeOrderReadForwardOnly)
 
 TEST(Weather, OpensAgainOnlyOnceClosed)
 {
-    TempDir dir;
-    WriteFile(dir.File("site_weather.txt"), PEAKED);
+    TempFolder dir;
+    dir.Write("site_weather.txt", PEAKED);
     MessageRecorder messages;
     Weather weather;
-    ASSERT_TRUE(weather.Open(dir.Path(), "site"));
-    EXPECT_FALSE(weather.Open(dir.Path(), "site"));
+    ASSERT_TRUE(weather.Open(dir.Folder(), "site"));
+    EXPECT_FALSE(weather.Open(dir.Folder(), "site"));
     EXPECT_EQ(messages.m_Shown, Messages{"Cannot open Weather File"});
     EXPECT_TRUE(weather.m_ReadOpen);
 
@@ -228,7 +228,7 @@ TEST(Weather, OpensAgainOnlyOnceClosed)
     }
     EXPECT_FALSE(weather.m_ReadOpen);
     EXPECT_FALSE(weather.NextRecord());
-    ASSERT_TRUE(weather.Open(dir.Path(), "site"));
+    ASSERT_TRUE(weather.Open(dir.Folder(), "site"));
     EXPECT_EQ(weather.m_Time.m_Value, At("21:00").m_Value);
     EXPECT_EQ(weather.m_PrevTime.m_Value, At("21:00").m_Value);
     EXPECT_EQ(weather.m_Temperature, 10);
