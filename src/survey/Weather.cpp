@@ -24,24 +24,9 @@ bool Weather::Open(const std::string& folder, const std::string& name)
     m_PrevTime = 0;
     m_Temperature = m_Humidity = m_PrevTemperature = m_PrevHumidity = 0;
 
-    do {
-        if (!NextLine()) {
-            ShowMessage("No data found");
-            Close();
-            return false;
-        }
-    } while (m_Kind != LINE_DATA);
-    if (!HasRecordShape()) {
-        ShowMessage(MSG_INVALID_LINE);
-        Close();
-        return false;
-    }
     // m_Time is 0 here, so this also refuses a stamp Parse rejected.
-    if (!ParseRecord()) {
-        ShowMessage(MSG_CANNOT_PARSE);
-        Close();
+    if (!ReadRecord("No data found"))
         return false;
-    }
     m_PrevTime = m_Time;
     m_PrevTemperature = m_Temperature;
     m_PrevHumidity = m_Humidity;
@@ -50,8 +35,15 @@ bool Weather::Open(const std::string& folder, const std::string& name)
 
 bool Weather::NextRecord()
 {
+    return ReadRecord(nullptr);
+}
+
+bool Weather::ReadRecord(const char* endMessage)
+{
     do {
         if (!NextLine()) {
+            if (endMessage)
+                ShowMessage(endMessage);
             Close();
             return false;
         }

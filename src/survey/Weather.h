@@ -54,6 +54,10 @@ public:
     std::string m_Path;
 
 private:
+    // Skips to the next data line and makes it the newest record. False, with
+    // the file closed, at the end of the file (showing endMessage unless it is
+    // null) or after "Invalid data line" or "Cannot parse data".
+    bool ReadRecord(const char* endMessage);
     bool HasRecordShape() const;
     // Value at `instant` on the line between the two records; the caller makes
     // sure the records differ in time.
