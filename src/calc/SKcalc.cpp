@@ -4,6 +4,12 @@
 
 #include <cmath>
 
+#ifdef _WIN32
+// The Windows C runtime has J1 as _j1; its header hides the declaration from
+// strict standard modes, so it is declared here as the runtime exports it.
+extern "C" double __cdecl _j1(double);
+#endif
+
 namespace {
 
 // Temperatures.

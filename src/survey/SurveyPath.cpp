@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <system_error>
 
+#ifndef _WIN32
 namespace {
 
 bool EqualIgnoringCase(const std::string& a, const std::string& b)
@@ -19,6 +20,7 @@ bool EqualIgnoringCase(const std::string& a, const std::string& b)
 }
 
 } // namespace
+#endif
 
 std::string SurveyFilePath(const std::string& folder, const std::string& fileName)
 {
