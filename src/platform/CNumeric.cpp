@@ -6,13 +6,9 @@
 #include <cstdlib>
 #include <vector>
 
-#if defined(_WIN32)
-#include <locale.h>
-#else
 #include <locale.h>
 #if defined(__APPLE__)
 #include <xlocale.h>
-#endif
 #endif
 
 namespace {
@@ -45,6 +41,34 @@ private:
 
 } // namespace
 
+namespace {
+
+// vsnprintf in the "C" locale with the C99 result: the length the whole text
+// needs, whether or not it fitted; negative on a format error.
+int FormatInto(char* buffer, size_t size, const char* format, va_list args)
+{
+#if defined(__MINGW32__) && !defined(_UCRT)
+    // The older Windows C runtime writes "1.#INF" and three-digit exponents
+    // ("1.1e+003"); MinGW's own formatter writes what every other platform
+    // does. It follows the process locale, which the programs leave at (or
+    // reset to) "C" for numbers.
+    return __mingw_vsnprintf(buffer, size, format, args);
+#elif defined(_WIN32)
+    va_list again;
+    va_copy(again, args);
+    int n = _vsnprintf_l(buffer, size, format, CLocale(), args);
+    if (n < 0 || static_cast<size_t>(n) >= size)
+        n = _vscprintf_l(format, CLocale(), again);
+    va_end(again);
+    return n;
+#else
+    CLocaleScope scope;
+    return std::vsnprintf(buffer, size, format, args);
+#endif
+}
+
+} // namespace
+
 std::string FormatC(const char* format, ...)
 {
     char small[128];
@@ -52,29 +76,14 @@ std::string FormatC(const char* format, ...)
     va_start(args, format);
     va_list again;
     va_copy(again, args);
-#if defined(_WIN32)
-    int n = _vsnprintf_l(small, sizeof small, format, CLocale(), args);
-    if (n < 0)
-        n = _vscprintf_l(format, CLocale(), again);
-#else
-    CLocaleScope scope;
-    int n = std::vsnprintf(small, sizeof small, format, args);
-#endif
+    const int n = FormatInto(small, sizeof small, format, args);
     va_end(args);
     std::string out;
-    if (n < 0) {
-        va_end(again);
-        return out;
-    }
-    if (static_cast<size_t>(n) < sizeof small) {
+    if (n >= 0 && static_cast<size_t>(n) < sizeof small) {
         out.assign(small, static_cast<size_t>(n));
-    } else {
+    } else if (n >= 0) {
         std::vector<char> big(static_cast<size_t>(n) + 1);
-#if defined(_WIN32)
-        _vsnprintf_l(big.data(), big.size(), format, CLocale(), again);
-#else
-        std::vsnprintf(big.data(), big.size(), format, again);
-#endif
+        FormatInto(big.data(), big.size(), format, again);
         out.assign(big.data(), static_cast<size_t>(n));
     }
     va_end(again);
