@@ -2,10 +2,9 @@
 
 #include "calc/AcousticConstants.h"
 #include "calc/Zone.h"
+#include "files/LowerCase.h"
 #include "platform/CNumeric.h"
 #include "platform/Messages.h"
-
-#include <cctype>
 
 namespace {
 
@@ -41,15 +40,7 @@ bool IsNoneEntry(const std::string& name)
 {
     // A first start remembers empty names while the lists show "None"; taking
     // the empty name for a definition would load nothing and zero the call.
-    if (name.empty())
-        return true;
-    static const char NONE[] = "none";
-    if (name.size() != sizeof NONE - 1)
-        return false;
-    for (size_t i = 0; i < name.size(); ++i)
-        if (std::tolower(static_cast<unsigned char>(name[i])) != NONE[i])
-            return false;
-    return true;
+    return name.empty() || LowerCase(name) == "none";
 }
 
 void SetFirstStartValues(CalcRecord& record)
