@@ -55,7 +55,7 @@ struct CalcRecord {
     std::string m_PathDefinitions; // folder of the definition files, ends with the separator once set
     std::string m_PathData;        // folder of weather, activity and output files, ends with the separator once set
     std::string m_RunFilePath;     // last activity file chosen for a batch run
-    int m_Scale = 0;               // graph scale choice, 0..7
+    int m_Scale = 0;               // graph scale choice (calc/PlotScale.h)
     int m_ZoneValid = 0;           // 1: the last recalculation produced a zone
 
     // Zone of reception; the four arrays hold exactly m_ZoneCount elements.

@@ -1,6 +1,7 @@
 #include "calc/Recalculator.h"
 
 #include "calc/AcousticConstants.h"
+#include "calc/PlotScale.h"
 #include "calc/Zone.h"
 #include "files/LowerCase.h"
 #include "platform/CNumeric.h"
@@ -26,13 +27,6 @@ constexpr double AMPLITUDE_MIN = 10, AMPLITUDE_MAX = 500;   // dB re 1 µPa at 1
 constexpr double SETTING_MIN = -10, SETTING_BELOW = 20;     // sensitivity setting, upper bound excluded
 constexpr double THRESHOLD_MIN = 0, THRESHOLD_MAX = 400;    // dB re 1 µPa
 constexpr double DIAMETER_MAX = 10000;                      // mm, above 0
-
-// Side texts of the fixed scale choices 1..7; the texts of 10 m, 30 m and
-// 1 km start with a space so the label lines up with its neighbours.
-const char* const FIXED_HEIGHT_TEXTS[] = {"1.0 m", "3.0 m", " 10 m", " 30 m", "100 m", "300 m", " 1 km"};
-
-// The plot is 200 units high.
-constexpr double PLOT_HEIGHT = 200;
 
 } // namespace
 
@@ -73,11 +67,9 @@ std::string VolumeText(double volume)
 
 std::string HeightText(int scale, double plotScale)
 {
-    if (scale == 0)
-        return FormatC("%.1lf m", PLOT_HEIGHT / plotScale);
-    if (scale >= 1 && scale <= 7)
-        return FIXED_HEIGHT_TEXTS[scale - 1];
-    return "";
+    if (scale == FITTED_SCALE_CHOICE)
+        return FormatC("%.1lf m", PLOT_SIZE / plotScale);
+    return FixedScaleChoice(scale).heightText;
 }
 
 Recalculator::Recalculator(RecalcView& view) : m_View(view) {}

@@ -77,6 +77,6 @@ void SetFirstStartValues(CalcRecord& record);
 std::string DmaxText(double dmax);
 // volume: m^3, three significant digits.
 std::string VolumeText(double volume);
-// Side of the plotted square for a graph scale choice 0..7 (0: fitted to the
-// zone, from plotScale in units per metre); empty for any other choice.
+// Side of the plotted square for a graph scale choice (calc/PlotScale.h); for
+// the fitted choice it comes from plotScale, units per metre.
 std::string HeightText(int scale, double plotScale);

@@ -2,6 +2,7 @@
 
 #include "calc/AcousticConstants.h"
 #include "calc/CalcRecord.h"
+#include "calc/PlotScale.h"
 #include "calc/SKcalc.h"
 #include "files/Detector.h"
 
@@ -17,17 +18,6 @@ constexpr int THEORY_LAST_ANGLE = 90;   // degrees
 
 // Extents start here so that any real point replaces them, m.
 constexpr double EXTENT_START = -1000000;
-
-// The plot is a square 200 units high along the axis and 200 units wide,
-// 100 units to each side of the axis.
-constexpr double PLOT_HEIGHT = 200;     // units
-constexpr double PLOT_HALF_WIDTH = 100; // units
-
-// Units per metre of the fixed scale choices 1..7 (sides 1, 3, 10, 30, 100,
-// 300 and 1000 m); any other choice shows the 100 m square.
-constexpr double FIXED_SCALES[] = {200, 66.66666666666667, 20, 6.666666666666667, 2,
-                                   0.6666666666666666, 0.2};
-constexpr double DEFAULT_SCALE = 2;
 
 const SKcalc CALC;
 
@@ -47,18 +37,16 @@ double RangeFor(double absorption, double excess)
 
 double PlotScaleFor(int scale, int count, double largestLateral, double largestForward)
 {
-    if (scale == 0) {
+    if (scale == FITTED_SCALE_CHOICE) {
         // Without a single point there is nothing to fit; the negative extents
         // the search started from would give a negative plot side.
         if (count == 0)
-            return DEFAULT_SCALE;
+            return OTHER_SCALE_CHOICE.unitsPerMetre;
         if (largestForward > 2 * largestLateral)
-            return PLOT_HEIGHT / largestForward;
+            return PLOT_SIZE / largestForward;
         return PLOT_HALF_WIDTH / largestLateral;
     }
-    if (scale >= 1 && scale <= 7)
-        return FIXED_SCALES[scale - 1];
-    return DEFAULT_SCALE;
+    return FixedScaleChoice(scale).unitsPerMetre;
 }
 
 } // namespace

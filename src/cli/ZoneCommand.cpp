@@ -1,5 +1,6 @@
 #include "cli/Commands.h"
 
+#include "calc/PlotScale.h"
 #include "calc/Recalculator.h"
 #include "cli/CliOptions.h"
 #include "platform/CNumeric.h"
@@ -10,8 +11,6 @@
 #include <vector>
 
 namespace {
-
-constexpr int LAST_SCALE = 7;
 
 // Everything is already in the record: the "boxes" are the record itself.
 class CommandLineView final : public RecalcView {
@@ -113,8 +112,10 @@ int ZoneCommand(const std::vector<std::string>& args)
         }
         if (option == "--scale") {
             double scale = 0;
-            if (!ReadNumber(value, scale) || scale != std::floor(scale) || scale < 0 || scale > LAST_SCALE)
-                return UsageError("zone", "--scale needs a whole number from 0 to 7");
+            if (!ReadNumber(value, scale) || scale != std::floor(scale) || scale < FITTED_SCALE_CHOICE
+                || scale > LAST_SCALE_CHOICE)
+                return UsageError("zone", "--scale needs a whole number from " + std::to_string(FITTED_SCALE_CHOICE)
+                                              + " to " + std::to_string(LAST_SCALE_CHOICE));
             r.m_Scale = static_cast<int>(scale);
             continue;
         }
