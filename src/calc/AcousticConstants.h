@@ -14,6 +14,11 @@ inline constexpr double REFERENCE_DISTANCE = 0.01;
 inline constexpr double HZ_PER_KHZ = 1000;
 inline constexpr double MM_PER_M = 1000;
 
+// Air pressure the formulas accept, atm. The recalculation refuses weather
+// outside it before it computes anything.
+inline constexpr double PRESSURE_MIN = 0.1;
+inline constexpr double PRESSURE_MAX = 2;
+
 // What the piston response and the detection range accept; the zone of
 // reception refuses its inputs by the same bounds before it starts.
 inline constexpr double PISTON_DIAMETER_MAX = 10;        // above 0, same unit as the wavelength

@@ -21,7 +21,7 @@ const char* const INVALID_AMPLITUDE = "Invalid value calculated for amplitude";
 
 double NewCallAmplitude(double dmax, double threshold, double absorption)
 {
-    return 20 * std::log10(dmax / REFERENCE_DISTANCE) + threshold + (dmax - REFERENCE_DISTANCE) * absorption;
+    return threshold + OneWayLoss(absorption, dmax);
 }
 
 bool DeriveNewCall(const CalcRecord& record, double dmax, double& amplitude)

@@ -7,8 +7,7 @@ struct CalcRecord;
 // the on-axis range equation backwards.
 
 // Source amplitude, dB re 1 µPa at 1 cm, of a call that falls to the
-// threshold exactly at `dmax`: spherical spreading from 1 cm to dmax plus
-// absorption over the path beyond 1 cm, added to the threshold.
+// threshold exactly at `dmax`: the threshold plus OneWayLoss(absorption, dmax).
 // dmax: m, > 0   threshold: dB re 1 µPa   absorption: dB/m
 double NewCallAmplitude(double dmax, double threshold, double absorption);
 

@@ -16,10 +16,10 @@ const char* const ZONE_UNKNOWN = "Unable to calculate Zone of Reception";
 const char* const DMAX_UNKNOWN = "Dmax unknown";
 const char* const VOL_UNKNOWN = "Vol unknown";
 
-// What the window accepts, all bounds inclusive unless marked. The weather
-// bounds are wider than the formulas' (-50..60 °C, 0..100 %): values between
-// the two show as invalid derived quantities rather than being refused.
-constexpr double PRESSURE_MIN = 0.1, PRESSURE_MAX = 2;      // atm
+// What the window accepts, all bounds inclusive unless marked. The pressure
+// is bounded as the formulas bound it; the temperature and humidity bounds are
+// wider than the formulas' (-50..60 °C, 0..100 %): values between the two show
+// as invalid derived quantities rather than being refused.
 constexpr double TEMPERATURE_MIN = -100, TEMPERATURE_MAX = 50; // °C
 constexpr double HUMIDITY_MIN = 0, HUMIDITY_MAX = 110;      // %
 constexpr double FREQUENCY_MIN = 1, FREQUENCY_MAX = 1000;   // kHz

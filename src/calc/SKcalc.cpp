@@ -18,11 +18,13 @@ constexpr double TRIPLE_POINT = 273.16;          // K, triple-point isotherm of 
 constexpr double REFERENCE_TEMPERATURE = 293.15; // K, reference air temperature of ISO 9613-1 (20 °C)
 
 // Accepted argument ranges, inclusive unless a check says otherwise.
-constexpr double PRESSURE_MIN = 0.1, PRESSURE_MAX = 2;          // atm
 constexpr double TEMPERATURE_MIN = -50, TEMPERATURE_MAX = 60;   // °C
 constexpr double HUMIDITY_MIN = 0, HUMIDITY_MAX = 100;          // %
 constexpr double FREQUENCY_MIN = 1, FREQUENCY_MAX = 1000000;    // Hz
 constexpr double DISTANCE_MAX = 10000;                          // m
+
+// Spherical spreading loses this much per tenfold distance, dB.
+constexpr double SPREADING_DB_PER_DECADE = 20;
 
 // Absorption below this is reported as none at all, dB/m.
 constexpr double ABSORPTION_FLOOR = 1e-7;
@@ -59,14 +61,13 @@ double BesselJ1(double x)
 #endif
 }
 
-// One-way loss at distance r from the bat, dB: spherical spreading from the
-// reference distance plus absorption over the path beyond it.
-double LossAt(double r, double absorption)
-{
-    return 20 * std::log10(r / REFERENCE_DISTANCE) + absorption * (r - REFERENCE_DISTANCE);
-}
-
 } // namespace
+
+double OneWayLoss(double absorption, double distance)
+{
+    return SPREADING_DB_PER_DECADE * std::log10(distance / REFERENCE_DISTANCE)
+        + absorption * (distance - REFERENCE_DISTANCE);
+}
 
 double SKcalc::WaterVapourConcentration(double pressure, double temperature,
                                         double humidity) const
@@ -134,7 +135,7 @@ double SKcalc::DetectionRange(double absorption, double level) const
     if (level == 0)
         return REFERENCE_DISTANCE;
     if (absorption < level / NEGLIGIBLE_ABSORPTION_DISTANCE || absorption == 0)
-        return REFERENCE_DISTANCE * std::pow(10.0, level / 20);
+        return REFERENCE_DISTANCE * std::pow(10.0, level / SPREADING_DB_PER_DECADE);
 
     // Start where absorption alone would use up the level; the loss there is
     // above the level. The loss is concave in d = r - 0.01 m and 0 at d = 0, so
@@ -144,7 +145,7 @@ double SKcalc::DetectionRange(double absorption, double level) const
     double r = level / absorption + REFERENCE_DISTANCE;
     double d = r - REFERENCE_DISTANCE;
     for (;;) {
-        double loss = LossAt(r, absorption);
+        double loss = OneWayLoss(absorption, r);
         if (loss - level <= LOSS_TOLERANCE)
             return r;
         r = r - (1 - level / loss) * d;

@@ -9,6 +9,13 @@
 // it by exact equality against this one shared constant.
 inline constexpr double INVALID_VALUE = std::numeric_limits<double>::infinity();
 
+// Loss of a call on its way from the bat to `distance`, dB: spherical
+// spreading from 1 cm plus absorption over the path beyond 1 cm,
+//   20 log10(distance / 0.01 m) + absorption * (distance - 0.01 m).
+// absorption: dB/m   distance: m, > 0 (closer than 1 cm the loss is negative)
+// No range check: the callers bound both arguments.
+double OneWayLoss(double absorption, double distance);
+
 // The acoustic formulas every number of the program rests on. Stateless: each
 // operation is a pure function of its arguments, allocates nothing and may be
 // called in any order; one instance serves the whole program.
@@ -43,12 +50,12 @@ public:
     // elevation: m above sea level, unbounded. Above about 44.3 km (and for a
     // NaN elevation) no real pressure exists and the result is NaN, not
     // INVALID_VALUE: callers must bound the pressure with a test that a NaN
-    // fails, e.g. !(p >= 0.1 && p <= 2).
+    // fails, e.g. !InClosedRange(p, PRESSURE_MIN, PRESSURE_MAX) with the
+    // bounds of calc/AcousticConstants.h.
     double PressureFromElevation(double elevation) const;
 
-    // Distance r, m (>= 0.01), at which a call falls by `level` under spherical
-    // spreading from 1 cm plus absorption beyond 1 cm:
-    //   20 log10(r / 0.01 m) + absorption * (r - 0.01 m) = level.
+    // Distance r, m (>= 0.01), at which a call falls by `level`:
+    //   OneWayLoss(absorption, r) = level.
     // The returned distance lies at or just beyond the root: its loss is at
     // most 1e-4 dB above `level`.
     // absorption: dB/m, 0..1000   level: dB, 0..1000

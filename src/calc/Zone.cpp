@@ -35,6 +35,14 @@ double RangeFor(double absorption, double excess)
     return CALC.DetectionRange(absorption, excess);
 }
 
+// The zone's volume from the sum of its revolved slices, m^3. Each side of
+// the outline, revolved about the axis, sweeps the whole zone, so the slices
+// add up to the zone twice.
+double VolumeOfSlices(double sum)
+{
+    return sum * 0.5;
+}
+
 double PlotScaleFor(int scale, int count, double largestLateral, double largestForward)
 {
     if (scale == FITTED_SCALE_CHOICE) {
@@ -110,10 +118,8 @@ int ComputeZone(CalcRecord& record, const Detector& detector)
 
     record.m_PlotScale = PlotScaleFor(record.m_Scale, record.m_ZoneCount, largestLateral, largestForward);
 
-    // Each side of the outline, revolved about the axis, sweeps the whole zone,
-    // so the slices add up to the zone twice. A slice that cannot be revolved
-    // (its corners straddle the axis, or lie beyond 10 km) is left out rather
-    // than losing the whole picture.
+    // A slice that cannot be revolved (its corners straddle the axis, or lie
+    // beyond 10 km) is left out rather than losing the whole picture.
     double dmax = 0;
     double sum = 0;
     for (int i = 0; i < record.m_ZoneCount; ++i) {
@@ -126,7 +132,7 @@ int ComputeZone(CalcRecord& record, const Detector& detector)
             sum += slice;
     }
     record.m_ZoneDmax = dmax;
-    record.m_ZoneVolume = sum * 0.5;
+    record.m_ZoneVolume = VolumeOfSlices(sum);
     return 1;
 }
 
@@ -149,7 +155,7 @@ double TheoryVolume(double diameter, double wavelength, double absorption, doubl
         }
         previous = distance;
     }
-    return sum * 0.5;
+    return VolumeOfSlices(sum);
 }
 
 double DetectorVolume(const Detector& detector, double /*diameter*/, double absorption, double excess)
@@ -173,5 +179,5 @@ double DetectorVolume(const Detector& detector, double /*diameter*/, double abso
         previousAngle = angle;
         previousDistance = distance;
     }
-    return sum * 0.5;
+    return VolumeOfSlices(sum);
 }

@@ -237,6 +237,16 @@ TEST(SKcalc, PressureAboveTheTroposphereIsRefusedByARangeTest)
     EXPECT_GT(calc.PressureFromElevation(-1000), calc.PressureFromElevation(0));
 }
 
+TEST(SKcalc, OneWayLossCountsFromOneCentimetre)
+{
+    struct Case {
+        double absorption, distance, loss; // dB/m, m, dB
+    };
+    const Case cases[] = {{0, 0.01, 0}, {1.3, 0.01, 0}, {0, 1, 40}, {0.5, 1, 40.495}, {0, 0.001, -20}};
+    for (const Case& c : cases)
+        EXPECT_NEAR(OneWayLoss(c.absorption, c.distance), c.loss, 1e-12) << c.absorption << " " << c.distance;
+}
+
 // Wherever the range is refined, the distance returned lies at or just beyond
 // the root: its loss is never below the level and at most 1e-4 dB above it.
 TEST(SKcalc, DetectionRangeLossIsWithinToleranceAboveTheLevel)
@@ -254,6 +264,7 @@ TEST(SKcalc, DetectionRangeLossIsWithinToleranceAboveTheLevel)
             double loss = Loss(r, a);
             EXPECT_GE(loss, level) << "absorption " << a << " level " << level;
             EXPECT_LE(loss - level, 1e-4) << "absorption " << a << " level " << level;
+            EXPECT_DOUBLE_EQ(OneWayLoss(a, r), loss);
         }
     }
     EXPECT_GT(refined, 80);
