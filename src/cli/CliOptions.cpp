@@ -3,6 +3,7 @@
 #include "platform/CNumeric.h"
 
 #include <cmath>
+#include <cstdio>
 
 namespace {
 
@@ -47,4 +48,9 @@ const NumberOption* FindNumberOption(const std::vector<NumberOption>& options, c
         if (name == option.name)
             return &option;
     return nullptr;
+}
+
+void PrintNumber(const char* name, double value)
+{
+    std::fputs(FormatC("%s = %.17g\n", name, value).c_str(), stdout);
 }

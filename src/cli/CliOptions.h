@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-// Option parsing shared by the zone and newcall commands.
+// Option parsing and output shared by the commands.
 
 // Reads the whole text as a finite decimal number ("40", "-3.5", "1e3"), in
 // the "C" locale whatever the user's. "nan", "inf", hexadecimal and trailing
@@ -22,3 +22,7 @@ struct NumberOption {
 
 // The option of this name, or nullptr when there is none.
 const NumberOption* FindNumberOption(const std::vector<NumberOption>& options, const std::string& name);
+
+// Prints "name = value" on stdout with every digit a double holds, so that a
+// number can be pasted back without loss.
+void PrintNumber(const char* name, double value);

@@ -6,7 +6,6 @@
 #include "cli/CliOptions.h"
 #include "files/BatCall.h"
 #include "files/FileStamp.h"
-#include "platform/CNumeric.h"
 #include "platform/Messages.h"
 
 #include <cstdio>
@@ -78,7 +77,7 @@ int NewCallCommand(const std::vector<std::string>& args)
     double amplitude = 0; // dB re 1 µPa at 1 cm
     if (!DeriveNewCall(r, dmax, amplitude))
         return EXIT_MESSAGE;
-    std::fputs(FormatC("amplitude = %.17g\n", amplitude).c_str(), stdout);
+    PrintNumber("amplitude", amplitude);
     std::fflush(stdout);
 
     if (!name.empty()) {

@@ -21,11 +21,6 @@ public:
     void Redraw() override {}
 };
 
-void PrintNumber(const char* name, double value)
-{
-    std::fputs(FormatC("%s = %.17g\n", name, value).c_str(), stdout);
-}
-
 // A text in double quotes so that spaces survive a reading back; an empty
 // text is left without a value, since an empty pair of quotes does not read.
 void PrintText(const char* name, const std::string& text)
