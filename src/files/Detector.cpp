@@ -3,6 +3,8 @@
 #include "files/LowerCase.h"
 #include "platform/Messages.h"
 
+#include <algorithm>
+
 namespace {
 
 const char* const SUFFIX = "_batdet.txt";
@@ -17,8 +19,8 @@ constexpr double FREQUENCY_LIMIT = 1000.0; // exclusive, kHz
 // rows at or below it are only ever matched exactly.
 constexpr double NO_PREVIOUS_ROW = -1000.0;
 
-// The direction arrays grow by this many entries at a time: a table in whole
-// degrees from -180 to 180 plus one fits in one block.
+// The direction arrays grow in blocks of this many entries: a table in whole
+// degrees from -180 to 180 plus one fits in the first block.
 constexpr std::size_t DIRECTION_BLOCK = 362;
 
 // The messages of one table of rows "key value".
@@ -35,10 +37,13 @@ const TableMessages FREQUENCY_TABLE = {"Frequency data table incomplete",
                                        "Wrong number of fields in Frequency table",
                                        "Wrong data type in Frequency table"};
 
+// Beyond the first block the room doubles (still whole blocks): adding one
+// block at a time would copy the table over and over, and a hand-edited file
+// of a million rows would take minutes to load instead of a moment.
 void Append(std::vector<double>& values, double value)
 {
     if (values.size() == values.capacity())
-        values.reserve(values.capacity() + DIRECTION_BLOCK);
+        values.reserve(values.capacity() + std::max(DIRECTION_BLOCK, values.capacity()));
     values.push_back(value);
 }
 

@@ -199,6 +199,23 @@ TEST(DetectorLoad, DirectionTablesAtExactlyTheCallFrequency)
     }
 }
 
+TEST(DetectorLoad, LongDirectionTableKeepsEveryRowInOrder)
+{
+    // Far beyond any measured table: a hand-edited or generated file may hold
+    // one, and it must load whole, in a time proportional to its length.
+    const int rows = 100000;
+    std::string content = "frequency = 40\ndirection\n";
+    for (int i = 0; i < rows; ++i)
+        content += std::to_string(i % 360 - 180) + " " + std::to_string(i) + "\n";
+    const Loaded loaded = LoadContent(content, 0, 40);
+    ASSERT_TRUE(loaded.m_Result);
+    ASSERT_EQ(loaded.m_Directions.size(), static_cast<std::size_t>(rows));
+    for (int i = 0; i < rows; i += 997)
+        EXPECT_EQ(loaded.m_Directions[static_cast<std::size_t>(i)],
+                  std::make_pair(static_cast<double>(i % 360 - 180), static_cast<double>(i)));
+    EXPECT_EQ(loaded.m_Directions.back(), std::make_pair(-180.0 + (rows - 1) % 360, rows - 1.0));
+}
+
 TEST(DetectorLoad, AssignmentsCommandsAndStrayLines)
 {
     struct Case {
