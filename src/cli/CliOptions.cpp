@@ -22,6 +22,33 @@ bool HasOnlyDecimalCharacters(const std::string& text)
 
 } // namespace
 
+bool IsOption(const std::string& argument)
+{
+    return argument.rfind("--", 0) == 0;
+}
+
+OptionArgument SplitOption(const std::string& argument)
+{
+    OptionArgument option;
+    const std::size_t equals = argument.find('=');
+    option.name = argument.substr(0, equals);
+    if (equals != std::string::npos) {
+        option.value = argument.substr(equals + 1);
+        option.joined = true;
+    }
+    return option;
+}
+
+bool TakeOptionValue(const std::vector<std::string>& args, std::size_t& i, OptionArgument& option)
+{
+    if (option.joined)
+        return true;
+    if (i + 1 >= args.size())
+        return false;
+    option.value = args[++i];
+    return true;
+}
+
 bool ReadNumber(const std::string& text, double& value)
 {
     if (text.empty() || !HasOnlyDecimalCharacters(text))

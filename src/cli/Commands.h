@@ -15,5 +15,9 @@ int ZoneCommand(const std::vector<std::string>& args);
 int NewCallCommand(const std::vector<std::string>& args);
 
 // Prints "trelvane-cli: <problem>" and the usage of command to stderr and
-// returns EXIT_USAGE.
+// returns EXIT_USAGE. An empty command stands for all of them.
 int UsageError(const std::string& command, const std::string& problem);
+
+// The answer to --help: prints the usage of command (empty: all of them) to
+// stdout and returns EXIT_DONE.
+int ShowUsage(const std::string& command);

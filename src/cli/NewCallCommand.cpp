@@ -37,22 +37,32 @@ int NewCallCommand(const std::vector<std::string>& args)
     bool dmaxGiven = false;
     bool elevationGiven = false;
     bool pressureGiven = false;
+    bool nameGiven = false;
+    bool definitionsGiven = false;
     for (size_t i = 0; i < args.size(); ++i) {
-        const std::string& option = args[i];
-        if (option.rfind("--", 0) != 0)
-            return UsageError("newcall", "unexpected argument '" + option + "'");
-        if (i + 1 >= args.size())
+        if (args[i] == "--help")
+            return ShowUsage("newcall");
+        if (!IsOption(args[i]))
+            return UsageError("newcall", "unexpected argument '" + args[i] + "'");
+        OptionArgument argument = SplitOption(args[i]);
+        const std::string& option = argument.name;
+        if (!TakeOptionValue(args, i, argument))
             return UsageError("newcall", option + " needs a value");
-        const std::string& value = args[++i];
+        const std::string& value = argument.value;
         if (option == "--name") {
+            // An empty name would save nothing, silently.
+            if (value.empty())
+                return UsageError("newcall", "--name needs a name for the new call's file");
             // The name becomes part of a file name in the definitions folder.
             if (!IsPlainDefinitionName(value))
                 return UsageError("newcall", "--name must name a file in the definitions folder (no path separator, not ..)");
             name = value;
+            nameGiven = true;
             continue;
         }
         if (option == "--definitions") {
             folder = AsFolder(value);
+            definitionsGiven = true;
             continue;
         }
         const NumberOption* number = FindNumberOption(numberOptions, option);
@@ -68,6 +78,8 @@ int NewCallCommand(const std::vector<std::string>& args)
         return UsageError("newcall", "--dmax is required");
     if (elevationGiven && pressureGiven)
         return UsageError("newcall", "give either --elevation or --pressure");
+    if (definitionsGiven && !nameGiven)
+        return UsageError("newcall", "--definitions needs --name: it only says where the new call is saved");
     if (pressureGiven)
         r.m_UseP = 1;
     r.m_P = r.m_P1;
@@ -80,7 +92,7 @@ int NewCallCommand(const std::vector<std::string>& args)
     PrintNumber("amplitude", amplitude);
     std::fflush(stdout);
 
-    if (!name.empty()) {
+    if (nameGiven) {
         BatCall call;
         if (!call.Save(folder, name, r.m_F, amplitude)) {
             ShowMessage(CALL_NOT_SAVED);

@@ -83,7 +83,7 @@ int RunCommand(const std::vector<std::string>& args)
 
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& arg = args[i];
-        if (optionsEnded || arg.size() < 2 || arg.compare(0, 2, "--") != 0) {
+        if (optionsEnded || !IsOption(arg)) {
             files.push_back(arg);
             continue;
         }
@@ -91,18 +91,15 @@ int RunCommand(const std::vector<std::string>& args)
             optionsEnded = true;
             continue;
         }
-        const std::size_t equals = arg.find('=');
-        const std::string option = arg.substr(0, equals);
-        std::string value;
+        if (arg == "--help")
+            return ShowUsage("run");
+        OptionArgument argument = SplitOption(arg);
+        const std::string& option = argument.name;
         if (option != "--definitions" && option != "--shape")
             return UsageError("run", "unknown option '" + option + "'");
-        if (equals != std::string::npos) {
-            value = arg.substr(equals + 1);
-        } else if (i + 1 < args.size()) {
-            value = args[++i];
-        } else {
+        if (!TakeOptionValue(args, i, argument))
             return UsageError("run", option + " needs a value");
-        }
+        const std::string& value = argument.value;
         if (option == "--definitions") {
             definitions = AsFolder(value);
         } else if (value == "theory") {

@@ -77,20 +77,24 @@ int ZoneCommand(const std::vector<std::string>& args)
     bool settingGiven = false;
     bool detectorGiven = false;
     for (size_t i = 0; i < args.size(); ++i) {
-        const std::string& option = args[i];
-        if (option == "--shape") {
-            r.m_UsePolar = 1;
+        if (args[i] == "--help")
+            return ShowUsage("zone");
+        if (!IsOption(args[i]))
+            return UsageError("zone", "unexpected argument '" + args[i] + "'");
+        OptionArgument argument = SplitOption(args[i]);
+        const std::string& option = argument.name;
+        if (option == "--shape" || option == "--points") {
+            if (argument.joined)
+                return UsageError("zone", option + " takes no value");
+            if (option == "--shape")
+                r.m_UsePolar = 1;
+            else
+                points = true;
             continue;
         }
-        if (option == "--points") {
-            points = true;
-            continue;
-        }
-        if (option.rfind("--", 0) != 0)
-            return UsageError("zone", "unexpected argument '" + option + "'");
-        if (i + 1 >= args.size())
+        if (!TakeOptionValue(args, i, argument))
             return UsageError("zone", option + " needs a value");
-        const std::string& value = args[++i];
+        const std::string& value = argument.value;
 
         if (option == "--call") {
             r.m_NameCall = value;
@@ -127,6 +131,8 @@ int ZoneCommand(const std::vector<std::string>& args)
         return UsageError("zone", "give either --elevation or --pressure");
     if (detectorGiven && !IsNoneEntry(r.m_NameDetector) && !settingGiven)
         return UsageError("zone", "--detector needs --setting");
+    if (settingGiven && !detectorGiven)
+        return UsageError("zone", "--setting needs --detector: it is the detector's sensitivity setting");
     if (pressureGiven)
         r.m_UseP = 1;
 

@@ -38,19 +38,30 @@ public:
     int m_Count = 0;
 };
 
+void WriteUsage(const std::string& command, FILE* stream)
+{
+    if (command == "run" || command.empty())
+        std::fputs(USAGE_RUN, stream);
+    if (command == "zone" || command.empty())
+        std::fputs(USAGE_ZONE, stream);
+    if (command == "newcall" || command.empty())
+        std::fputs(USAGE_NEWCALL, stream);
+    std::fflush(stream);
+}
+
 } // namespace
 
 int UsageError(const std::string& command, const std::string& problem)
 {
-    if (!problem.empty())
-        std::fprintf(stderr, "trelvane-cli: %s\n", problem.c_str());
-    if (command == "run" || command.empty())
-        std::fputs(USAGE_RUN, stderr);
-    if (command == "zone" || command.empty())
-        std::fputs(USAGE_ZONE, stderr);
-    if (command == "newcall" || command.empty())
-        std::fputs(USAGE_NEWCALL, stderr);
+    std::fprintf(stderr, "trelvane-cli: %s\n", problem.c_str());
+    WriteUsage(command, stderr);
     return EXIT_USAGE;
+}
+
+int ShowUsage(const std::string& command)
+{
+    WriteUsage(command, stdout);
+    return EXIT_DONE;
 }
 
 int main(int argc, char** argv)
@@ -58,10 +69,8 @@ int main(int argc, char** argv)
     if (argc < 2)
         return UsageError("", "no command given");
     const std::string command = argv[1];
-    if (command == "--help" || command == "-h" || command == "help") {
-        UsageError("", "");
-        return EXIT_DONE;
-    }
+    if (command == "--help" || command == "-h" || command == "help")
+        return ShowUsage("");
     std::vector<std::string> args(argv + 2, argv + argc);
 
     CountingHandler handler;

@@ -28,6 +28,7 @@ TEST(NewCallCommand, PrintsTheAmplitudeForTheMeasuredDistance)
         {{"newcall", "--dmax", "20", "--frequency", "40"}, 98.4},
         {{"newcall", "--dmax", "20", "--frequency", "40", "--pressure", "1", "--threshold", "6"}, 98.4},
         {{"newcall", "--dmax", "100", "--temperature", "20", "--humidity", "50", "--elevation", "0"}, 86.5},
+        {{"newcall", "--dmax=20", "--frequency=40", "--pressure=1"}, 98.4},
     };
     for (const Case& c : cases) {
         const CliResult r = RunCli(c.args);
@@ -86,6 +87,11 @@ TEST(NewCallCommand, WrongOptionsAreUsageErrors)
         {"newcall", "--dmax", "20", "--name", "../Pip"},
         {"newcall", "--dmax", "20", "--amplitude", "90"},
         {"newcall", "--dmax"},
+        {"newcall", "--dmax="},
+        // Nothing would be saved, so a folder or an empty name is a mistake.
+        {"newcall", "--dmax", "20", "--definitions", "/tmp"},
+        {"newcall", "--dmax", "20", "--name", ""},
+        {"newcall", "--dmax", "20", "--name="},
     };
     for (const auto& args : cases) {
         const CliResult r = RunCli(args);
@@ -93,4 +99,7 @@ TEST(NewCallCommand, WrongOptionsAreUsageErrors)
         EXPECT_EQ(r.out, "");
         EXPECT_NE(r.err.find("usage: trelvane-cli newcall"), std::string::npos) << r.err;
     }
+    EXPECT_EQ(RunCli({"newcall", "--dmax", "20", "--definitions", "/tmp"})
+                  .err.rfind("trelvane-cli: --definitions needs --name: it only says where the new call is saved\n", 0),
+              0u);
 }

@@ -102,6 +102,8 @@ TEST(ZoneCommand, WeatherOptions)
         {{"zone", "--elevation", "1000"}, 0.8870},
         {{"zone", "--elevation", "1000", "--temperature", "5", "--humidity", "80"}, 0.8870},
         {{"zone", "--elevation", "1e3"}, 0.8870},
+        {{"zone", "--pressure=1.2"}, 1.2},
+        {{"zone", "--elevation=1000", "--temperature=5"}, 0.8870},
     };
     for (const Case& c : cases) {
         const CliResult r = RunCli(c.args);
@@ -164,6 +166,12 @@ TEST(ZoneCommand, DefinitionsAreChosenByName)
     EXPECT_NEAR(Number(z, "volume"), 842, 1);
     EXPECT_EQ(z.points.size(), 3u);
 
+    // The same with every value after '='.
+    const CliResult joined = RunCli({"zone", "--call=Pip", "--detector=Probe", "--setting=0", "--shape",
+                                     "--definitions=" + defs.Path().string(), "--points"});
+    EXPECT_EQ(joined.status, 0) << joined.err;
+    EXPECT_EQ(joined.out, r.out);
+
     // From the current folder when no folder is given.
     const CliResult here = RunCli({"zone", "--call", "Pip"}, defs.Path().string());
     EXPECT_EQ(here.status, 0) << here.err;
@@ -205,7 +213,12 @@ TEST(ZoneCommand, WrongOptionsAreUsageErrors)
         {"zone", "--elevation", "1e999"},
         {"zone", "--elevation", "0", "--pressure", "1"},
         {"zone", "--detector", "Probe"},
+        // A sensitivity setting belongs to a detector.
+        {"zone", "--setting", "5"},
         {"zone", "--scale", "8"},
+        {"zone", "--scale=8"},
+        {"zone", "--temperature="},
+        {"zone", "--points=yes"},
         {"zone", "--scale", "1.5"},
         {"zone", "--volume", "3"},
         {"zone", "stray"},
@@ -216,4 +229,7 @@ TEST(ZoneCommand, WrongOptionsAreUsageErrors)
         EXPECT_EQ(r.out, "") << args[1];
         EXPECT_NE(r.err.find("usage: trelvane-cli zone"), std::string::npos) << r.err;
     }
+    EXPECT_EQ(RunCli({"zone", "--setting", "5"}).err.rfind(
+                  "trelvane-cli: --setting needs --detector: it is the detector's sensitivity setting\n", 0),
+              0u);
 }
