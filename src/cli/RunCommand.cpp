@@ -4,7 +4,6 @@
 #include "platform/Messages.h"
 #include "survey/BatchRun.h"
 
-#include <cstdio>
 #include <filesystem>
 #include <string>
 #include <system_error>
@@ -56,12 +55,10 @@ public:
     void Show(const std::string& text) override
     {
         ++m_Shown;
-        if (m_Previous) {
+        if (m_Previous)
             m_Previous->Show(text);
-        } else {
-            std::fprintf(stderr, "trelvane: %s\n", text.c_str());
-            std::fflush(stderr);
-        }
+        else
+            WriteMessageLine(text);
     }
     bool AskYesNo(const std::string& /*text*/) override { return m_UseDetector; }
 

@@ -2,7 +2,6 @@
 #include "platform/Messages.h"
 
 #include <cstdio>
-#include <cstring>
 #include <string>
 #include <vector>
 
@@ -26,8 +25,7 @@ class CountingHandler final : public MessageHandler {
 public:
     void Show(const std::string& text) override
     {
-        std::fprintf(stderr, "trelvane: %s\n", text.c_str());
-        std::fflush(stderr);
+        WriteMessageLine(text);
         ++m_Count;
     }
     bool AskYesNo(const std::string& text) override

@@ -6,11 +6,7 @@ namespace {
 
 class StderrHandler final : public MessageHandler {
 public:
-    void Show(const std::string& text) override
-    {
-        std::fprintf(stderr, "trelvane: %s\n", text.c_str());
-        std::fflush(stderr);
-    }
+    void Show(const std::string& text) override { WriteMessageLine(text); }
     // Nobody is there to answer, so the cautious answer is given.
     bool AskYesNo(const std::string& text) override
     {
@@ -33,4 +29,10 @@ MessageHandler* SetMessageHandler(MessageHandler* handler)
     MessageHandler* previous = g_handler;
     g_handler = handler ? handler : &g_default;
     return previous == &g_default ? nullptr : previous;
+}
+
+void WriteMessageLine(const std::string& text)
+{
+    std::fprintf(stderr, "trelvane: %s\n", text.c_str());
+    std::fflush(stderr);
 }

@@ -18,5 +18,9 @@ void ShowMessage(const std::string& text);
 bool AskYesNo(const std::string& text);
 
 // Installs handler (nullptr: the default) and returns the one it replaces.
-// The default writes "trelvane: <text>" to stderr and answers No.
+// The default writes each text with WriteMessageLine and answers No.
 MessageHandler* SetMessageHandler(MessageHandler* handler);
+
+// Writes "trelvane: <text>" and a line end to stderr at once, as every
+// handler without a window shows a message.
+void WriteMessageLine(const std::string& text);

@@ -35,6 +35,13 @@ TEST(Messages, DefaultWritesToStderrAndAnswersNo)
     const std::string err = testing::internal::GetCapturedStderr();
     EXPECT_FALSE(answer);
     EXPECT_EQ(err, "trelvane: Cannot open file\ntrelvane: Overwrite?\n");
+
+    // The line any handler without a window writes, whichever is installed.
+    MessageRecorder recorder;
+    testing::internal::CaptureStderr();
+    WriteMessageLine("Vol unknown");
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "trelvane: Vol unknown\n");
+    EXPECT_TRUE(recorder.m_Shown.empty());
 }
 
 // Under a comma-decimal locale the files must still hold full stops.
