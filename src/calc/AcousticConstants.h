@@ -4,7 +4,7 @@
 // and the new-call derivation, each defined once.
 
 inline constexpr double PI = 3.14159265358979323846;
-inline constexpr double RADIANS_PER_DEGREE = 0.017453292519943295; // pi / 180
+inline constexpr double RADIANS_PER_DEGREE = PI / 180;
 
 // Source levels are given at 1 cm from the bat: spreading losses are counted
 // from there, and a direction whose excess is used up already at the source
@@ -31,7 +31,6 @@ inline bool InClosedRange(double value, double low, double high)
 {
     return value >= low && value <= high;
 }
-// 0 < value <= high.
 inline bool PositiveUpTo(double value, double high)
 {
     return value > 0 && value <= high;

@@ -10,8 +10,10 @@
 // behaviour of its own. All fields are touched on the user-interface thread
 // only.
 struct CalcRecord {
-    // Room for the 181 points of a theoretical outline with margin, so that
-    // filling a zone never reallocates more than once.
+    // Room for twice the 181 points of a theoretical outline, reserved when a
+    // record is constructed (a copy holds only what it copies): filling the
+    // zone of such a record never reallocates, from theory or from a detector's
+    // table of up to this many directions.
     static constexpr int ZONE_RESERVE = 362;
 
     CalcRecord()

@@ -9,11 +9,14 @@ struct CalcRecord;
 // Source amplitude, dB re 1 µPa at 1 cm, of a call that falls to the
 // threshold exactly at `dmax`: the threshold plus OneWayLoss(absorption, dmax).
 // dmax: m, > 0   threshold: dB re 1 µPa   absorption: dB/m
+// The result is not finite when dmax is so great that the absorption over it
+// overflows, or the threshold is no number; DeriveNewCall refuses such a result.
 double NewCallAmplitude(double dmax, double threshold, double absorption);
 
 // The amplitude for the window's weather (elevation or typed pressure, as its
 // radio says), call frequency and detector threshold, with a measured `dmax`
 // in m. False, after a message, when the distance is not above 0, the
 // absorption cannot be computed for that weather and frequency, or the
-// amplitude comes out as no finite number; `amplitude` is then unchanged.
+// amplitude is not finite (refused: no definition could hold it); `amplitude`
+// is then unchanged.
 bool DeriveNewCall(const CalcRecord& record, double dmax, double& amplitude);

@@ -4,9 +4,9 @@
 
 // What the host shows to the user. The core reports every failure through
 // ShowMessage (an OK box in the desktop program) and asks its one question
-// through AskYesNo; the part that finds the failure shows it, as the desktop
-// program always has. The desktop program installs a message-box handler, the
-// command-line tool keeps the default, tests install a MessageRecorder.
+// through AskYesNo; the part that finds a failure is the one that shows it.
+// The desktop program installs a message-box handler, the command-line tool
+// one that writes to stderr and counts the messages, tests a MessageRecorder.
 class MessageHandler {
 public:
     virtual ~MessageHandler() = default;

@@ -17,7 +17,7 @@ namespace {
 const SKcalc CALC;
 constexpr double PI = 3.14159265358979323846;
 
-// The worked examples' weather: 1 atm, 20 °C, 50 %.
+// The reference cases' weather: 1 atm, 20 °C, 50 %.
 double SpeedOfSound()
 {
     return CALC.SpeedOfSound(1, 20, 50);
@@ -80,7 +80,7 @@ struct TableDetector {
     bool m_Loaded = false;
 };
 
-// The worked example at 40 kHz and 94 dB, asked to use the detector's table.
+// The reference case at 40 kHz and 94 dB, asked to use the detector's table.
 CalcRecord DetectorInputs()
 {
     CalcRecord r = ZoneInputs(40, 34, 94);
@@ -103,13 +103,13 @@ void ExpectArraysHoldCount(const CalcRecord& r)
 struct TheoryCase {
     const char* name;
     double kHz, diameterMm, excess;
-    double dmax, volume; // m, m^3, to the three digits the worked examples give
+    double dmax, volume; // m, m^3, to the three digits the reference cases give
     double plotSide;     // m, 0: not checked
 };
 
 class TheoryZone : public testing::TestWithParam<TheoryCase> {};
 
-TEST_P(TheoryZone, MatchesTheWorkedExample)
+TEST_P(TheoryZone, MatchesTheReferenceCase)
 {
     const TheoryCase& c = GetParam();
     CalcRecord r = ZoneInputs(c.kHz, c.diameterMm, c.excess);
