@@ -156,8 +156,11 @@ void BatchRun::Run(const std::string& pathDefinitions, const std::string& path,
                                   : TheoryVolume(diameter, wavelength, absorption, excess);
         // The volume operations fail with -1. A zero volume (a direction
         // table of a single entry) would make the density infinite, and is
-        // refused as well rather than written into the results.
-        if (!(volume > 0)) {
+        // refused as well rather than written into the results. An invalid
+        // range (a call below the detector's threshold, an excess beyond the
+        // range formula, weather outside its ranges) leaves the volume at the
+        // 1 cm floor in every direction: a number, but not a zone.
+        if (dmax == INVALID_VALUE || !(volume > 0)) {
             ShowMessage("Cannot calculate volume");
             return;
         }

@@ -221,6 +221,50 @@ TEST(BatchRun, ZeroVolumeIsRefused)
     ExpectAllClosed(run);
 }
 
+// A call that the detector cannot hear at 1 cm, or an excess beyond the
+// range formula, has no detection range: the run stops before the first
+// period instead of writing a volume of a few cubic centimetres.
+TEST(BatchRun, CallWithoutARangeIsRefused)
+{
+    struct Case {
+        const char* name;
+        const char* batCall;
+        const char* detector; // "": the sample detector fieldmic16 (threshold 40 dB)
+        bool answer;          // use the direction table when asked
+    };
+    const Case cases[] = {
+        {"call below the threshold", "frequency = 45\namplitude = 30\n", "", false},
+        {"call below the threshold, direction table", "frequency = 22\namplitude = 30\n",
+         "reference = 40\ndiameter = 12\nfrequency = 22\ndirection\n-90 10\n0 0\n90 10\n", true},
+        {"excess above 1000 dB", "frequency = 45\namplitude = 500\n",
+         "reference = -1000\ndiameter = 16\n", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempFolder survey;
+        TempFolder definitions;
+        CopyFolder(SURVEY, survey.Folder());
+        CopyFolder(DEFINITIONS, definitions.Folder());
+        definitions.Write("quiet_batcall.txt", c.batCall);
+        if (*c.detector != '\0')
+            definitions.Write("fieldmic16_batdet.txt", c.detector);
+        Replace(survey.File("meadow_activity.txt"), "batcall = pip45", "batcall = quiet");
+        Replace(survey.File("meadow_activity.txt"), "detector = alder12 8", "detector = fieldmic16");
+
+        FakeDialog dialog;
+        dialog.Choose(survey.Folder(), "meadow_activity.txt");
+        MessageRecorder messages;
+        messages.m_Answers.push_back(c.answer);
+        BatchRun run;
+        std::string runFilePath;
+        run.OnRun(definitions.Folder(), "", runFilePath);
+
+        EXPECT_EQ(messages.m_Shown, Messages{"Cannot calculate volume"});
+        EXPECT_EQ(CountLines(survey.Read("meadow_actdens.txt")), 11); // header and date only
+        ExpectAllClosed(run);
+    }
+}
+
 TEST(BatchRun, EveryFailureClosesTheSurveyFiles)
 {
     const std::string full = TempFolder::ReadBytes(EXPECTED + "meadow_actdens_theory.txt");
