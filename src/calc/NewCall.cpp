@@ -3,6 +3,7 @@
 #include "calc/AcousticConstants.h"
 #include "calc/CalcRecord.h"
 #include "calc/SKcalc.h"
+#include "files/BatCall.h"
 #include "platform/Messages.h"
 
 #include <cmath>
@@ -13,8 +14,9 @@ const char* const INVALID_AA = "Invalid value calculated for AA";
 // No finite amplitude exists for a distance of 0 or less (the logarithm of
 // the spreading loss has no value there), nor for an endless one.
 const char* const DMAX_NOT_POSITIVE = "Dmax must be a distance greater than 0";
-// A distance so great that the absorption over it overflows, or a threshold
-// that is not a number, gives no amplitude a definition could hold.
+// A distance so great that the absorption over it overflows, a threshold
+// that is not a number, or an amplitude outside the range a bat call
+// definition accepts gives no amplitude a definition could hold.
 const char* const INVALID_AMPLITUDE = "Invalid value calculated for amplitude";
 
 } // namespace
@@ -38,7 +40,7 @@ bool DeriveNewCall(const CalcRecord& record, double dmax, double& amplitude)
         return false;
     }
     const double derived = NewCallAmplitude(dmax, record.m_Tdet, absorption);
-    if (!std::isfinite(derived)) {
+    if (!(derived >= BatCall::AMPLITUDE_MIN && derived <= BatCall::AMPLITUDE_MAX)) {
         ShowMessage(INVALID_AMPLITUDE);
         return false;
     }

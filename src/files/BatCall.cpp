@@ -11,11 +11,9 @@ const char* const SUFFIX = "_batcall.txt";
 // lists never show, and renamed over it once complete.
 const char* const TEMPORARY_SUFFIX = ".new";
 
-// Valid ranges: frequency in kHz, amplitude in dB re 1 µPa at 1 cm.
+// Valid frequencies in kHz; the amplitude range is BatCall's.
 constexpr double FREQUENCY_MIN = 1.0;     // inclusive
 constexpr double FREQUENCY_LIMIT = 1000.0; // exclusive
-constexpr double AMPLITUDE_MIN = -500.0;
-constexpr double AMPLITUDE_MAX = 500.0;
 
 } // namespace
 

@@ -25,6 +25,11 @@ public:
     bool Save(const std::string& folder, const std::string& name, double frequency,
               double amplitude);
 
+    // The amplitudes Load accepts, dB re 1 µPa at 1 cm (both included): a
+    // call derived outside them could be saved but never loaded again.
+    static constexpr double AMPLITUDE_MIN = -500.0;
+    static constexpr double AMPLITUDE_MAX = 500.0;
+
     double m_Amplitude = 0.0; // dB re 1 µPa at 1 cm
     double m_Frequency = 0.0; // kHz
     std::string m_Folder;

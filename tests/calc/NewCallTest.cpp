@@ -95,6 +95,9 @@ TEST(NewCall, RefusesWhatGivesNoAmplitude)
         // 1.32 dB/m over 1.7e308 m overflows.
         {"absorption beyond any number", 20, 6, 1.7e308, "Invalid value calculated for amplitude"},
         {"threshold not a number", 20, std::nan(""), 20, "Invalid value calculated for amplitude"},
+        // Bat call definitions hold -500 .. 500 dB; 400 m at 1.32 dB/m gives 626 dB.
+        {"amplitude above 500 dB", 20, 6, 400, "Invalid value calculated for amplitude"},
+        {"amplitude below -500 dB", 20, -600, 1, "Invalid value calculated for amplitude"},
     };
     for (const Case& c : cases) {
         MessageRecorder messages;

@@ -64,6 +64,9 @@ TEST(NewCallCommand, MessagesGoToStandardErrorAndExitWithOne)
     const Case cases[] = {
         {{"newcall", "--dmax", "20", "--temperature", "61"}, false, "trelvane: Invalid value calculated for AA\n"},
         {{"newcall", "--dmax", "0"}, false, "trelvane: Dmax must be a distance greater than 0\n"},
+        // No bat call definition could hold 626 dB: refused before it is printed or saved.
+        {{"newcall", "--dmax", "400", "--frequency", "40", "--name", "Pip", "--definitions", "/nonexistent/trelvane"},
+         false, "trelvane: Invalid value calculated for amplitude\n"},
         {{"newcall", "--dmax", "20", "--name", "Pip", "--definitions", "/nonexistent/trelvane"}, true,
          "trelvane: Cannot save BatCall Definition File\n"},
     };
