@@ -1,6 +1,7 @@
 #include "files/BatCall.h"
 
 #include "files/LowerCase.h"
+#include "files/ReaderMessages.h"
 #include "platform/CNumeric.h"
 #include "platform/Messages.h"
 
@@ -74,22 +75,22 @@ bool BatCall::Load(const std::string& folder, const std::string& name)
                 m_HasAmplitude = true;
             } else if (key == "frequency") {
                 if (!numeric)
-                    return Fail("Non-numeric value in frequency assignment");
+                    return Fail(MSG_NON_NUMERIC_FREQUENCY);
                 if (!(value >= FREQUENCY_MIN && value < FREQUENCY_LIMIT))
-                    return Fail("Invalid frequency value");
+                    return Fail(MSG_INVALID_FREQUENCY);
                 frequency = value;
                 m_HasFrequency = true;
             } else {
-                return Fail("Illegal assignment found");
+                return Fail(MSG_ILLEGAL_ASSIGNMENT);
             }
             break;
         }
         case LINE_COMMAND:
-            return Fail("Illegal Command found");
+            return Fail(MSG_ILLEGAL_COMMAND);
         case LINE_FIELDNAMES:
-            return Fail("Illegal Field Names found");
+            return Fail(MSG_ILLEGAL_FIELD_NAMES);
         case LINE_DATA:
-            return Fail("Illegal Data found");
+            return Fail(MSG_ILLEGAL_DATA);
         default:
             break; // a line of separators only
         }

@@ -1,6 +1,7 @@
 #include "files/Detector.h"
 
 #include "files/LowerCase.h"
+#include "files/ReaderMessages.h"
 #include "platform/Messages.h"
 
 #include <algorithm>
@@ -157,13 +158,13 @@ bool Detector::Load(const std::string& folder, const std::string& name, double s
                 diameter = value;
             } else if (key == "frequency") {
                 if (!numeric)
-                    return fail("Non-numeric value in frequency assignment");
+                    return fail(MSG_NON_NUMERIC_FREQUENCY);
                 if (!(value >= FREQUENCY_MIN && value < FREQUENCY_LIMIT))
-                    return fail("Invalid frequency value");
+                    return fail(MSG_INVALID_FREQUENCY);
                 tableFrequency = value;
                 hasTableFrequency = true;
             } else {
-                return fail("Illegal assignment found");
+                return fail(MSG_ILLEGAL_ASSIGNMENT);
             }
         } else if (m_Kind == LINE_COMMAND) {
             const std::string key = LowerCase(m_Texts[0]);
@@ -202,13 +203,13 @@ bool Detector::Load(const std::string& folder, const std::string& name, double s
                 }
                 skipRows = true; // measured at another frequency
             } else {
-                return fail("Illegal Command found");
+                return fail(MSG_ILLEGAL_COMMAND);
             }
         } else if (m_Kind == LINE_FIELDNAMES) {
-            return fail("Illegal Field Names found");
+            return fail(MSG_ILLEGAL_FIELD_NAMES);
         } else if (m_Kind == LINE_DATA) {
             if (!skipRows)
-                return fail("Illegal Data found");
+                return fail(MSG_ILLEGAL_DATA);
         }
         haveLine = NextLine();
     }

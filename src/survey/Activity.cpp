@@ -1,6 +1,7 @@
 #include "survey/Activity.h"
 
 #include "files/LowerCase.h"
+#include "files/ReaderMessages.h"
 #include "platform/Messages.h"
 #include "survey/SurveyPath.h"
 
@@ -8,7 +9,6 @@
 
 namespace {
 
-const char* const MSG_INVALID_LINE = "Invalid data line";
 const char* const MSG_INVALID_DATE_ASSIGNMENT = "Invalid date assignment";
 const char* const MSG_INVALID_DATE_VALUE = "Invalid date value";
 
@@ -98,7 +98,7 @@ const char* Activity::ReadSetting()
             return MSG_INVALID_DATE_VALUE;
         return nullptr;
     }
-    return "Illegal assignment found";
+    return MSG_ILLEGAL_ASSIGNMENT;
 }
 
 bool Activity::Open(const std::string& folder, const std::string& name)
@@ -123,7 +123,7 @@ bool Activity::Open(const std::string& folder, const std::string& name)
     const char* problem = nullptr;
     while (!problem) {
         if (!NextLine()) {
-            problem = "No data found";
+            problem = MSG_NO_DATA;
             break;
         }
         switch (m_Kind) {
@@ -131,10 +131,10 @@ bool Activity::Open(const std::string& folder, const std::string& name)
             problem = ReadSetting();
             break;
         case LINE_COMMAND:
-            problem = "Illegal Command found";
+            problem = MSG_ILLEGAL_COMMAND;
             break;
         case LINE_FIELDNAMES:
-            problem = IsPeriodWithoutCount() ? MSG_INVALID_LINE : "Illegal Field Names found";
+            problem = IsPeriodWithoutCount() ? MSG_INVALID_LINE : MSG_ILLEGAL_FIELD_NAMES;
             break;
         case LINE_DATA:
             if (!HasPeriodShape())

@@ -1,12 +1,12 @@
 #include "survey/Weather.h"
 
+#include "files/ReaderMessages.h"
 #include "platform/Messages.h"
 #include "survey/SurveyPath.h"
 
 namespace {
 
 const char* const WEATHER_SUFFIX = "_weather.txt";
-const char* const MSG_INVALID_LINE = "Invalid data line";
 const char* const MSG_CANNOT_PARSE = "Cannot parse data";
 
 } // namespace
@@ -25,7 +25,7 @@ bool Weather::Open(const std::string& folder, const std::string& name)
     m_Temperature = m_Humidity = m_PrevTemperature = m_PrevHumidity = 0;
 
     // m_Time is 0 here, so this also refuses a stamp Parse rejected.
-    if (!ReadRecord("No data found"))
+    if (!ReadRecord(MSG_NO_DATA))
         return false;
     m_PrevTime = m_Time;
     m_PrevTemperature = m_Temperature;

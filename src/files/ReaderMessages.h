@@ -1,0 +1,18 @@
+#pragma once
+
+// Messages that several file readers show for the same fault. Each text is
+// defined here once, so the readers cannot drift apart in their wording.
+
+// A line whose kind the file does not allow.
+inline constexpr const char* MSG_ILLEGAL_ASSIGNMENT = "Illegal assignment found";
+inline constexpr const char* MSG_ILLEGAL_COMMAND = "Illegal Command found";
+inline constexpr const char* MSG_ILLEGAL_FIELD_NAMES = "Illegal Field Names found";
+inline constexpr const char* MSG_ILLEGAL_DATA = "Illegal Data found";
+
+// The "frequency" assignment of a definition file.
+inline constexpr const char* MSG_NON_NUMERIC_FREQUENCY = "Non-numeric value in frequency assignment";
+inline constexpr const char* MSG_INVALID_FREQUENCY = "Invalid frequency value";
+
+// The data lines of a survey file.
+inline constexpr const char* MSG_INVALID_LINE = "Invalid data line";
+inline constexpr const char* MSG_NO_DATA = "No data found";
