@@ -8,6 +8,7 @@
 namespace {
 
 const char* const SUFFIX = "_batcall.txt";
+const char* const FILE_KIND = "BatCall Definition File"; // as messages name it
 // The new file is written beside the target under a name the definition
 // lists never show, and renamed over it once complete.
 const char* const TEMPORARY_SUFFIX = ".new";
@@ -95,6 +96,8 @@ bool BatCall::Load(const std::string& folder, const std::string& name)
             break; // a line of separators only
         }
     }
+    if (m_SyntaxError)
+        return Fail(SyntaxErrorMessage(FILE_KIND, m_LineNumber));
     if (!m_HasAmplitude)
         return Fail("BatCall error - no Amplitude");
     if (!m_HasFrequency)

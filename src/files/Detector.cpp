@@ -9,6 +9,7 @@
 namespace {
 
 const char* const SUFFIX = "_batdet.txt";
+const char* const FILE_KIND = "Detector Definition File"; // as messages name it
 
 // Valid ranges of the assignments.
 constexpr double REFERENCE_LIMIT = 1000.0; // |reference| <= this, dB
@@ -88,7 +89,7 @@ bool Detector::Load(const std::string& folder, const std::string& name, double s
     double tableFrequency = 0.0; // kHz, of the direction table that follows
     bool skipRows = false;       // rows of a table not needed here
 
-    auto fail = [this](const char* message) {
+    auto fail = [this](const std::string& message) {
         ShowMessage(message);
         Close();
         m_Name.clear();
@@ -105,7 +106,8 @@ bool Detector::Load(const std::string& folder, const std::string& name, double s
 
     // Searches a table of rows "key value" (increasing keys) for key: an
     // exact row, or the straight line between the two rows around it. Null
-    // when found, else the message to show.
+    // when found, else the message to show (a rejected line is shown as a
+    // syntax error instead).
     auto lookUp = [this](double key, double& result, const TableMessages& messages) -> const char* {
         double x0 = NO_PREVIOUS_ROW;
         double y0 = 0.0;
@@ -174,7 +176,7 @@ bool Detector::Load(const std::string& folder, const std::string& name, double s
                     isSensitivity ? lookUp(m_Setting, sensitivity, SENSITIVITY_TABLE)
                                   : lookUp(m_Frequency, response, FREQUENCY_TABLE);
                 if (error != nullptr)
-                    return fail(error);
+                    return fail(m_SyntaxError ? SyntaxErrorMessage(FILE_KIND, m_LineNumber) : error);
                 skipRows = true; // the rest of the table
             } else if (key == "direction") {
                 if (hasTableFrequency && tableFrequency == m_Frequency) {
@@ -182,9 +184,7 @@ bool Detector::Load(const std::string& folder, const std::string& name, double s
                     // goes on to the loop as it is.
                     for (;;) {
                         if (!NextLine()) {
-                            // The end of the file, or a line the reader
-                            // rejected: loading goes on after it.
-                            haveLine = NextLine();
+                            haveLine = false; // a rejected line fails below
                             break;
                         }
                         if (m_Kind != LINE_DATA) {
@@ -213,6 +213,8 @@ bool Detector::Load(const std::string& folder, const std::string& name, double s
         }
         haveLine = NextLine();
     }
+    if (m_SyntaxError)
+        return fail(SyntaxErrorMessage(FILE_KIND, m_LineNumber));
 
     Close();
     m_Diameter = diameter;

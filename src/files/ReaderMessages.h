@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 // Messages that several file readers show for the same fault. Each text is
 // defined here once, so the readers cannot drift apart in their wording.
 
@@ -16,3 +18,11 @@ inline constexpr const char* MSG_INVALID_FREQUENCY = "Invalid frequency value";
 // The data lines of a survey file.
 inline constexpr const char* MSG_INVALID_LINE = "Invalid data line";
 inline constexpr const char* MSG_NO_DATA = "No data found";
+
+// A line the reader rejected (SKtextfile::m_SyntaxError), with the kind of
+// file as the user knows it ("Weather File") and the line's number (1 for
+// the first line, see SKtextfile::m_LineNumber).
+inline std::string SyntaxErrorMessage(const char* fileKind, long long line)
+{
+    return std::string("Syntax error in ") + fileKind + " at line " + std::to_string(line);
+}

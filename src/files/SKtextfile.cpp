@@ -114,6 +114,8 @@ bool SKtextfile::OpenRead(const std::string& path)
     if (m_ReadOpen || m_WriteOpen)
         return false;
     Reset();
+    m_SyntaxError = false;
+    m_LineNumber = 0;
     m_File = OpenForReading(path);
     if (m_File == nullptr)
         return false;
@@ -186,6 +188,7 @@ bool SKtextfile::ReadRawLine(std::string& line)
             m_BufferPos += length + 1;
             if (!line.empty() && line.back() == '\r')
                 line.pop_back();
+            ++m_LineNumber;
             return true;
         }
         line.append(start, available);
@@ -197,6 +200,7 @@ bool SKtextfile::ReadRawLine(std::string& line)
     // CR LF is still not part of it.
     if (!line.empty() && line.back() == '\r')
         line.pop_back();
+    ++m_LineNumber;
     return true;
 }
 
@@ -238,6 +242,7 @@ void SKtextfile::AddText(const std::string& text)
 
 bool SKtextfile::NextLine()
 {
+    m_SyntaxError = false;
     for (;;) {
         if (!ReadRawLine(m_Line))
             return false;
@@ -345,6 +350,7 @@ bool SKtextfile::NextLine()
 
         if (syntaxError) {
             ClearItems();
+            m_SyntaxError = true;
             return false;
         }
         if (commentOnly)
@@ -358,6 +364,7 @@ bool SKtextfile::NextLine()
         if (equals) {
             if (m_InData) {
                 ClearItems();
+                m_SyntaxError = true;
                 return false;
             }
             m_Kind = LINE_ASSIGNMENT;

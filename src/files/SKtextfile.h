@@ -24,8 +24,10 @@ inline constexpr int ITEM_TEXT = 6;
 // the line's kind is in m_Kind and its items in the three parallel arrays
 // (item i is m_Types[i], m_Numbers[i], m_Texts[i]; a number item has an empty
 // text, a text item the number 0.0). False means the end of the file or a
-// syntax error; after a syntax error the file stays open and the next call
-// carries on with the following line.
+// syntax error, told apart by m_SyntaxError; after a syntax error the file
+// stays open and the next call carries on with the following line. A loader
+// must not take a syntax error for the end of its file: the lines after it
+// would be lost without a word.
 //
 // Writing: OpenWrite; per line Reset, set m_Kind, AddNumber/AddText,
 // WriteItems (or WriteLine with a ready text); Close. Every line written ends
@@ -57,9 +59,11 @@ public:
     // failed); the file is closed in every case.
     bool Close();
     // One physical line without its line end; false at the end of the file
-    // or when not open for reading. A read failure closes the file.
+    // or when not open for reading. A read failure closes the file. Each line
+    // read is counted in m_LineNumber.
     bool ReadRawLine(std::string& line);
-    // The next reportable line, tokenized and classified (see above).
+    // The next reportable line, tokenized and classified (see above). Sets
+    // m_SyntaxError, and m_LineNumber to the line reported or rejected.
     bool NextLine();
     // Separator to tab, kind to LINE_COMMENT, items cleared, data section
     // closed. Leaves the file and m_Line alone.
@@ -92,6 +96,12 @@ public:
     bool m_InData = false;    // a data section is open
     char m_Separator = '\t';  // written between items
     std::string m_Line;       // last physical line read, or the line written
+    // True after NextLine returned false for a line it rejected; false after
+    // every other NextLine, at the end of the file and after OpenRead.
+    bool m_SyntaxError = false;
+    // Number of the last physical line read from the open file, 1 for the
+    // first; blank and comment lines count. 0 after OpenRead.
+    long long m_LineNumber = 0;
     bool m_WriteOpen = false;
     bool m_ReadOpen = false;
     int m_NumberCount = 0;    // items of type ITEM_NUMBER in the current line

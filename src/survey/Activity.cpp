@@ -9,6 +9,7 @@
 
 namespace {
 
+const char* const FILE_KIND = "Activity File"; // as messages name it
 const char* const MSG_INVALID_DATE_ASSIGNMENT = "Invalid date assignment";
 const char* const MSG_INVALID_DATE_VALUE = "Invalid date value";
 
@@ -123,6 +124,11 @@ bool Activity::Open(const std::string& folder, const std::string& name)
     const char* problem = nullptr;
     while (!problem) {
         if (!NextLine()) {
+            if (m_SyntaxError) {
+                ShowMessage(SyntaxErrorMessage(FILE_KIND, m_LineNumber));
+                Close();
+                return false;
+            }
             problem = MSG_NO_DATA;
             break;
         }
@@ -166,11 +172,10 @@ int Activity::Next()
     const char* problem = nullptr;
     for (;;) {
         if (!NextLine()) {
-            // The reader reports a line it refuses (an empty pair of quotes,
-            // a misplaced "=") as the end of the file, but leaves the line in
-            // m_Line, which is empty at the real end. Stopping quietly there
-            // would drop the rest of the survey without a sign.
-            if (m_ReadOpen && !m_Line.empty()) {
+            // A line the reader refuses (an empty pair of quotes, a
+            // misplaced "="): stopping quietly there would drop the rest of
+            // the survey without a sign.
+            if (m_SyntaxError) {
                 problem = MSG_INVALID_LINE;
                 break;
             }

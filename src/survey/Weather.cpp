@@ -7,6 +7,7 @@
 namespace {
 
 const char* const WEATHER_SUFFIX = "_weather.txt";
+const char* const FILE_KIND = "Weather File"; // as messages name it
 const char* const MSG_CANNOT_PARSE = "Cannot parse data";
 
 } // namespace
@@ -42,7 +43,9 @@ bool Weather::ReadRecord(const char* endMessage)
 {
     do {
         if (!NextLine()) {
-            if (endMessage)
+            if (m_SyntaxError)
+                ShowMessage(SyntaxErrorMessage(FILE_KIND, m_LineNumber));
+            else if (endMessage)
                 ShowMessage(endMessage);
             Close();
             return false;

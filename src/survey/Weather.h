@@ -21,8 +21,8 @@ public:
 
     // Opens folder + name + "_weather.txt" and reads its first record into both
     // records of the pair. False after a message ("Cannot open Weather File",
-    // "No data found", "Invalid data line", "Cannot parse data"); the file is
-    // then closed.
+    // "No data found", "Invalid data line", "Cannot parse data", "Syntax error
+    // in Weather File at line <n>"); the file is then closed.
     bool Open(const std::string& folder, const std::string& name);
 
     // Reads the next data line into the record pair. False at the end of the
@@ -39,8 +39,10 @@ public:
     // asked for in time order; one may overlap the previous as long as it does
     // not start before the older record of the pair.
     // False after "Period starts too early" or "End before start" (file still
-    // open), after "Incomplete - weather ends before activity" (closed), or
-    // without a message when the file ends before the period starts.
+    // open), after "Incomplete - weather ends before activity" (closed, and
+    // preceded by the message of a bad line that ended the reading), after
+    // the message of a bad line before the period starts (closed), or without
+    // a message when the file ends before the period starts.
     bool GetPeriodMeans(SKT64 start, SKT64 end, double& temperature, double& humidity);
 
     SKT64 m_Time;              // time stamp of the newest record
@@ -56,7 +58,8 @@ public:
 private:
     // Skips to the next data line and makes it the newest record. False, with
     // the file closed, at the end of the file (showing endMessage unless it is
-    // null) or after "Invalid data line" or "Cannot parse data".
+    // null) or after "Invalid data line", "Cannot parse data" or the syntax
+    // error of a line the reader rejected.
     bool ReadRecord(const char* endMessage);
     bool HasRecordShape() const;
     // Value at `instant` on the line between the two records; the caller makes

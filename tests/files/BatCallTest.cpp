@@ -78,8 +78,9 @@ const LoadCase LOAD_CASES[] = {
     {"frequency = 40\nsensitivity\n", "Illegal Command found", 0, 0},
     {"\"frequency\" \"amplitude\"\n", "Illegal Field Names found", 0, 0},
     {"40 90\n", "Illegal Data found", 0, 0},
-    // A line the reader rejects ends the file there.
-    {"amplitude = 90\n\"\"\nfrequency = 40\n", "BatCall error - no Frequency", 0, 0},
+    // A line the reader rejects is reported, not taken for the end of the file.
+    {"amplitude = 90\n\"\"\nfrequency = 40\n", "Syntax error in BatCall Definition File at line 2", 0, 0},
+    {"frequency = 40\namplitude = 90\n; end\na b = 1\n", "Syntax error in BatCall Definition File at line 4", 0, 0},
 };
 
 INSTANTIATE_TEST_SUITE_P(Files, BatCallContent, ::testing::ValuesIn(LOAD_CASES));

@@ -131,6 +131,8 @@ TEST(DetectorLoad, SensitivityTableLookup)
         // a blank line after the found row does not end the skipping
         {"0 20\n5 10\n \n10 0\n", 5, 10, ""},
         {"0 20\nreference = 3\n5 10\n", 5, 0, "Sensitivity data table incomplete"},
+        // a rejected row is reported as such, not as a short table
+        {"0 20\n\"\"\n5 10\n", 5, 0, "Syntax error in Detector Definition File at line 3"},
         {"", 5, 0, "Sensitivity data table incomplete"},
     };
     for (const Case& c : cases) {
@@ -182,10 +184,12 @@ TEST(DetectorLoad, DirectionTablesAtExactlyTheCallFrequency)
          {{30, 3}, {0, 0}, {-30, 3.5}}, {}},
         {"a table ends at the first line that is not data",
          "frequency = 40.000001\ndirection\n0 0\n \n30 3\n", {}, {"Illegal Data found"}},
-        {"a line the reader rejects ends the table; loading goes on after it",
-         "frequency = 40.000001\ndirection\n0 0\n\"\"\nreference = 5\n", {{0, 0}}, {}},
-        {"... and a row after the rejected line is stray data",
-         "frequency = 40.000001\ndirection\n0 0\n\"\"\n30 3\n", {}, {"Illegal Data found"}},
+        {"a line the reader rejects inside the table",
+         "frequency = 40.000001\ndirection\n0 0\n\"\"\nreference = 5\n", {},
+         {"Syntax error in Detector Definition File at line 4"}},
+        {"... also when a row follows it",
+         "frequency = 40.000001\ndirection\n0 0\n\"\"\n30 3\n", {},
+         {"Syntax error in Detector Definition File at line 4"}},
         {"wrong number of fields", "frequency = 40.000001\ndirection\n0 0\n30\n", {},
          {"Wrong number of fields in Direction table"}},
         {"wrong data type", "frequency = 40.000001\ndirection\n0 0\n30 high\n", {},
@@ -245,8 +249,11 @@ TEST(DetectorLoad, AssignmentsCommandsAndStrayLines)
         {"sensitivity\n0 1\n10 2\nreference = 2\n3 4\n", "Illegal Data found", 0, 0},
         // The first failure ends the load with one message.
         {"gain = 3\ncalibrate\n", "Illegal assignment found", 0, 0},
-        // A line the reader rejects ends the file there.
-        {"reference = 3\na b = 1\ngain = 3\n", "", 3, 6},
+        // A line the reader rejects is reported, not taken for the end of
+        // the file: a threshold without the table after it would be wrong.
+        {"reference = 3\na b = 1\ngain = 3\n", "Syntax error in Detector Definition File at line 2", 0, 0},
+        {"reference = 40\ndiameter = 16\na b = 1\nsensitivity\n0 15\n10 15\n",
+         "Syntax error in Detector Definition File at line 3", 0, 0},
     };
     for (const Case& c : cases) {
         const Loaded loaded = LoadContent(c.m_Content, 6, 40);

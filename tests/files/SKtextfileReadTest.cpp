@@ -157,6 +157,7 @@ TEST(SKtextfileRead, OpenAndCloseRules)
     EXPECT_FALSE(file.m_InData);
     EXPECT_EQ(file.m_Separator, '\t');
     EXPECT_EQ(Describe(file), "A [x] N1");
+    EXPECT_EQ(file.m_LineNumber, 1) << "lines are counted afresh";
 }
 
 TEST(SKtextfileRead, ASyntaxErrorClearsTheLineAndKeepsTheFileOpen)
@@ -167,18 +168,24 @@ TEST(SKtextfileRead, ASyntaxErrorClearsTheLineAndKeepsTheFileOpen)
         const char* m_Before;
         const char* m_After;
         bool m_InData;
+        int m_RejectedLine; // its number in the file, for the loaders' messages
     };
     const Case cases[] = {
-        {"names before the equals sign", "x = 1\na b = 1\ny = 2\n", "A [x] N1", "A [y] N2", false},
-        {"empty quotes after items", "x = 1\nab 12\"\" c\ny = 2\n", "A [x] N1", "A [y] N2", false},
-        {"assignment in a data section", "data\n1 2\nx = 1\n3 4\n", "D N1 N2", "D N3 N4", true},
+        {"names before the equals sign", "x = 1\na b = 1\ny = 2\n", "A [x] N1", "A [y] N2", false, 2},
+        {"empty quotes after items", "x = 1\nab 12\"\" c\ny = 2\n", "A [x] N1", "A [y] N2", false, 2},
+        {"assignment in a data section", "data\n1 2\nx = 1\n3 4\n", "D N1 N2", "D N3 N4", true, 3},
+        {"blank and comment lines count", "; note\r\n\r\nx = 1\r\na-b = 1\r\ny = 2\r\n", "A [x] N1",
+         "A [y] N2", false, 4},
     };
     for (const Case& c : cases) {
         TempFolder folder;
         SKtextfile file;
         ASSERT_TRUE(file.OpenRead(folder.Write("lines.txt", c.m_Bytes)));
         EXPECT_EQ(Describe(file), c.m_Before) << c.m_Title;
+        EXPECT_FALSE(file.m_SyntaxError) << c.m_Title;
         EXPECT_FALSE(file.NextLine()) << c.m_Title;
+        EXPECT_TRUE(file.m_SyntaxError) << c.m_Title << ": not the end of the file";
+        EXPECT_EQ(file.m_LineNumber, c.m_RejectedLine) << c.m_Title;
         EXPECT_EQ(file.m_Kind, LINE_COMMENT) << c.m_Title;
         EXPECT_EQ(file.m_ItemCount + file.m_NumberCount + file.m_TextCount, 0) << c.m_Title;
         EXPECT_TRUE(file.m_Types.empty() && file.m_Numbers.empty() && file.m_Texts.empty())
@@ -186,9 +193,12 @@ TEST(SKtextfileRead, ASyntaxErrorClearsTheLineAndKeepsTheFileOpen)
         EXPECT_TRUE(file.m_ReadOpen) << c.m_Title;
         EXPECT_EQ(file.m_InData, c.m_InData) << c.m_Title;
         EXPECT_EQ(Describe(file), c.m_After) << c.m_Title;
+        EXPECT_FALSE(file.m_SyntaxError) << c.m_Title;
+        EXPECT_EQ(file.m_LineNumber, c.m_RejectedLine + 1) << c.m_Title;
 
         // The end of the file leaves the last line's kind and items alone.
         EXPECT_FALSE(file.NextLine());
+        EXPECT_FALSE(file.m_SyntaxError) << c.m_Title << ": the end of the file";
         EXPECT_NE(file.m_Kind, LINE_COMMENT) << c.m_Title;
         EXPECT_EQ(file.m_ItemCount, 2) << c.m_Title;
     }

@@ -159,7 +159,9 @@ TEST(Activity, SettingsRefused)
     };
     const Case cases[] = {
         {SETTINGS, "No data found"},
-        {SETTINGS + "; nothing recorded\n\"\" 21:00 21:30 1\n", "No data found"},
+        // A line the reader rejects is reported where it stands.
+        {SETTINGS + "; nothing recorded\n\"\" 21:00 21:30 1\n", "Syntax error in Activity File at line 6"},
+        {"detector = d1\na b = 1\n" + rest + data, "Syntax error in Activity File at line 2"},
         // Texts only, but it starts with a time: a period with a bad count.
         {SETTINGS + "21:00 21:30 \"1\"\n", "Invalid data line"},
         {"elevation = high\n" + data, "Non-numeric value in elevation assignment"},

@@ -104,8 +104,9 @@ TEST(Weather, OpenRefusesFilesWithoutAUsableFirstRecord)
         {"2012-06-01 21:00 10 80\n", "Cannot parse data"},
         // Parses to 0, which is no later than "no record yet".
         {"1970/01/01 00:00 10 80\n", "Cannot parse data"},
-        // A syntax error (empty quotes) reads as the end of the file.
-        {"2012/06/01 21:00 \"\" 80\n", "No data found"},
+        // A line the reader rejects is reported, not taken for the end of the file.
+        {"2012/06/01 21:00 \"\" 80\n", "Syntax error in Weather File at line 1"},
+        {"; logger 3\r\na b = 1\r\n2012/06/01 21:00 10 80\r\n", "Syntax error in Weather File at line 2"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.content ? c.content : "(no file)");
@@ -150,9 +151,13 @@ TEST(Weather, PeriodsThatCannotBeAnswered)
         {"bad line before the period",
          "2012/06/01 21:00 10 80\n2012/06/01 21:30 9:45 20 70\n2012/06/01 22:00 10 60\n",
          "21:45", "22:00", {"Invalid data line"}, false},
-        {"syntax error inside the period ends the file there",
+        {"syntax error inside the period",
          "2012/06/01 21:00 10 80\n2012/06/01 21:30 20 \"\"\n2012/06/01 22:00 10 60\n", "21:00",
-         "22:00", {"Incomplete - weather ends before activity"}, false},
+         "22:00", {"Syntax error in Weather File at line 2", "Incomplete - weather ends before activity"},
+         false},
+        {"syntax error before the period",
+         "2012/06/01 21:00 10 80\n2012/06/01 21:30 20 \"\"\n2012/06/01 22:00 10 60\n", "21:45",
+         "22:00", {"Syntax error in Weather File at line 2"}, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
