@@ -44,7 +44,21 @@ bool Activity::HasPeriodShape() const
     // has two texts and a number too, but would read as a period from 00:00
     // with a count of 0.
     return m_ItemCount == 3 && ItemIs(0, ITEM_TEXT) && ItemIs(1, ITEM_TEXT) &&
-           ItemIs(2, ITEM_NUMBER);
+           ItemIs(2, ITEM_NUMBER) && ReadsAsTime(m_Texts[0]) && ReadsAsTime(m_Texts[1]);
+}
+
+bool Activity::ReadsAsTime(const std::string& text)
+{
+    // A time that cannot be read would count as 00:00: a typo in a start
+    // would move the date of every later period on by a day, one in an end
+    // would stretch the period to midnight. Parse gives 0 for midnight and
+    // for a text it rejects alike, so only a text of zeros is midnight.
+    const std::string time = NormaliseTime(text);
+    if (time.empty())
+        return false;
+    SKT64 value;
+    value.Parse(time);
+    return !value.Equals(0) || time.find_first_not_of("0:.") == std::string::npos;
 }
 
 bool Activity::IsPeriodWithoutCount() const
@@ -216,7 +230,6 @@ bool Activity::ParseDataLine()
 {
     if (m_ItemCount < 3)
         return false;
-    // A start that Parse rejects is 0, that is 00:00.
     m_Start.Parse(NormaliseTime(m_Texts[0]));
     // Periods come in time order, so a start that is not later than the one
     // before means the night has passed midnight.

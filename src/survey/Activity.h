@@ -67,8 +67,11 @@ public:
 private:
     // The message for a settings assignment, or nullptr when it was taken.
     const char* ReadSetting();
-    // Start, end and count in their places: two texts and a number.
+    // Start, end and count in their places: two texts that read as times of
+    // day and a number.
     bool HasPeriodShape() const;
+    // A time item that reads as a time of day after NormaliseTime.
+    static bool ReadsAsTime(const std::string& text);
     // A line of texts only whose first item is a time of day: a period with
     // its count missing or not a number, not a heading.
     bool IsPeriodWithoutCount() const;
