@@ -6,6 +6,7 @@
 #include "cli/CliOptions.h"
 #include "files/BatCall.h"
 #include "files/FileStamp.h"
+#include "platform/CNumeric.h"
 #include "platform/Messages.h"
 
 #include <cstdio>
@@ -80,6 +81,10 @@ int NewCallCommand(const std::vector<std::string>& args)
         return UsageError("newcall", "give either --elevation or --pressure");
     if (definitionsGiven && !nameGiven)
         return UsageError("newcall", "--definitions needs --name: it only says where the new call is saved");
+    // A saved call outside the loader's frequencies could never be loaded.
+    if (nameGiven && !(r.m_F1 >= BatCall::FREQUENCY_MIN && r.m_F1 < BatCall::FREQUENCY_END))
+        return UsageError("newcall", FormatC("--frequency of a saved call must be at least %g and below %g kHz",
+                                             BatCall::FREQUENCY_MIN, BatCall::FREQUENCY_END));
     if (pressureGiven)
         r.m_UseP = 1;
     r.m_P = r.m_P1;

@@ -14,8 +14,6 @@ const char* const FILE_KIND = "BatCall Definition File"; // as messages name it
 const char* const TEMPORARY_SUFFIX = ".new";
 
 // Valid frequencies in kHz; the amplitude range is BatCall's.
-constexpr double FREQUENCY_MIN = 1.0;     // inclusive
-constexpr double FREQUENCY_LIMIT = 1000.0; // exclusive
 
 } // namespace
 
@@ -77,7 +75,7 @@ bool BatCall::Load(const std::string& folder, const std::string& name)
             } else if (key == "frequency") {
                 if (!numeric)
                     return Fail(MSG_NON_NUMERIC_FREQUENCY);
-                if (!(value >= FREQUENCY_MIN && value < FREQUENCY_LIMIT))
+                if (!(value >= FREQUENCY_MIN && value < FREQUENCY_END))
                     return Fail(MSG_INVALID_FREQUENCY);
                 frequency = value;
                 m_HasFrequency = true;

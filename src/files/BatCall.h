@@ -29,6 +29,10 @@ public:
     // call derived outside them could be saved but never loaded again.
     static constexpr double AMPLITUDE_MIN = -500.0;
     static constexpr double AMPLITUDE_MAX = 500.0;
+    // The call frequencies Load accepts, kHz: from FREQUENCY_MIN, below
+    // FREQUENCY_END.
+    static constexpr double FREQUENCY_MIN = 1.0;
+    static constexpr double FREQUENCY_END = 1000.0;
 
     double m_Amplitude = 0.0; // dB re 1 µPa at 1 cm
     double m_Frequency = 0.0; // kHz

@@ -95,6 +95,9 @@ TEST(NewCallCommand, WrongOptionsAreUsageErrors)
         {"newcall", "--dmax", "20", "--definitions", "/tmp"},
         {"newcall", "--dmax", "20", "--name", ""},
         {"newcall", "--dmax", "20", "--name="},
+        // Saved, these would be refused by every later load.
+        {"newcall", "--dmax", "20", "--frequency", "0.5", "--name", "Low"},
+        {"newcall", "--dmax", "20", "--frequency", "1000", "--name", "High"},
     };
     for (const auto& args : cases) {
         const CliResult r = RunCli(args);
