@@ -82,6 +82,24 @@ private:
     WaitCursorHandler* m_Previous;
 };
 
+// One run of the Run command on the activity file `name` in `folder`, with
+// the directional-response question answered `answer`; what it showed and
+// asked stays in `messages`.
+struct OneRun {
+    OneRun(const std::string& definitions, const std::string& folder, const std::string& name,
+           bool answer = false)
+    {
+        dialog.Choose(folder, name);
+        messages.m_Answers.push_back(answer);
+        run.OnRun(definitions, "", runFilePath);
+    }
+
+    FakeDialog dialog;
+    MessageRecorder messages;
+    BatchRun run;
+    std::string runFilePath;
+};
+
 #ifndef _WIN32
 // Writes to regular files fail beyond `bytes` while it lives, as on a full
 // disk: the way to make a write fail in the middle of a run.
@@ -185,15 +203,9 @@ TEST(BatchRun, DensityIsCountPerMillionCubicMetres)
 {
     TempFolder dir;
     WriteLowCallSurvey(dir, "0 0\n90 0\n");
-    FakeDialog dialog;
-    dialog.Choose(dir.Folder(), "cone_activity.txt");
-    MessageRecorder messages;
-    messages.m_Answers.push_back(true);
-    BatchRun run;
-    std::string runFilePath;
-    run.OnRun(dir.Folder(), "", runFilePath);
+    const OneRun one(dir.Folder(), dir.Folder(), "cone_activity.txt", true);
 
-    EXPECT_TRUE(messages.m_Shown.empty());
+    EXPECT_TRUE(one.messages.m_Shown.empty());
     const std::string text = dir.Read("cone_actdens.txt");
     // Dmax 17.9 m, volume 3000 m³, density 12 / 3000 x 1 000 000 = 4000.
     const std::string line =
@@ -208,17 +220,11 @@ TEST(BatchRun, ZeroVolumeIsRefused)
 {
     TempFolder dir;
     WriteLowCallSurvey(dir, "0 0\n");
-    FakeDialog dialog;
-    dialog.Choose(dir.Folder(), "cone_activity.txt");
-    MessageRecorder messages;
-    messages.m_Answers.push_back(true);
-    BatchRun run;
-    std::string runFilePath;
-    run.OnRun(dir.Folder(), "", runFilePath);
+    const OneRun one(dir.Folder(), dir.Folder(), "cone_activity.txt", true);
 
-    EXPECT_EQ(messages.m_Shown, Messages{"Cannot calculate volume"});
+    EXPECT_EQ(one.messages.m_Shown, Messages{"Cannot calculate volume"});
     EXPECT_EQ(CountLines(dir.Read("cone_actdens.txt")), 11);
-    ExpectAllClosed(run);
+    ExpectAllClosed(one.run);
 }
 
 // A call that the detector cannot hear at 1 cm, or an excess beyond the
@@ -251,17 +257,11 @@ TEST(BatchRun, CallWithoutARangeIsRefused)
         Replace(survey.File("meadow_activity.txt"), "batcall = pip45", "batcall = quiet");
         Replace(survey.File("meadow_activity.txt"), "detector = alder12 8", "detector = fieldmic16");
 
-        FakeDialog dialog;
-        dialog.Choose(survey.Folder(), "meadow_activity.txt");
-        MessageRecorder messages;
-        messages.m_Answers.push_back(c.answer);
-        BatchRun run;
-        std::string runFilePath;
-        run.OnRun(definitions.Folder(), "", runFilePath);
+        const OneRun one(definitions.Folder(), survey.Folder(), "meadow_activity.txt", c.answer);
 
-        EXPECT_EQ(messages.m_Shown, Messages{"Cannot calculate volume"});
+        EXPECT_EQ(one.messages.m_Shown, Messages{"Cannot calculate volume"});
         EXPECT_EQ(CountLines(survey.Read("meadow_actdens.txt")), 11); // header and date only
-        ExpectAllClosed(run);
+        ExpectAllClosed(one.run);
     }
 }
 
@@ -486,13 +486,8 @@ TEST(BatchRun, SurveyFileNames)
         TempFolder dir;
         for (const File& file : c.files)
             dir.Write(file.name, file.content);
-        FakeDialog dialog;
-        dialog.Choose(dir.Folder(), c.chosen);
-        MessageRecorder messages;
-        BatchRun run;
-        std::string runFilePath;
-        run.OnRun(DEFINITIONS, "", runFilePath);
-        EXPECT_TRUE(messages.m_Shown.empty());
+        const OneRun one(DEFINITIONS, dir.Folder(), c.chosen);
+        EXPECT_TRUE(one.messages.m_Shown.empty());
         EXPECT_EQ(dir.Read(c.output), TempFolder::ReadBytes(EXPECTED + "meadow_actdens_theory.txt"));
         std::size_t files = 0;
         for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(dir.Folder()))
@@ -508,14 +503,9 @@ TEST(BatchRun, NoQuestionWithoutADirectionTable)
     TempFolder dir;
     CopyFolder(SURVEY, dir.Folder());
     Replace(dir.File("meadow_activity.txt"), "detector = alder12 8", "detector = fieldmic16");
-    FakeDialog dialog;
-    dialog.Choose(dir.Folder(), "meadow_activity.txt");
-    MessageRecorder messages;
-    BatchRun run;
-    std::string runFilePath;
-    run.OnRun(DEFINITIONS, "", runFilePath);
-    EXPECT_TRUE(messages.m_Shown.empty());
-    EXPECT_TRUE(messages.m_Asked.empty());
+    const OneRun one(DEFINITIONS, dir.Folder(), "meadow_activity.txt");
+    EXPECT_TRUE(one.messages.m_Shown.empty());
+    EXPECT_TRUE(one.messages.m_Asked.empty());
     const std::string output = dir.Read("meadow_actdens.txt");
     EXPECT_EQ(output.substr(0, 32), "detector = fieldmic16  10.0     ");
     EXPECT_NE(output.find("\r\nthreshold =  40.0     \r\n"), std::string::npos);
