@@ -7,7 +7,6 @@
 
 namespace {
 
-const char* const SUFFIX = "_batcall.txt";
 const char* const FILE_KIND = "BatCall Definition File"; // as messages name it
 // The new file is written beside the target under a name the definition
 // lists never show, and renamed over it once complete.
@@ -34,7 +33,7 @@ bool BatCall::Fail(const std::string& message)
 
 bool BatCall::Load(const std::string& folder, const std::string& name)
 {
-    const std::string path = folder + name + SUFFIX;
+    const std::string path = folder + name + BATCALL_SUFFIX;
     // The same name from the same, unchanged file is already held. An empty
     // m_Name means nothing is held, so an empty name is never a hit.
     if (!m_Name.empty() && name == m_Name && folder == m_Folder && m_Stamp.m_Exists &&
@@ -112,7 +111,7 @@ bool BatCall::Save(const std::string& folder, const std::string& name, double fr
     Close();
     m_Name = name;
     m_Folder = folder;
-    m_Path = folder + name + SUFFIX;
+    m_Path = folder + name + BATCALL_SUFFIX;
     m_Amplitude = amplitude;
     m_Frequency = frequency;
     m_Stamp = FileStamp();

@@ -5,6 +5,9 @@
 
 #include <string>
 
+// What follows a call's name in its file name.
+inline constexpr const char* BATCALL_SUFFIX = "_batcall.txt";
+
 // A bat call definition: "<name>_batcall.txt" in the definitions folder, two
 // assignments "frequency" (kHz, 1 <= f < 1000) and "amplitude" (dB re 1 µPa
 // at 1 cm, -500 <= a <= 500), in any case and order.

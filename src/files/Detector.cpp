@@ -8,7 +8,6 @@
 
 namespace {
 
-const char* const SUFFIX = "_batdet.txt";
 const char* const FILE_KIND = "Detector Definition File"; // as messages name it
 
 // Valid ranges of the assignments.
@@ -58,7 +57,7 @@ Detector::~Detector() = default;
 bool Detector::Load(const std::string& folder, const std::string& name, double setting,
                     double frequency)
 {
-    const std::string path = folder + name + SUFFIX;
+    const std::string path = folder + name + DETECTOR_SUFFIX;
     // An empty m_Name means nothing is held, so an empty name is never a hit.
     if (!m_Name.empty() && name == m_Name && folder == m_Folder && setting == m_Setting &&
         frequency == m_Frequency && m_Stamp.m_Exists && StampOf(path) == m_Stamp)

@@ -6,6 +6,9 @@
 #include <string>
 #include <vector>
 
+// What follows a detector's name in its file name.
+inline constexpr const char* DETECTOR_SUFFIX = "_batdet.txt";
+
 // A detector definition, "<name>_batdet.txt" in the definitions folder,
 // reduced on loading to what the acoustic model needs for one sensitivity
 // setting and one call frequency: the microphone diameter, the detection
