@@ -5,6 +5,8 @@
 
 #include <cmath>
 #include <cstring>
+#include <filesystem>
+#include <system_error>
 
 #if defined(_WIN32)
 #include <share.h>
@@ -125,6 +127,10 @@ bool SKtextfile::OpenRead(const std::string& path)
     m_AtFileStart = true;
     m_AtEof = false;
     m_ReadOpen = true;
+    std::error_code ec;
+    const auto size = std::filesystem::file_size(path, ec);
+    m_FileSize = ec ? 0 : static_cast<long long>(size);
+    m_BytesFilled = 0;
     return true;
 }
 
@@ -144,6 +150,15 @@ bool SKtextfile::Close()
     return closed || !wasWriting;
 }
 
+double SKtextfile::ShareRead() const
+{
+    if (!m_ReadOpen || m_FileSize <= 0)
+        return 0.0;
+    const long long consumed = m_BytesFilled - static_cast<long long>(m_BufferEnd - m_BufferPos);
+    // A file that grew while open may have more read than its size at opening.
+    return consumed >= m_FileSize ? 1.0 : static_cast<double>(consumed) / m_FileSize;
+}
+
 bool SKtextfile::FillBuffer()
 {
     if (m_AtEof)
@@ -158,6 +173,7 @@ bool SKtextfile::FillBuffer()
     }
     m_BufferPos = 0;
     m_BufferEnd = got;
+    m_BytesFilled += static_cast<long long>(got);
     if (m_AtFileStart) {
         m_AtFileStart = false;
         if (got >= 3 && std::memcmp(m_Buffer.data(), "\xEF\xBB\xBF", 3) == 0)

@@ -65,6 +65,9 @@ public:
     // The next reportable line, tokenized and classified (see above). Sets
     // m_SyntaxError, and m_LineNumber to the line reported or rejected.
     bool NextLine();
+    // The part of the file open for reading that has been read, 0 .. 1, for
+    // a progress display; 0 when nothing is open or the size is unknown.
+    double ShareRead() const;
     // Separator to tab, kind to LINE_COMMENT, items cleared, data section
     // closed. Leaves the file and m_Line alone.
     void Reset();
@@ -123,4 +126,6 @@ private:
     std::size_t m_BufferEnd = 0;
     bool m_AtFileStart = false; // nothing read yet: a byte-order mark may follow
     bool m_AtEof = false;
+    long long m_FileSize = 0;    // bytes, of the file open for reading; 0 unknown
+    long long m_BytesFilled = 0; // bytes of it read into the buffer so far
 };

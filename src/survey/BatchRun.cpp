@@ -8,6 +8,7 @@
 #include "files/LowerCase.h"
 #include "platform/FileDialog.h"
 #include "platform/Messages.h"
+#include "platform/Progress.h"
 #include "platform/WaitCursor.h"
 #include "survey/SurveyPath.h"
 
@@ -138,6 +139,7 @@ void BatchRun::Run(const std::string& pathDefinitions, const std::string& path,
     }
 
     const WaitCursor wait;
+    Progress progress;
     for (;;) {
         double temperature; // °C
         double humidity;    // %
@@ -168,6 +170,12 @@ void BatchRun::Run(const std::string& pathDefinitions, const std::string& path,
         if (!m_ActDensity.WriteData(m_Activity.m_Start, m_Activity.m_End, absorption, speed,
                                     wavelength, dmax, volume, density)) {
             ShowMessage(MSG_OUTPUT_DATA);
+            return;
+        }
+
+        // Cancel ends the run as a failure does: the lines written stay.
+        if (!progress.Report(m_Activity.ShareRead())) {
+            ShowMessage("Run cancelled");
             return;
         }
 
