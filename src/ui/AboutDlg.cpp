@@ -1,0 +1,79 @@
+#include "ui/AboutDlg.h"
+
+#include "Version.h"
+#include "ui/AppIcon.h"
+
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+
+namespace {
+
+const char* const ABOUT_CAPTION = "About Trelvane";
+
+const char* const ACKNOWLEDGEMENTS =
+    "Trelvane estimates how much air a bat detector listens to.\n"
+    "Air absorption follows the pure-tone formula of ISO 9613-1.\n"
+    "The window is built on the Qt toolkit under the LGPL.\n"
+    "Thanks to the field workers whose surveys shaped its checks.\n"
+    "Report a wrong number as you would a broken detector.";
+
+// Dialog units to pixels, as in the main window.
+QRect DialogRect(int x, int y, int width, int height)
+{
+    return QRect(x * 3 / 2, y * 13 / 8, width * 3 / 2, height * 13 / 8);
+}
+
+} // namespace
+
+QString CAboutDlg::VersionText()
+{
+    return QStringLiteral("Trelvane Version %1").arg(QString::fromLatin1(TRELVANE_VERSION));
+}
+
+CAboutDlg::CAboutDlg(QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint
+                          | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint)
+{
+    setObjectName(QStringLiteral("CAboutDlg"));
+    setWindowTitle(QString::fromLatin1(ABOUT_CAPTION));
+    QFont small = font();
+    small.setPointSize(8);
+    setFont(small);
+
+    auto* icon = new QLabel(this);
+    icon->setObjectName(QStringLiteral("icon"));
+    icon->setPixmap(AppIcon().pixmap(32, 32));
+    icon->setGeometry(DialogRect(11, 17, 21, 20));
+
+    auto* version = new QLabel(VersionText(), this);
+    version->setObjectName(QStringLiteral("version"));
+    version->setGeometry(DialogRect(40, 10, 119, 8));
+
+    auto* ok = new QPushButton(tr("OK"), this);
+    ok->setObjectName(QStringLiteral("button1"));
+    ok->setGeometry(DialogRect(178, 7, 50, 14));
+    ok->setDefault(true);
+    connect(ok, &QPushButton::clicked, this, &QDialog::accept);
+
+    m_Box = new QPlainTextEdit(this);
+    m_Box->setObjectName(QStringLiteral("edit1029"));
+    m_Box->setGeometry(DialogRect(23, 47, 192, 51));
+    m_Box->setReadOnly(true);
+    m_Box->setAccessibleName(tr("Acknowledgements"));
+
+    const QRect all = DialogRect(0, 0, 235, 113);
+    setFixedSize(all.size());
+
+    m_Acknowledgements = ACKNOWLEDGEMENTS;
+    DoDataExchange(false);
+    ok->setFocus();
+}
+
+void CAboutDlg::DoDataExchange(bool save)
+{
+    if (save)
+        m_Acknowledgements = m_Box->toPlainText().toStdString();
+    else
+        m_Box->setPlainText(QString::fromStdString(m_Acknowledgements));
+}

@@ -1,0 +1,134 @@
+#include "ui/QtSeams.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QMessageBox>
+#include <QProgressDialog>
+#include <QStringList>
+
+namespace {
+
+const char* const MESSAGE_CAPTION = "Trelvane";
+const char* const OPEN_CAPTION = "Open";
+const char* const PROGRESS_LABEL = "Reading the activity file...";
+const char* const CANCEL_TEXT = "Cancel";
+
+} // namespace
+
+void QtMessageBoxes::Show(const std::string& text)
+{
+    QMessageBox box(QMessageBox::Warning, QString::fromLatin1(MESSAGE_CAPTION),
+                    QString::fromStdString(text), QMessageBox::Ok, QApplication::activeWindow());
+    box.exec();
+}
+
+bool QtMessageBoxes::AskYesNo(const std::string& text)
+{
+    QMessageBox box(QMessageBox::Question, QString::fromLatin1(MESSAGE_CAPTION),
+                    QString::fromStdString(text), QMessageBox::Yes | QMessageBox::No,
+                    QApplication::activeWindow());
+    return box.exec() == QMessageBox::Yes;
+}
+
+void QtWaitCursor::Begin()
+{
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+}
+
+void QtWaitCursor::End()
+{
+    QApplication::restoreOverrideCursor();
+}
+
+QString QtFileDialog::DialogFilter(const std::string& filter)
+{
+    // Pairs of description and pattern, ended by an empty field.
+    const QStringList parts = QString::fromStdString(filter).split(QLatin1Char('|'));
+    QStringList descriptions;
+    for (int i = 0; i + 1 < parts.size(); i += 2) {
+        if (parts[i].isEmpty())
+            break;
+        descriptions << parts[i];
+    }
+    return descriptions.join(QStringLiteral(";;"));
+}
+
+QString QtFileDialog::StartPlace(const std::string& initialFile)
+{
+    const QString place = QString::fromStdString(initialFile);
+    if (place.isEmpty())
+        return QDir::currentPath();
+    const QFileInfo info(place);
+    if (info.fileName().contains(QLatin1Char('*')))
+        return info.path();
+    return place;
+}
+
+bool QtFileDialog::ChooseOpenFile(const std::string& filter, const std::string& initialFile,
+                                  std::string& path, std::string& name)
+{
+    const QString chosen = QFileDialog::getOpenFileName(
+        QApplication::activeWindow(), QString::fromLatin1(OPEN_CAPTION), StartPlace(initialFile),
+        DialogFilter(filter));
+    if (chosen.isEmpty())
+        return false;
+    path = QDir::toNativeSeparators(chosen).toStdString();
+    name = QFileInfo(chosen).fileName().toStdString();
+    return true;
+}
+
+QtProgress::~QtProgress()
+{
+    delete m_Dialog;
+}
+
+void QtProgress::Begin()
+{
+    delete m_Dialog;
+    m_Dialog = new QProgressDialog(QString::fromLatin1(PROGRESS_LABEL),
+                                   QString::fromLatin1(CANCEL_TEXT), 0, STEPS,
+                                   QApplication::activeWindow());
+    m_Dialog->setObjectName(QStringLiteral("progress"));
+    m_Dialog->setWindowTitle(QString::fromLatin1(MESSAGE_CAPTION));
+    // Modal to the window: while it shows, the window is painted but takes
+    // no clicks, so no second run or recalculation can start underneath.
+    m_Dialog->setWindowModality(Qt::WindowModal);
+    m_Dialog->setMinimumDuration(m_ShowAfterMs);
+    m_Dialog->setAutoClose(false);
+    m_Dialog->setAutoReset(false);
+    m_Dialog->setValue(0);
+}
+
+bool QtProgress::Report(double share)
+{
+    if (!m_Dialog)
+        return true;
+    const int step = static_cast<int>(share * STEPS);
+    // The first steps must move the bar on, or the dialog never decides to
+    // show; the last is kept for End.
+    m_Dialog->setValue(qBound(1, step, STEPS - 1));
+    return !m_Dialog->wasCanceled();
+}
+
+void QtProgress::End()
+{
+    delete m_Dialog;
+}
+
+QtSeams::QtSeams()
+    : m_PreviousMessages(SetMessageHandler(&m_Messages)),
+      m_PreviousWaitCursor(SetWaitCursorHandler(&m_WaitCursor)),
+      m_PreviousFileDialog(SetFileDialogHandler(&m_FileDialog)),
+      m_PreviousProgress(SetProgressHandler(&m_Progress))
+{
+}
+
+QtSeams::~QtSeams()
+{
+    SetProgressHandler(m_PreviousProgress);
+    SetFileDialogHandler(m_PreviousFileDialog);
+    SetWaitCursorHandler(m_PreviousWaitCursor);
+    SetMessageHandler(m_PreviousMessages);
+}

@@ -1,0 +1,155 @@
+#include "ui/TrelvaneApp.h"
+
+#include "ui/TrelvaneDlg.h"
+
+#include <QCoreApplication>
+#include <QSettings>
+
+#include <cmath>
+#include <cstdint>
+#include <limits>
+
+namespace {
+
+const char* const ORGANISATION = "Osmire Software";
+const char* const GROUP = "Trelvane";
+
+constexpr double SIX_DECIMALS = 1e6;
+constexpr double THREE_DECIMALS = 1e3;
+
+// A signed 32-bit integer, or fallback when the store holds nothing or
+// something else under that key. The store keeps numbers as text in its file
+// form, so a text that reads wholly as such an integer counts as one.
+int LoadInt(const QSettings& store, const char* key, int fallback)
+{
+    const QVariant value = store.value(QString::fromLatin1(key));
+    bool ok = false;
+    qlonglong number = 0;
+    switch (value.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+    case QMetaType::UInt:
+    case QMetaType::ULongLong:
+        number = value.toLongLong(&ok);
+        break;
+    case QMetaType::QString:
+        number = value.toString().toLongLong(&ok);
+        break;
+    default:
+        return fallback;
+    }
+    if (!ok || number < std::numeric_limits<std::int32_t>::min()
+        || number > std::numeric_limits<std::int32_t>::max())
+        return fallback;
+    return static_cast<int>(number);
+}
+
+std::string LoadString(const QSettings& store, const char* key)
+{
+    const QVariant value = store.value(QString::fromLatin1(key));
+    if (value.typeId() != QMetaType::QString)
+        return std::string();
+    return value.toString().toStdString();
+}
+
+// One persisted value each; save chooses the direction, so every key and
+// default is named exactly once.
+class SettingsExchange {
+public:
+    SettingsExchange(QSettings& store, bool save) : m_Store(store), m_Save(save) {}
+
+    void Scaled(const char* key, double& field, double scale, int storedDefault)
+    {
+        if (m_Save)
+            m_Store.setValue(QString::fromLatin1(key),
+                             TrelvaneApp::ScaledToStored(field, scale, storedDefault));
+        else
+            field = LoadInt(m_Store, key, storedDefault) / scale;
+    }
+
+    void Int(const char* key, int& field, int storedDefault)
+    {
+        if (m_Save)
+            m_Store.setValue(QString::fromLatin1(key), field);
+        else
+            field = LoadInt(m_Store, key, storedDefault);
+    }
+
+    void Text(const char* key, std::string& field)
+    {
+        if (m_Save)
+            m_Store.setValue(QString::fromLatin1(key), QString::fromStdString(field));
+        else
+            field = LoadString(m_Store, key);
+    }
+
+private:
+    QSettings& m_Store;
+    bool m_Save;
+};
+
+} // namespace
+
+QString TrelvaneApp::OrganisationName()
+{
+    return QString::fromLatin1(ORGANISATION);
+}
+
+QString TrelvaneApp::SettingsGroup()
+{
+    return QString::fromLatin1(GROUP);
+}
+
+int TrelvaneApp::ScaledToStored(double value, double scale, int fallback)
+{
+    const double product = std::round(value * scale);
+    if (std::isnan(product))
+        return fallback;
+    constexpr double low = std::numeric_limits<std::int32_t>::min();
+    constexpr double high = std::numeric_limits<std::int32_t>::max();
+    if (product <= low)
+        return std::numeric_limits<std::int32_t>::min();
+    if (product >= high)
+        return std::numeric_limits<std::int32_t>::max();
+    return static_cast<int>(product);
+}
+
+void TrelvaneApp::ExchangeSettings(QSettings& store, CalcRecord& r, bool save)
+{
+    store.beginGroup(SettingsGroup());
+    SettingsExchange x(store, save);
+    x.Scaled("dlgF1", r.m_F1, SIX_DECIMALS, 1000000);
+    x.Scaled("dlgP1", r.m_P1, SIX_DECIMALS, 1000000);
+    x.Scaled("dlgRH", r.m_RH, SIX_DECIMALS, 50000000);
+    x.Scaled("dlgSens1", r.m_Sens1, SIX_DECIMALS, 6000000);
+    x.Scaled("dlgSS", r.m_SensSetting, SIX_DECIMALS, 100000000);
+    x.Scaled("dlgSig1", r.m_Sig1, SIX_DECIMALS, 100000000);
+    x.Scaled("dlgT", r.m_T, SIX_DECIMALS, 20000000);
+    x.Scaled("dlgDiam1", r.m_Diam1, THREE_DECIMALS, 34000);
+    x.Scaled("dlgElev", r.m_Elev, THREE_DECIMALS, 0);
+    x.Text("PathDefinitions", r.m_PathDefinitions);
+    x.Text("PathData", r.m_PathData);
+    x.Text("NameCall", r.m_NameCall);
+    x.Text("NameDetector", r.m_NameDetector);
+    x.Int("UsePolar", r.m_UsePolar, 0);
+    x.Int("UseP", r.m_UseP, 0);
+    x.Int("UseDet", r.m_UseDet, 0);
+    x.Int("UseCall", r.m_UseCall, 0);
+    x.Int("Scale", r.m_Scale, 0);
+    x.Text("RunFilePath", r.m_RunFilePath);
+    store.endGroup();
+    if (save)
+        store.sync();
+}
+
+bool TrelvaneApp::InitInstance()
+{
+    // No application name is set: QSettings and the window take the
+    // executable's base name.
+    QSettings store(OrganisationName(), QCoreApplication::applicationName());
+    TrelvaneDlg dlg;
+    ExchangeSettings(store, dlg.Record(), false);
+    dlg.exec();
+    ExchangeSettings(store, dlg.Record(), true);
+    return false;
+}

@@ -1,0 +1,614 @@
+#include "ui/TrelvaneDlg.h"
+
+#include "calc/PlotScale.h"
+#include "files/BatCall.h"
+#include "files/DefinitionList.h"
+#include "files/Detector.h"
+#include "platform/CNumeric.h"
+#include "platform/Messages.h"
+#include "ui/AboutDlg.h"
+#include "ui/AppIcon.h"
+
+#include <QActionGroup>
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPainter>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScopedValueRollback>
+
+namespace {
+
+const char* const CAPTION = "Trelvane - for calculating bat detection volumes";
+const char* const ENTER_A_NUMBER = "Enter a number.";
+const char* const NONE_ENTRY = "None";
+
+// The window in dialog units, and the few sizes the controls share.
+constexpr int DIALOG_WIDTH = 321;
+constexpr int DIALOG_HEIGHT = 238;
+constexpr int EDIT_WIDTH = 28;
+constexpr int EDIT_HEIGHT = 12;
+constexpr int LIST_HEIGHT = 13; // the closed list; the dropped part sizes itself
+constexpr int CTL_NEW_BUTTON = 1053;
+
+// The exchange reads at most this much of a box, as the fixed buffer of the
+// original exchange did.
+constexpr int READ_LIMIT = 399;
+
+// The graph scale items of the Options menu, choice 0 .. 7.
+const char* const SCALE_ITEMS[LAST_SCALE_CHOICE + 1] = {
+    "&Auto",          "&1m x 1m",     "&3m x 3m",     "10m &square",
+    "30m s&quare",    "100m squ&are", "300m squa&re", "1&km x 1km",
+};
+
+// "%lf" as the exchange reads a box: white space, then a number that starts
+// the text; anything after it is ignored.
+bool ReadLeadingNumber(const QString& text, double& value)
+{
+    const std::string bytes = text.left(READ_LIMIT).toStdString();
+    char* end = nullptr;
+    const double number = StrtodC(bytes.c_str(), &end);
+    if (end == bytes.c_str())
+        return false;
+    value = number;
+    return true;
+}
+
+void SetTextIfDifferent(QLineEdit* edit, const QString& text)
+{
+    if (edit->text() != text)
+        edit->setText(text);
+}
+
+void SetTextIfDifferent(QLabel* label, const QString& text)
+{
+    if (label->text() != text)
+        label->setText(text);
+}
+
+} // namespace
+
+TrelvaneDlg::TrelvaneDlg(QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint
+                          | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint)
+{
+    setObjectName(QStringLiteral("TrelvaneDlg"));
+    setWindowTitle(QString::fromLatin1(CAPTION));
+    setWindowIcon(AppIcon());
+    QFont small = font();
+    small.setPointSize(8);
+    setFont(small);
+
+    CreateMenu();
+    CreateControls();
+    SetTabOrder();
+    ConnectHandlers();
+
+    const QRect all = DialogRect(0, 0, DIALOG_WIDTH, DIALOG_HEIGHT);
+    setFixedSize(all.width(), all.bottom() + 1);
+    m_MenuBar->setGeometry(0, 0, width(), m_MenuHeight);
+}
+
+TrelvaneDlg::~TrelvaneDlg() = default;
+
+QRect TrelvaneDlg::DialogRect(int x, int y, int width, int height) const
+{
+    return QRect(x * 3 / 2, m_MenuHeight + y * 13 / 8, width * 3 / 2, height * 13 / 8);
+}
+
+QWidget* TrelvaneDlg::Control(int id) const
+{
+    return m_Controls.value(id, nullptr);
+}
+
+QLineEdit* TrelvaneDlg::Edit(int id) const
+{
+    return static_cast<QLineEdit*>(Control(id));
+}
+
+QLabel* TrelvaneDlg::Label(int id) const
+{
+    return static_cast<QLabel*>(Control(id));
+}
+
+void TrelvaneDlg::CreateMenu()
+{
+    m_MenuBar = new QMenuBar(this);
+    m_MenuBar->setObjectName(QStringLiteral("menuBar"));
+
+    QMenu* file = m_MenuBar->addMenu(tr("&File"));
+    file->setObjectName(QStringLiteral("menuFile"));
+    m_ActionExit = file->addAction(tr("E&xit"));
+    m_ActionExit->setObjectName(QStringLiteral("actionExit"));
+
+    m_MenuOptions = m_MenuBar->addMenu(tr("&Options"));
+    m_MenuOptions->setObjectName(QStringLiteral("menuOptions"));
+    m_ActionPathDefinitions = m_MenuOptions->addAction(tr("&Path for Definition files"));
+    m_ActionPathDefinitions->setObjectName(QStringLiteral("actionPathDefinitions"));
+    m_ActionPathData = m_MenuOptions->addAction(tr("Path for &Data files"));
+    m_ActionPathData->setObjectName(QStringLiteral("actionPathData"));
+    m_MenuOptions->addSeparator();
+    m_ActionScaleHeading = m_MenuOptions->addAction(tr("Graph Scale:"));
+    m_ActionScaleHeading->setObjectName(QStringLiteral("actionGraphScaleHeading"));
+    m_ActionScaleHeading->setEnabled(false);
+    for (int scale = FITTED_SCALE_CHOICE; scale <= LAST_SCALE_CHOICE; ++scale) {
+        QAction* action = m_MenuOptions->addAction(tr(SCALE_ITEMS[scale]));
+        action->setObjectName(QStringLiteral("actionGraphScale%1").arg(scale));
+        action->setCheckable(true);
+        m_ActionScale.push_back(action);
+    }
+
+    m_ActionRefresh = m_MenuBar->addAction(tr("R&efresh"));
+    m_ActionRefresh->setObjectName(QStringLiteral("actionRefresh"));
+    m_ActionRecalc = m_MenuBar->addAction(tr("Re&Calc"));
+    m_ActionRecalc->setObjectName(QStringLiteral("actionRecalc"));
+    m_ActionRun = m_MenuBar->addAction(tr("&Run"));
+    m_ActionRun->setObjectName(QStringLiteral("actionRun"));
+
+    // The About entry belongs in the window's system menu; window managers
+    // offer no place there, so it has a menu of its own.
+    QMenu* help = m_MenuBar->addMenu(tr("&Help"));
+    help->setObjectName(QStringLiteral("menuHelp"));
+    m_ActionAbout = help->addAction(tr("&About Trelvane..."));
+    m_ActionAbout->setObjectName(QStringLiteral("actionAbout"));
+
+    m_MenuHeight = m_MenuBar->isNativeMenuBar() ? 0 : m_MenuBar->sizeHint().height();
+}
+
+QLineEdit* TrelvaneDlg::AddEdit(int id, int x, int y, const char* accessibleName)
+{
+    auto* edit = new QLineEdit(this);
+    edit->setObjectName(QStringLiteral("edit%1").arg(id));
+    edit->setGeometry(DialogRect(x, y, EDIT_WIDTH, EDIT_HEIGHT));
+    edit->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    edit->setAccessibleName(QString::fromLatin1(accessibleName));
+    m_Controls.insert(id, edit);
+    return edit;
+}
+
+QLabel* TrelvaneDlg::AddLabel(int id, const char* caption, int x, int y, int width, int height)
+{
+    auto* label = new QLabel(QString::fromLatin1(caption), this);
+    label->setGeometry(DialogRect(x, y, width, height));
+    if (id > 0) {
+        label->setObjectName(QStringLiteral("label%1").arg(id));
+        m_Controls.insert(id, label);
+    }
+    return label;
+}
+
+void TrelvaneDlg::CreateControls()
+{
+    // Group boxes first, so the controls they frame lie above them.
+    auto group = [this](const char* caption, int x, int y, int w, int h) {
+        auto* box = new QGroupBox(QString::fromLatin1(caption), this);
+        box->setGeometry(DialogRect(x, y, w, h));
+    };
+    group("Weather", 7, 7, 152, 47);
+    group("BatCall", 173, 7, 136, 67);
+    group("Detector", 7, 56, 152, 82);
+
+    // Weather.
+    AddLabel(0, "Elev (m)", 12, 20, 26, 8);
+    AddEdit(CTL_ELEV, 43, 18, "Elev (m)");
+    m_RadioElevation = new QRadioButton(this);
+    m_RadioElevation->setObjectName(QStringLiteral("radio%1").arg(CTL_RADIO_ELEVATION));
+    m_RadioElevation->setGeometry(DialogRect(75, 21, 16, 8));
+    m_RadioElevation->setAccessibleName(tr("Elevation input"));
+    AddLabel(0, "P (atmos)", 12, 36, 30, 8);
+    AddEdit(CTL_P, 43, 34, "P (atmos)");
+    m_RadioPressure = new QRadioButton(this);
+    m_RadioPressure->setObjectName(QStringLiteral("radio%1").arg(CTL_RADIO_PRESSURE));
+    m_RadioPressure->setGeometry(DialogRect(75, 37, 16, 8));
+    m_RadioPressure->setAccessibleName(tr("Pressure input"));
+    m_RadioGroup = new QButtonGroup(this);
+    m_RadioGroup->addButton(m_RadioElevation, 0);
+    m_RadioGroup->addButton(m_RadioPressure, 1);
+    m_Controls.insert(CTL_RADIO_ELEVATION, m_RadioElevation);
+    m_Controls.insert(CTL_RADIO_PRESSURE, m_RadioPressure);
+    AddLabel(0, "T (C)", 101, 20, 16, 8);
+    AddEdit(CTL_T, 125, 18, "T (C)");
+    AddLabel(0, "RH (%)", 101, 36, 23, 8);
+    AddEdit(CTL_RH, 125, 33, "RH (%)");
+
+    // Bat call.
+    m_ListCall = new QComboBox(this);
+    m_ListCall->setObjectName(QStringLiteral("list%1").arg(CTL_CALL_LIST));
+    m_ListCall->setGeometry(DialogRect(180, 18, 123, LIST_HEIGHT));
+    m_ListCall->setAccessibleName(tr("BatCall"));
+    m_Controls.insert(CTL_CALL_LIST, m_ListCall);
+    m_ButtonNew = new QPushButton(tr("New"), this);
+    m_ButtonNew->setObjectName(QStringLiteral("button%1").arg(CTL_NEW_BUTTON));
+    m_ButtonNew->setGeometry(DialogRect(180, 38, 50, 14));
+    // Enter recalculates wherever the focus is, except on this button.
+    m_ButtonNew->setAutoDefault(false);
+    m_Controls.insert(CTL_NEW_BUTTON, m_ButtonNew);
+    AddLabel(0, "F (kHz)", 247, 41, 24, 8);
+    AddEdit(CTL_F, 273, 39, "F (kHz)");
+    AddLabel(0, "Abat (dB re 1uPa@1cm)", 193, 57, 78, 8);
+    AddEdit(CTL_ABAT, 273, 55, "Abat (dB re 1uPa@1cm)");
+
+    // Detector.
+    m_ListDetector = new QComboBox(this);
+    m_ListDetector->setObjectName(QStringLiteral("list%1").arg(CTL_DETECTOR_LIST));
+    m_ListDetector->setGeometry(DialogRect(20, 67, 126, LIST_HEIGHT));
+    m_ListDetector->setAccessibleName(tr("Detector"));
+    m_Controls.insert(CTL_DETECTOR_LIST, m_ListDetector);
+    AddLabel(CTL_SENS_LABEL, "Sens Setting", 24, 86, 41, 8);
+    AddEdit(CTL_SENS_SETTING, 67, 84, "Sens Setting");
+    m_CheckShape = new QCheckBox(tr("Shape"), this);
+    m_CheckShape->setObjectName(QStringLiteral("check%1").arg(CTL_SHAPE));
+    m_CheckShape->setGeometry(DialogRect(108, 85, 37, 10));
+    m_CheckShape->setAccessibleName(tr("Shape"));
+    m_Controls.insert(CTL_SHAPE, m_CheckShape);
+    AddLabel(0, "Diam (mm)", 55, 106, 34, 8);
+    AddEdit(CTL_DIAM, 114, 103, "Diam (mm)");
+    AddLabel(0, "Tdet (dB re 1uPa)", 55, 121, 57, 8);
+    AddEdit(CTL_TDET, 114, 119, "Tdet (dB re 1uPa)");
+
+    // Derived quantities.
+    AddLabel(0, "Vs (m per s)", 38, 149, 38, 8);
+    AddEdit(CTL_VS, 87, 147, "Vs (m per s)");
+    AddLabel(0, "W (mm)", 38, 170, 25, 8);
+    AddEdit(CTL_W, 87, 168, "W (mm)");
+    AddLabel(0, "AA (dB per m)", 38, 191, 44, 8);
+    AddEdit(CTL_AA, 87, 189, "AA (dB per m)");
+    AddLabel(0, "Se (dB)", 38, 212, 24, 8);
+    AddEdit(CTL_SE, 87, 210, "Se (dB)");
+
+    // Results; the captions show until the first exchange writes the texts.
+    AddLabel(CTL_ZONE_TEXT, "Zone of Reception from theory", 173, 77, 141, 8);
+    AddLabel(CTL_DMAX_TEXT, "Dmax = ", 173, 213, 88, 8);
+    AddLabel(CTL_VOL_TEXT, "Vol =", 173, 223, 88, 8);
+    AddLabel(0, "Height =", 275, 213, 39, 8);
+    AddLabel(CTL_HEIGHT_TEXT, "?", 275, 223, 39, 8);
+}
+
+void TrelvaneDlg::SetTabOrder()
+{
+    // The radio buttons come last: not in the original order, but without
+    // them the input mode could not be chosen from the keyboard.
+    const int order[] = {CTL_T,    CTL_RH,   CTL_P,    CTL_F,         CTL_ABAT,
+                         CTL_SE,   CTL_TDET, CTL_AA,   CTL_VS,        CTL_DIAM,
+                         CTL_ELEV, CTL_W,    CTL_CALL_LIST, CTL_SENS_SETTING,
+                         CTL_DETECTOR_LIST, CTL_SHAPE, CTL_NEW_BUTTON,
+                         CTL_RADIO_ELEVATION, CTL_RADIO_PRESSURE};
+    for (std::size_t i = 0; i + 1 < std::size(order); ++i)
+        setTabOrder(Control(order[i]), Control(order[i + 1]));
+}
+
+void TrelvaneDlg::ConnectHandlers()
+{
+    connect(m_ActionExit, &QAction::triggered, this, &TrelvaneDlg::OnExit);
+    connect(m_ActionPathDefinitions, &QAction::triggered, this, &TrelvaneDlg::OnPathDefinitions);
+    connect(m_ActionPathData, &QAction::triggered, this, &TrelvaneDlg::OnPathData);
+    for (int scale = FITTED_SCALE_CHOICE; scale <= LAST_SCALE_CHOICE; ++scale)
+        connect(m_ActionScale[scale], &QAction::triggered, this,
+                [this, scale] { OnGraphScale(scale); });
+    connect(m_MenuOptions, &QMenu::aboutToShow, this, &TrelvaneDlg::OnUpdateGraphScale);
+    connect(m_ActionRefresh, &QAction::triggered, this, &TrelvaneDlg::OnRefresh);
+    connect(m_ActionRecalc, &QAction::triggered, this, &TrelvaneDlg::RecalcAndRedraw);
+    connect(m_ActionRun, &QAction::triggered, this, &TrelvaneDlg::OnRun);
+    connect(m_ActionAbout, &QAction::triggered, this, &TrelvaneDlg::OnAbout);
+    // activated, not currentIndexChanged: only the user's choice counts,
+    // never the list being filled.
+    connect(m_ListDetector, &QComboBox::activated, this, &TrelvaneDlg::OnSelectDetector);
+    connect(m_ListCall, &QComboBox::activated, this, &TrelvaneDlg::OnSelectCall);
+    connect(m_RadioElevation, &QRadioButton::clicked, this, &TrelvaneDlg::OnRadioElevation);
+    connect(m_RadioPressure, &QRadioButton::clicked, this, &TrelvaneDlg::OnRadioPressure);
+    connect(Edit(CTL_ELEV), &QLineEdit::textChanged, this, &TrelvaneDlg::OnChangeElev);
+    connect(m_CheckShape, &QCheckBox::clicked, this, &TrelvaneDlg::OnShape);
+    connect(m_ButtonNew, &QPushButton::clicked, this, &TrelvaneDlg::OnNewBatCall);
+}
+
+// --- data exchange -------------------------------------------------------------
+
+bool TrelvaneDlg::ExchangeNumber(int id, double& field, bool save)
+{
+    QLineEdit* edit = Edit(id);
+    if (save) {
+        if (!ReadLeadingNumber(edit->text(), field)) {
+            ShowMessage(ENTER_A_NUMBER);
+            edit->setFocus(Qt::OtherFocusReason);
+            edit->selectAll();
+            return false;
+        }
+        return true;
+    }
+    if (id == CTL_ELEV && m_KeepElevText)
+        return true;
+    SetTextIfDifferent(edit, QString::fromStdString(FormatC("%.*g", 15, field)));
+    return true;
+}
+
+void TrelvaneDlg::ExchangeText(int id, std::string& field, bool save)
+{
+    QLabel* label = Label(id);
+    if (save)
+        field = label->text().toStdString();
+    else
+        SetTextIfDifferent(label, QString::fromStdString(field));
+}
+
+bool TrelvaneDlg::Exchange(CalcRecord& r, bool save)
+{
+    const QScopedValueRollback<bool> exchanging(m_InExchange, true);
+    if (!ExchangeNumber(CTL_AA, r.m_AA, save) || !ExchangeNumber(CTL_F, r.m_F, save)
+        || !ExchangeNumber(CTL_P, r.m_P, save) || !ExchangeNumber(CTL_RH, r.m_RH, save)
+        || !ExchangeNumber(CTL_SE, r.m_Se, save) || !ExchangeNumber(CTL_TDET, r.m_Tdet, save)
+        || !ExchangeNumber(CTL_ABAT, r.m_Abat, save) || !ExchangeNumber(CTL_T, r.m_T, save)
+        || !ExchangeNumber(CTL_VS, r.m_Vs, save) || !ExchangeNumber(CTL_DIAM, r.m_Diam, save)
+        || !ExchangeNumber(CTL_ELEV, r.m_Elev, save) || !ExchangeNumber(CTL_W, r.m_W, save))
+        return false;
+
+    if (save)
+        r.m_UsePolar = m_CheckShape->isChecked() ? 1 : 0;
+    else
+        m_CheckShape->setChecked(r.m_UsePolar != 0);
+
+    if (!ExchangeNumber(CTL_SENS_SETTING, r.m_SensSetting, save))
+        return false;
+
+    if (save) {
+        r.m_UseP = m_RadioGroup->checkedId();
+    } else if (r.m_UseP == 0 || r.m_UseP == 1) {
+        m_RadioGroup->button(r.m_UseP)->setChecked(true);
+    } else {
+        // Neither button: an exclusive group cannot uncheck its last one.
+        m_RadioGroup->setExclusive(false);
+        m_RadioElevation->setChecked(false);
+        m_RadioPressure->setChecked(false);
+        m_RadioGroup->setExclusive(true);
+    }
+
+    ExchangeText(CTL_DMAX_TEXT, r.m_DmaxText, save);
+    ExchangeText(CTL_VOL_TEXT, r.m_VolText, save);
+    ExchangeText(CTL_ZONE_TEXT, r.m_ZoneText, save);
+    ExchangeText(CTL_HEIGHT_TEXT, r.m_HeightText, save);
+    return true;
+}
+
+bool TrelvaneDlg::DoDataExchange(bool save)
+{
+    return Exchange(Record(), save);
+}
+
+bool TrelvaneDlg::ReadControls(CalcRecord& record)
+{
+    return Exchange(record, true);
+}
+
+void TrelvaneDlg::ShowRecord(const CalcRecord& record)
+{
+    // A load only reads the record; the exchange takes it by reference for
+    // both directions.
+    Exchange(const_cast<CalcRecord&>(record), false);
+}
+
+void TrelvaneDlg::EnableControl(int id, bool enable)
+{
+    if (QWidget* control = Control(id))
+        control->setEnabled(enable);
+}
+
+void TrelvaneDlg::Redraw()
+{
+    repaint();
+}
+
+// --- lists -----------------------------------------------------------------------
+
+void TrelvaneDlg::FillList(QComboBox* list, const std::vector<std::string>& names,
+                           std::string& name)
+{
+    std::vector<std::string> entries;
+    entries.reserve(names.size() + 1);
+    entries.emplace_back(NONE_ENTRY);
+    entries.insert(entries.end(), names.begin(), names.end());
+
+    list->clear();
+    for (const std::string& entry : entries)
+        list->addItem(QString::fromStdString(entry));
+    // The remembered name stays as it was when an entry begins with it.
+    int index = FindEntryByPrefix(entries, name);
+    if (index < 0) {
+        name = NONE_ENTRY;
+        index = 0;
+    }
+    list->setCurrentIndex(index);
+}
+
+void TrelvaneDlg::RefreshLists()
+{
+    CalcRecord& r = Record();
+    FillList(m_ListDetector, ListDefinitionNames(r.m_PathDefinitions, DETECTOR_SUFFIX),
+             r.m_NameDetector);
+    FillList(m_ListCall, ListDefinitionNames(r.m_PathDefinitions, BATCALL_SUFFIX), r.m_NameCall);
+    RecalcAndRedraw();
+}
+
+void TrelvaneDlg::RecalcAndRedraw()
+{
+    m_Recalc.RecalcAndRedraw();
+}
+
+// --- opening and closing -----------------------------------------------------------
+
+void TrelvaneDlg::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    if (!m_Initialised) {
+        m_Initialised = true;
+        OnInitDialog();
+    }
+}
+
+void TrelvaneDlg::OnInitDialog()
+{
+    m_Recalc.TakeOwnValues();
+    DoDataExchange(false);
+    RefreshLists();
+    Edit(CTL_T)->setFocus(Qt::OtherFocusReason);
+}
+
+void TrelvaneDlg::done(int result)
+{
+    OnDestroy();
+    QDialog::done(result);
+}
+
+void TrelvaneDlg::OnDestroy()
+{
+    CalcRecord& r = Record();
+    // A box that is not a number has been reported; what was read stands.
+    DoDataExchange(true);
+    if (r.m_UseP != 0)
+        r.m_P1 = r.m_P;
+    if (r.m_UseDet == 0) {
+        r.m_Sens1 = r.m_Tdet;
+        r.m_Diam1 = r.m_Diam;
+    }
+    if (r.m_UseCall == 0) {
+        r.m_F1 = r.m_F;
+        r.m_Sig1 = r.m_Abat;
+    }
+}
+
+// --- handlers ----------------------------------------------------------------------
+
+void TrelvaneDlg::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        if (focusWidget() == m_ButtonNew)
+            m_ButtonNew->click();
+        else
+            OnEnter();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+void TrelvaneDlg::OnEnter()
+{
+    RecalcAndRedraw();
+}
+
+void TrelvaneDlg::OnExit()
+{
+    if (DoDataExchange(true))
+        accept();
+}
+
+void TrelvaneDlg::OnRefresh()
+{
+    RefreshLists();
+}
+
+void TrelvaneDlg::OnRun()
+{
+    CalcRecord& r = Record();
+    m_BatchRun.OnRun(r.m_PathDefinitions, r.m_PathData, r.m_RunFilePath);
+}
+
+void TrelvaneDlg::OnAbout()
+{
+    CAboutDlg about(this);
+    about.exec();
+}
+
+void TrelvaneDlg::OnSelectCall(int index)
+{
+    CalcRecord& r = Record();
+    r.m_NameCall = m_ListCall->itemText(index).toStdString();
+    if (IsNoneEntry(r.m_NameCall)) {
+        r.m_Abat = r.m_Sig1;
+        r.m_F = r.m_F1;
+        DoDataExchange(false);
+    }
+    RecalcAndRedraw();
+}
+
+void TrelvaneDlg::OnSelectDetector(int index)
+{
+    CalcRecord& r = Record();
+    r.m_NameDetector = m_ListDetector->itemText(index).toStdString();
+    if (IsNoneEntry(r.m_NameDetector)) {
+        r.m_Tdet = r.m_Sens1;
+        r.m_Diam = r.m_Diam1;
+        DoDataExchange(false);
+    }
+    RecalcAndRedraw();
+}
+
+void TrelvaneDlg::OnRadioElevation()
+{
+    m_Recalc.OnRadioElevation();
+}
+
+void TrelvaneDlg::OnRadioPressure()
+{
+    m_Recalc.OnRadioPressure();
+}
+
+void TrelvaneDlg::OnChangeElev()
+{
+    if (m_InExchange)
+        return;
+    // A text on its way to a number ("", "-", ".", "1e") is left alone and
+    // read at the next exchange; one that reads as a number recalculates at
+    // once but keeps the user's text, so "1." can become "1.5".
+    double elevation = 0;
+    if (!ReadLeadingNumber(Edit(CTL_ELEV)->text(), elevation))
+        return;
+    const QScopedValueRollback<bool> keep(m_KeepElevText, true);
+    m_Recalc.OnChangeElev();
+}
+
+void TrelvaneDlg::OnShape()
+{
+    m_Recalc.OnShape();
+}
+
+void TrelvaneDlg::OnGraphScale(int /*scale*/)
+{
+    // Filled in by the zone plot work.
+}
+
+void TrelvaneDlg::OnUpdateGraphScale()
+{
+    // Filled in by the zone plot work.
+}
+
+void TrelvaneDlg::OnPathData()
+{
+    // Filled in by the folder chooser work.
+}
+
+void TrelvaneDlg::OnPathDefinitions()
+{
+    // Filled in by the folder chooser work.
+}
+
+void TrelvaneDlg::OnNewBatCall()
+{
+    // Filled in by the New Bat Call dialog work.
+}
+
+void TrelvaneDlg::paintEvent(QPaintEvent* event)
+{
+    QDialog::paintEvent(event);
+    QPainter painter(this);
+    DrawZonePlot(painter);
+}
+
+void TrelvaneDlg::DrawZonePlot(QPainter& /*painter*/)
+{
+    // Filled in by the zone plot work.
+}

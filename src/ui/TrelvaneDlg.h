@@ -1,0 +1,155 @@
+#pragma once
+
+#include "calc/RecalcView.h"
+#include "calc/Recalculator.h"
+#include "survey/BatchRun.h"
+
+#include <QDialog>
+#include <QHash>
+#include <QRect>
+
+#include <string>
+#include <vector>
+
+class QAction;
+class QButtonGroup;
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QMenuBar;
+class QPainter;
+class QPushButton;
+class QRadioButton;
+
+// The one window of Trelvane: every input and result in a labelled box, the
+// two lists of definitions, the menu, and the routing of each user action to
+// the recalculation, the batch run and the other dialogs. Every number and
+// decision comes from the core; the window moves values between its controls
+// and the calculation record (DoDataExchange) and shows what the core
+// computed.
+//
+// Controls carry object names after their identifiers ("edit1000",
+// "list1033", "button1053", "check1037", "radio1027", "label1030"), the
+// menu commands "action..." names, so tests and automation find them.
+class TrelvaneDlg : public QDialog, public RecalcView {
+    Q_OBJECT
+
+public:
+    explicit TrelvaneDlg(QWidget* parent = nullptr);
+    ~TrelvaneDlg() override;
+
+    // The calculation record; the start-up loads the persisted values into
+    // it before the window opens and saves them after it has closed.
+    CalcRecord& Record() { return m_Recalc.m_Record; }
+
+    // Moves every bound value between the controls and the record: save true
+    // reads the controls, false writes them. A box that does not start with
+    // a number stops a save with "Enter a number." and the focus on that box;
+    // the fields after it keep their values and the result is false.
+    bool DoDataExchange(bool save);
+
+    // Fills both lists from the definitions folder, selects the remembered
+    // names, and recalculates.
+    void RefreshLists();
+
+    void RecalcAndRedraw();
+
+    // RecalcView: the recalculation reaches the controls only through these.
+    bool ReadControls(CalcRecord& record) override;
+    void ShowRecord(const CalcRecord& record) override;
+    void EnableControl(int id, bool enable) override;
+    void Redraw() override;
+
+    // A rectangle given in dialog units as pixels in the window: x and
+    // widths times 3/2, y and heights times 13/8, below the menu bar.
+    QRect DialogRect(int x, int y, int width, int height) const;
+
+    // The control with one of the identifiers of calc/RecalcView.h (or 1053,
+    // the "New" button); nullptr for any other.
+    QWidget* Control(int id) const;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    // Every way the window closes passes here: Exit, Escape, the close box.
+    void done(int result) override;
+
+private:
+    void CreateControls();
+    void CreateMenu();
+    void SetTabOrder();
+    void ConnectHandlers();
+
+    QLineEdit* AddEdit(int id, int x, int y, const char* accessibleName);
+    QLabel* AddLabel(int id, const char* caption, int x, int y, int width, int height);
+    QLineEdit* Edit(int id) const;
+    QLabel* Label(int id) const;
+
+    // One value of the exchange; false when a save met a box that is not a
+    // number.
+    bool ExchangeNumber(int id, double& field, bool save);
+    void ExchangeText(int id, std::string& field, bool save);
+    bool Exchange(CalcRecord& record, bool save);
+
+    void FillList(QComboBox* list, const std::vector<std::string>& names, std::string& name);
+
+    // Opening and closing.
+    void OnInitDialog();
+    void OnDestroy();
+
+    // Handlers, one per event, wired in ConnectHandlers.
+    void OnExit();
+    void OnRefresh();
+    void OnRun();
+    void OnAbout();
+    void OnSelectCall(int index);
+    void OnSelectDetector(int index);
+    void OnRadioElevation();
+    void OnRadioPressure();
+    void OnChangeElev();
+    void OnShape();
+    void OnEnter();
+
+    // Filled in by the zone plot work: choose and check the graph scale.
+    void OnGraphScale(int scale);
+    void OnUpdateGraphScale();
+    // Filled in by the folder chooser work: choose the two folders.
+    void OnPathData();
+    void OnPathDefinitions();
+    // Filled in by the New Bat Call dialog work.
+    void OnNewBatCall();
+    // Filled in by the zone plot work: draws the zone in the plot area.
+    void DrawZonePlot(QPainter& painter);
+
+    Recalculator m_Recalc{*this};
+    BatchRun m_BatchRun;
+
+    int m_MenuHeight = 0;         // pixels above the dialog-unit area
+    bool m_Initialised = false;   // OnInitDialog has run
+    bool m_InExchange = false;    // notifications raised now are the exchange's own
+    bool m_KeepElevText = false;  // the elevation box keeps the user's text
+
+    QHash<int, QWidget*> m_Controls;
+    QComboBox* m_ListCall = nullptr;
+    QComboBox* m_ListDetector = nullptr;
+    QCheckBox* m_CheckShape = nullptr;
+    QRadioButton* m_RadioElevation = nullptr;
+    QRadioButton* m_RadioPressure = nullptr;
+    QButtonGroup* m_RadioGroup = nullptr;
+    QPushButton* m_ButtonNew = nullptr;
+
+    QMenuBar* m_MenuBar = nullptr;
+    QMenu* m_MenuOptions = nullptr;
+    QAction* m_ActionExit = nullptr;
+    QAction* m_ActionPathDefinitions = nullptr;
+    QAction* m_ActionPathData = nullptr;
+    QAction* m_ActionScaleHeading = nullptr;
+    std::vector<QAction*> m_ActionScale; // graph scale choices 0 .. 7
+    QAction* m_ActionRefresh = nullptr;
+    QAction* m_ActionRecalc = nullptr;
+    QAction* m_ActionRun = nullptr;
+    QAction* m_ActionAbout = nullptr;
+};
