@@ -1,0 +1,587 @@
+// The main window driven as a user drives it: typing, keys, list choices,
+// clicks and menu commands, on the offscreen platform.
+
+#include "calc/Recalculator.h"
+#include "platform/CNumeric.h"
+#include "platform/MessageRecorder.h"
+#include "ui/AboutDlg.h"
+#include "ui/TrelvaneDlg.h"
+
+#include <QAccessible>
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include <clocale>
+#include <functional>
+#include <memory>
+
+namespace {
+
+const QString SAMPLE_DEFINITIONS = QStringLiteral(TRELVANE_SAMPLES "definitions/");
+
+// A window on the first-start values (with a sensitivity setting a detector
+// accepts), opened on the given definitions folder after tweak.
+std::unique_ptr<TrelvaneDlg> OpenWindow(const QString& definitions,
+                                        const std::function<void(CalcRecord&)>& tweak = {})
+{
+    auto dlg = std::make_unique<TrelvaneDlg>();
+    CalcRecord& r = dlg->Record();
+    SetFirstStartValues(r);
+    r.m_SensSetting = 8;
+    r.m_PathDefinitions = definitions.toStdString();
+    if (tweak)
+        tweak(r);
+    dlg->show();
+    if (!QTest::qWaitForWindowActive(dlg.get()))
+        qWarning("the window did not become active");
+    return dlg;
+}
+
+template <typename T> T* Find(const TrelvaneDlg& dlg, const QString& name)
+{
+    T* child = dlg.findChild<T*>(name);
+    if (!child)
+        qFatal("no control %s", qPrintable(name));
+    return child;
+}
+
+QLineEdit* Box(const TrelvaneDlg& dlg, int id)
+{
+    return Find<QLineEdit>(dlg, QStringLiteral("edit%1").arg(id));
+}
+
+QComboBox* List(const TrelvaneDlg& dlg, int id)
+{
+    return Find<QComboBox>(dlg, QStringLiteral("list%1").arg(id));
+}
+
+QStringList Entries(const QComboBox* list)
+{
+    QStringList entries;
+    for (int i = 0; i < list->count(); ++i)
+        entries << list->itemText(i);
+    return entries;
+}
+
+// Replaces a box's text as a user does: select all, type.
+void Type(QLineEdit* box, const QString& text)
+{
+    box->setFocus();
+    box->selectAll();
+    if (text.isEmpty())
+        QTest::keyClick(box, Qt::Key_Delete);
+    else
+        QTest::keyClicks(box, text);
+}
+
+// Each control with a value is enabled (1) or disabled (0), in this order.
+const int STATE_IDS[] = {CTL_F,  CTL_ABAT, CTL_P,  CTL_ELEV,       CTL_TDET,     CTL_DIAM,
+                         CTL_SENS_SETTING, CTL_SENS_LABEL, CTL_SHAPE, CTL_VS,
+                         CTL_AA, CTL_W,    CTL_SE, CTL_DMAX_TEXT, CTL_VOL_TEXT};
+
+QString EnabledStates(const TrelvaneDlg& dlg)
+{
+    QString states;
+    for (int id : STATE_IDS)
+        states += dlg.Control(id)->isEnabled() ? QLatin1Char('1') : QLatin1Char('0');
+    return states;
+}
+
+} // namespace
+
+class TrelvaneDlgTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void captionSizeAndFirstFocus()
+    {
+        MessageRecorder messages;
+        auto dlg = OpenWindow(SAMPLE_DEFINITIONS);
+        QVERIFY(QTest::qWaitForWindowActive(dlg.get()));
+        QCOMPARE(dlg->windowTitle(), QString("Trelvane - for calculating bat detection volumes"));
+        QCOMPARE(dlg->minimumSize(), dlg->maximumSize());
+        QCOMPARE(dlg->width(), 321 * 3 / 2);
+        QVERIFY(!(dlg->windowFlags() & Qt::WindowMinimizeButtonHint));
+        QVERIFY(!(dlg->windowFlags() & Qt::WindowMaximizeButtonHint));
+        QVERIFY(!dlg->windowIcon().isNull());
+        QCOMPARE(QApplication::focusWidget(), Box(*dlg, CTL_T));
+        // Dialog units: box 1000 at 125, 18 under the menu bar.
+        const int menu = dlg->findChild<QMenuBar*>()->height();
+        QCOMPARE(Box(*dlg, CTL_T)->geometry(), QRect(187, menu + 29, 42, 19));
+        QVERIFY(messages.m_Shown.empty());
+    }
+
+    void menuHoldsEveryCommand_data()
+    {
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("enabled");
+        QTest::newRow("exit") << "actionExit" << "E&xit" << true;
+        QTest::newRow("definitions") << "actionPathDefinitions" << "&Path for Definition files"
+                                     << true;
+        QTest::newRow("data") << "actionPathData" << "Path for &Data files" << true;
+        QTest::newRow("heading") << "actionGraphScaleHeading" << "Graph Scale:" << false;
+        const char* scales[] = {"&Auto",        "&1m x 1m",     "&3m x 3m",
+                                "10m &square",  "30m s&quare",  "100m squ&are",
+                                "300m squa&re", "1&km x 1km"};
+        for (int i = 0; i < 8; ++i)
+            QTest::addRow("scale %d", i) << QString("actionGraphScale%1").arg(i) << scales[i]
+                                         << true;
+        QTest::newRow("refresh") << "actionRefresh" << "R&efresh" << true;
+        QTest::newRow("recalc") << "actionRecalc" << "Re&Calc" << true;
+        QTest::newRow("run") << "actionRun" << "&Run" << true;
+        QTest::newRow("about") << "actionAbout" << "&About Trelvane..." << true;
+    }
+
+    void menuHoldsEveryCommand()
+    {
+        QFETCH(QString, action);
+        QFETCH(QString, text);
+        QFETCH(bool, enabled);
+        MessageRecorder messages;
+        auto dlg = OpenWindow(SAMPLE_DEFINITIONS);
+        QAction* item = Find<QAction>(*dlg, action);
+        QCOMPARE(item->text(), text);
+        QCOMPARE(item->isEnabled(), enabled);
+        QCOMPARE(item->isCheckable(), action.startsWith("actionGraphScale") && enabled);
+        // The three commands sit on the menu bar itself.
+        const bool onBar = action == "actionRefresh" || action == "actionRecalc"
+                           || action == "actionRun";
+        QCOMPARE(dlg->findChild<QMenuBar*>()->actions().contains(item), onBar);
+    }
+
+    void tabOrderFollowsTheTemplate()
+    {
+        MessageRecorder messages;
+        auto dlg = OpenWindow(SAMPLE_DEFINITIONS);
+        const QStringList expected = {
+            "edit1000", "edit1001", "edit1002",  "edit1003",   "edit1012",  "edit1013",
+            "edit1014", "edit1015", "edit1018",  "edit1022",   "edit1024",  "edit1025",
+            "list1033", "edit1004", "list1035",  "check1037",  "button1053", "radio1027",
+            "radio1028"};
+        QStringList chain;
+        QWidget* w = Box(*dlg, CTL_T);
+        do {
+            if (w->focusPolicy() & Qt::TabFocus)
+                chain << w->objectName();
+            w = w->nextInFocusChain();
+        } while (w != Box(*dlg, CTL_T));
+        QCOMPARE(chain, expected);
+    }
+
+    void accessibleNames_data()
+    {
+        QTest::addColumn<QString>("control");
+        QTest::addColumn<QString>("name");
+        const std::pair<const char*, const char*> rows[] = {
+            {"edit1000", "T (C)"},        {"edit1001", "RH (%)"},
+            {"edit1024", "Elev (m)"},     {"edit1002", "P (atmos)"},
+            {"edit1003", "F (kHz)"},      {"edit1012", "Abat (dB re 1uPa@1cm)"},
+            {"edit1004", "Sens Setting"}, {"check1037", "Shape"},
+            {"edit1022", "Diam (mm)"},    {"edit1014", "Tdet (dB re 1uPa)"},
+            {"edit1018", "Vs (m per s)"}, {"edit1025", "W (mm)"},
+            {"edit1015", "AA (dB per m)"}, {"edit1013", "Se (dB)"},
+            {"list1033", "BatCall"},      {"list1035", "Detector"},
+            {"radio1027", "Elevation input"}, {"radio1028", "Pressure input"},
+            {"label1030", "Dmax = 501 (m)"}, {"label1031", "Vol = 2.57e+08 (m^3)"},
+            {"label1032", "Zone of Reception from theory"},
+        };
+        for (const auto& [control, name] : rows)
+            QTest::newRow(control) << control << name;
+    }
+
+    void accessibleNames()
+    {
+        QFETCH(QString, control);
+        QFETCH(QString, name);
+        MessageRecorder messages;
+        auto dlg = OpenWindow(SAMPLE_DEFINITIONS);
+        QWidget* widget = Find<QWidget>(*dlg, control);
+        QAccessibleInterface* face = QAccessible::queryAccessibleInterface(widget);
+        QVERIFY(face);
+        if (control.startsWith("list")) {
+            // Qt names a list on Unix by its current entry; the name given
+            // is the widget's, which the other platforms report.
+            QCOMPARE(widget->accessibleName(), name);
+            QCOMPARE(face->text(QAccessible::Value), QString("None"));
+        } else {
+            QCOMPARE(face->text(QAccessible::Name), name);
+        }
+    }
+
+    // The Part's example folder, and names remembered from an earlier run.
+    void listsFromTheDefinitionsFolder_data()
+    {
+        QTest::addColumn<QStringList>("files");
+        QTest::addColumn<QString>("remembered");
+        QTest::addColumn<QStringList>("calls");
+        QTest::addColumn<QString>("selected");
+        QTest::addColumn<QString>("kept");
+        const QStringList example = {"Red_batcall.txt", "x_batdet.txt", "Big_brown_batcall.txt",
+                                     "notes.txt", "y_batdet.txt.bak"};
+        const QStringList exampleCalls = {"None", "Big_brown", "Red"};
+        QTest::newRow("case differs") << example << "red" << exampleCalls << "Red" << "red";
+        QTest::newRow("first that begins with it")
+            << example << "Big" << exampleCalls << "Big_brown" << "Big";
+        QTest::newRow("unknown becomes None")
+            << example << "Blue" << exampleCalls << "None" << "None";
+        QTest::newRow("empty shows None and stays empty")
+            << example << "" << exampleCalls << "None" << "";
+        QTest::newRow("underscore first keeps the whole name")
+            << QStringList{"_batcall.txt", "a_b_batcall.txt"} << "_b"
+            << QStringList{"None", "_batcall.txt", "a_b"} << "_batcall.txt" << "_b";
+        QTest::newRow("empty folder") << QStringList{} << "red" << QStringList{"None"} << "None"
+                                      << "None";
+    }
+
+    void listsFromTheDefinitionsFolder()
+    {
+        QFETCH(QStringList, files);
+        QFETCH(QString, remembered);
+        QFETCH(QStringList, calls);
+        QFETCH(QString, selected);
+        QFETCH(QString, kept);
+        QTemporaryDir folder;
+        for (const QString& file : files) {
+            QFile f(folder.filePath(file));
+            QVERIFY(f.open(QIODevice::WriteOnly));
+        }
+        QVERIFY(QDir(folder.path()).mkdir("z_batcall.txt")); // a folder is no definition
+        MessageRecorder messages; // the empty files themselves do not load
+        auto dlg = OpenWindow(folder.path() + "/", [&](CalcRecord& r) {
+            r.m_NameCall = remembered.toStdString();
+        });
+        QCOMPARE(Entries(List(*dlg, CTL_CALL_LIST)), calls);
+        QCOMPARE(List(*dlg, CTL_CALL_LIST)->currentText(), selected);
+        QCOMPARE(QString::fromStdString(dlg->Record().m_NameCall), kept);
+        const QStringList detectors = files.contains("x_batdet.txt") ? QStringList{"None", "x"}
+                                                                     : QStringList{"None"};
+        QCOMPARE(Entries(List(*dlg, CTL_DETECTOR_LIST)), detectors);
+    }
+
+    void newFolderShowsOnlyAfterRefresh()
+    {
+        MessageRecorder messages;
+        QTemporaryDir empty;
+        auto dlg = OpenWindow(empty.path() + "/");
+        QCOMPARE(Entries(List(*dlg, CTL_CALL_LIST)), QStringList{"None"});
+        dlg->Record().m_PathDefinitions = SAMPLE_DEFINITIONS.toStdString();
+        QCOMPARE(Entries(List(*dlg, CTL_CALL_LIST)), QStringList{"None"});
+        Find<QAction>(*dlg, "actionRefresh")->trigger();
+        QCOMPARE(Entries(List(*dlg, CTL_CALL_LIST)),
+                 (QStringList{"None", "noctule22", "pip45"}));
+        QCOMPARE(Entries(List(*dlg, CTL_DETECTOR_LIST)),
+                 (QStringList{"None", "alder12", "fieldmic16"}));
+    }
+
+    // Values read in the exchange order; a box that is not a number stops it
+    // there with the focus on that box.
+    void exchangeStopsAtANonNumber()
+    {
+        MessageRecorder messages;
+        auto dlg = OpenWindow(SAMPLE_DEFINITIONS);
+        CalcRecord& r = dlg->Record();
+        Type(Box(*dlg, CTL_F), "7.5 kHz"); // before the bad box: read
+        Type(Box(*dlg, CTL_RH), "high");
+        Type(Box(*dlg, CTL_T), "12"); // after it: left alone
+        QVERIFY(!dlg->DoDataExchange(true));
+        QCOMPARE(messages.m_Shown, std::vector<std::string>{"Enter a number."});
+        QCOMPARE(r.m_F, 7.5);
+        QCOMPARE(r.m_T, 20.0);
+        QCOMPARE(QApplication::focusWidget(), Box(*dlg, CTL_RH));
+        QCOMPARE(Box(*dlg, CTL_RH)->selectedText(), QString("high"));
+    }
+
+    void boxReadsALeadingNumber_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("read");
+        QTest::addColumn<double>("value");
+        QTest::newRow("plain") << "12.25" << true << 12.25;
+        QTest::newRow("leading blanks") << "  -3" << true << -3.0;
+        QTest::newRow("rest ignored") << "18 C" << true << 18.0;
+        QTest::newRow("point only") << "." << false << 20.0;
+        QTest::newRow("sign only") << "-" << false << 20.0;
+        QTest::newRow("empty") << "" << false << 20.0;
+        QTest::newRow("comma decimal reads its whole part") << "12,5" << true << 12.0;
+        QTest::newRow("exponent") << "1.5e1" << true << 15.0;
+    }
+
+    void boxReadsALeadingNumber()
+    {
+        QFETCH(QString, text);
+        QFETCH(bool, read);
+        QFETCH(double, value);
+        MessageRecorder messages;
+        auto dlg = OpenWindow(SAMPLE_DEFINITIONS);
+        Type(Box(*dlg, CTL_T), text);
+        QCOMPARE(dlg->DoDataExchange(true), read);
+        QCOMPARE(dlg->Record().m_T, value);
+        QCOMPARE(messages.m_Shown.size(), read ? 0u : 1u);
+    }
+
+    void numbersShowWithFifteenDigitsAndOnlyWhenChanged()
+    {
+        MessageRecorder messages;
+        auto dlg = OpenWindow(SAMPLE_DEFINITIONS);
+        QSignalSpy changes(Box(*dlg, CTL_T), &QLineEdit::textChanged);
+        dlg->DoDataExchange(false);
+        QCOMPARE(changes.count(), 0);
+        dlg->Record().m_T = 1.0 / 3;
+        dlg->Record().m_RH = 1e-20;
+        dlg->DoDataExchange(false);
+        QCOMPARE(changes.count(), 1);
+        QCOMPARE(Box(*dlg, CTL_T)->text(), QString("0.333333333333333"));
+        QCOMPARE(Box(*dlg, CTL_RH)->text(), QString("1e-20"));
+    }
+
+    // The exchange's own writes to the elevation box are no user change.
+    void exchangeDoesNotRecalculate()
+    {
+        MessageRecorder messages;
+        auto dlg = OpenWindow(SAMPLE_DEFINITIONS);
+        const QString pressure = Box(*dlg, CTL_P)->text();
+        dlg->Record().m_Elev = 3000;
+        dlg->DoDataExchange(false);
+        QCOMPARE(Box(*dlg, CTL_ELEV)->text(), QString("3000"));
+        QCOMPARE(Box(*dlg, CTL_P)->text(), pressure);
+    }
+
+    // Typing a decimal or negative elevation, one key at a time.
+    void elevationCanBeTyped()
+    {
+        MessageRecorder messages;
+        auto dlg = OpenWindow(SAMPLE_DEFINITIONS);
+        QLineEdit* elev = Box(*dlg, CTL_ELEV);
+        QLineEdit* p = Box(*dlg, CTL_P);
+        Type(elev, "");
+        QTest::keyClicks(elev, "-");
+        QCOMPARE(elev->text(), QString("-"));
+        QTest::keyClicks(elev, "1");
+        const QString atMinusOne = p->text();
+        QTest::keyClicks(elev, ".");
+        QCOMPARE(elev->text(), QString("-1."));
+        QTest::keyClicks(elev, "5");
+        QCOMPARE(elev->text(), QString("-1.5"));
+        QVERIFY(messages.m_Shown.empty());
+        QCOMPARE(dlg->Record().m_Elev, -1.5);
+        QVERIFY(p->text() != atMinusOne);
+        Type(elev, "2500");
+        QCOMPARE(p->text(), QString::fromStdString(FormatC(
+                                "%.*g", 15, SKcalc().PressureFromElevation(2500))));
+        // An unfinished text is read, and refused, at the next exchange.
+        Type(elev, ".");
+        QVERIFY(messages.m_Shown.empty());
+        QTest::keyClick(elev, Qt::Key_Return);
+        QCOMPARE(messages.m_Shown, std::vector<std::string>{"Enter a number."});
+        QCOMPARE(QApplication::focusWidget(), elev);
+    }
+
+    // Every way a user makes the window recalculate, and the enabled states
+    // after it. "10" typed in the temperature box beforehand shows whether
+    // the recalculation read the boxes.
+    void everyTriggerRecalculates_data()
+    {
+        QTest::addColumn<QString>("trigger");
+        QTest::addColumn<QString>("states");
+        // F Abat P Elev Tdet Diam Sens SensLabel Shape Vs AA W Se Dmax Vol
+        QTest::newRow("bat call list") << "call" << "000111000111111";
+        QTest::newRow("detector list") << "detector" << "110100111111111";
+        QTest::newRow("pressure radio") << "pressure" << "111011000111111";
+        QTest::newRow("elevation radio") << "elevation" << "110111000111111";
+        QTest::newRow("Shape") << "shape" << "000100111111111";
+        QTest::newRow("typing an elevation") << "typing" << "110111000111111";
+        QTest::newRow("Enter") << "enter" << "110111000111111";
+        QTest::newRow("ReCalc") << "recalc" << "110111000111111";
+        QTest::newRow("Refresh") << "refresh" << "110111000111111";
+    }
+
+    void everyTriggerRecalculates()
+    {
+        QFETCH(QString, trigger);
+        QFETCH(QString, states);
+        MessageRecorder messages;
+        auto dlg = OpenWindow(SAMPLE_DEFINITIONS, [&](CalcRecord& r) {
+            r.m_F1 = 45; // a frequency the sample detector has a direction table for
+            if (trigger == "elevation")
+                r.m_UseP = 1;
+            if (trigger == "shape") {
+                r.m_NameCall = "noctule22";
+                r.m_NameDetector = "alder12";
+            }
+        });
+        QVERIFY(QTest::qWaitForWindowActive(dlg.get()));
+        QLineEdit* vs = Box(*dlg, CTL_VS);
+        const QString before = vs->text();
+        Type(Box(*dlg, CTL_T), "10");
+        QCOMPARE(vs->text(), before);
+
+        if (trigger == "call" || trigger == "detector") {
+            QComboBox* list = List(*dlg, trigger == "call" ? CTL_CALL_LIST : CTL_DETECTOR_LIST);
+            list->setFocus();
+            QTest::keyClick(list, Qt::Key_Down);
+        } else if (trigger == "pressure" || trigger == "elevation") {
+            QTest::mouseClick(Find<QRadioButton>(*dlg, trigger == "pressure" ? "radio1028"
+                                                                               : "radio1027"),
+                              Qt::LeftButton);
+        } else if (trigger == "shape") {
+            QTest::mouseClick(Find<QCheckBox>(*dlg, "check1037"), Qt::LeftButton);
+        } else if (trigger == "typing") {
+            QTest::keyClicks(Box(*dlg, CTL_ELEV), "0");
+        } else if (trigger == "enter") {
+            QTest::keyClick(Box(*dlg, CTL_T), Qt::Key_Return);
+            QVERIFY(dlg->isVisible());
+        } else {
+            Find<QAction>(*dlg, trigger == "recalc" ? "actionRecalc" : "actionRefresh")
+                ->trigger();
+        }
+
+        QVERIFY(messages.m_Shown.empty());
+        QCOMPARE(dlg->Record().m_T, 10.0);
+        QVERIFY(vs->text() != before);
+        QCOMPARE(EnabledStates(*dlg), states);
+        if (trigger == "shape")
+            QCOMPARE(Find<QLabel>(*dlg, "label1032")->text(),
+                     QString("Zone of Reception from detector"));
+    }
+
+    void noneBringsBackTheOwnValues()
+    {
+        MessageRecorder messages;
+        auto dlg = OpenWindow(SAMPLE_DEFINITIONS, [](CalcRecord& r) {
+            r.m_NameCall = "pip45";
+            r.m_NameDetector = "alder12";
+            r.m_F1 = 40;
+            r.m_Sig1 = 110;
+            r.m_Sens1 = 7;
+            r.m_Diam1 = 15;
+        });
+        QCOMPARE(Box(*dlg, CTL_F)->text(), QString("45"));
+        QCOMPARE(Box(*dlg, CTL_ABAT)->text(), QString("118"));
+        QCOMPARE(Box(*dlg, CTL_DIAM)->text(), QString("12"));
+
+        QComboBox* calls = List(*dlg, CTL_CALL_LIST);
+        calls->setFocus();
+        QTest::keyClick(calls, Qt::Key_Home);
+        QCOMPARE(calls->currentText(), QString("None"));
+        QCOMPARE(Box(*dlg, CTL_F)->text(), QString("40"));
+        QCOMPARE(Box(*dlg, CTL_ABAT)->text(), QString("110"));
+
+        QComboBox* detectors = List(*dlg, CTL_DETECTOR_LIST);
+        detectors->setFocus();
+        QTest::keyClick(detectors, Qt::Key_Home);
+        QCOMPARE(Box(*dlg, CTL_TDET)->text(), QString("7"));
+        QCOMPARE(Box(*dlg, CTL_DIAM)->text(), QString("15"));
+        QCOMPARE(dlg->Record().m_NameDetector, std::string("None"));
+        QVERIFY(messages.m_Shown.empty());
+    }
+
+    void pressureRadioShowsTheOwnPressure()
+    {
+        MessageRecorder messages;
+        auto dlg = OpenWindow(SAMPLE_DEFINITIONS, [](CalcRecord& r) {
+            r.m_Elev = 2000;
+            r.m_P1 = 0.9;
+        });
+        QVERIFY(Box(*dlg, CTL_P)->text() != QString("0.9"));
+        QTest::mouseClick(Find<QRadioButton>(*dlg, "radio1028"), Qt::LeftButton);
+        QCOMPARE(Box(*dlg, CTL_P)->text(), QString("0.9"));
+    }
+
+    void exitStaysOpenOnANonNumber()
+    {
+        MessageRecorder messages;
+        auto dlg = OpenWindow(SAMPLE_DEFINITIONS);
+        Type(Box(*dlg, CTL_RH), "wet");
+        Find<QAction>(*dlg, "actionExit")->trigger();
+        QVERIFY(dlg->isVisible());
+        QCOMPARE(messages.m_Shown, std::vector<std::string>{"Enter a number."});
+        Type(Box(*dlg, CTL_RH), "60");
+        Find<QAction>(*dlg, "actionExit")->trigger();
+        QVERIFY(!dlg->isVisible());
+        QCOMPARE(dlg->result(), int(QDialog::Accepted));
+        QCOMPARE(dlg->Record().m_RH, 60.0);
+    }
+
+    // What OnDestroy keeps as the user's own values.
+    void closingKeepsTheOwnValues()
+    {
+        MessageRecorder messages;
+        auto dlg = OpenWindow(SAMPLE_DEFINITIONS, [](CalcRecord& r) {
+            r.m_NameCall = "pip45";
+            r.m_UseP = 1;
+        });
+        Type(Box(*dlg, CTL_P), "0.95");
+        Type(Box(*dlg, CTL_TDET), "9");
+        QTest::keyClick(dlg.get(), Qt::Key_Escape);
+        QVERIFY(!dlg->isVisible());
+        const CalcRecord& r = dlg->Record();
+        QCOMPARE(r.m_P1, 0.95);
+        QCOMPARE(r.m_Sens1, 9.0);
+        QCOMPARE(r.m_F1, 1.0); // the call file's 45 kHz is not the user's own
+        QCOMPARE(r.m_Sig1, 100.0);
+    }
+
+    void aboutBox()
+    {
+        MessageRecorder messages;
+        auto dlg = OpenWindow(SAMPLE_DEFINITIONS);
+        QString caption, version, text;
+        bool iconShown = false;
+        QTimer::singleShot(0, [&] {
+            auto* about = qobject_cast<CAboutDlg*>(QApplication::activeModalWidget());
+            QVERIFY(about);
+            caption = about->windowTitle();
+            version = about->findChild<QLabel*>("version")->text();
+            text = about->findChild<QPlainTextEdit*>("edit1029")->toPlainText();
+            iconShown = !about->findChild<QLabel*>("icon")->pixmap().isNull();
+            QTest::mouseClick(about->findChild<QPushButton*>("button1"), Qt::LeftButton);
+        });
+        Find<QAction>(*dlg, "actionAbout")->trigger();
+        QCOMPARE(caption, QString("About Trelvane"));
+        QCOMPARE(version, QString("Trelvane Version 1.2"));
+        QCOMPARE(text.split('\n').size(), 5);
+        QVERIFY(iconShown);
+        QVERIFY(dlg->isVisible());
+    }
+
+    // Numbers keep the full stop when the user's locale writes a comma.
+    void fullStopUnderACommaLocale()
+    {
+        const std::string old = std::setlocale(LC_ALL, nullptr);
+        if (!std::setlocale(LC_ALL, "de_DE.UTF-8"))
+            QSKIP("de_DE.UTF-8 is not installed (scripts/setup installs it)");
+        QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+        {
+            MessageRecorder messages;
+            auto dlg = OpenWindow(SAMPLE_DEFINITIONS);
+            Type(Box(*dlg, CTL_T), "12.5");
+            QTest::keyClick(Box(*dlg, CTL_T), Qt::Key_Return);
+            QCOMPARE(dlg->Record().m_T, 12.5);
+            QVERIFY(Box(*dlg, CTL_VS)->text().contains('.'));
+            QVERIFY(!Box(*dlg, CTL_VS)->text().contains(','));
+            QVERIFY(Find<QLabel>(*dlg, "label1031")->text().startsWith("Vol = 2."));
+            QVERIFY(messages.m_Shown.empty());
+        }
+        QLocale::setDefault(QLocale::c());
+        std::setlocale(LC_ALL, old.c_str());
+    }
+};
+
+QTEST_MAIN(TrelvaneDlgTest)
+#include "TrelvaneDlgTest.moc"
