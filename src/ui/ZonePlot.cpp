@@ -1,0 +1,292 @@
+#include "ui/ZonePlot.h"
+
+#include "calc/CalcRecord.h"
+#include "calc/PlotScale.h"
+
+#include <QBuffer>
+#include <QFont>
+#include <QImage>
+#include <QPaintEngine>
+#include <QPainter>
+#include <QPalette>
+#include <QPen>
+#include <QRegion>
+#include <QSaveFile>
+#include <QSvgGenerator>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+const QColor BACKGROUND(192, 192, 255);
+const QColor GRID(128, 128, 128);
+const QColor AXIS(0, 0, 0);
+const QColor OUTLINE(255, 0, 0);
+
+// Offsets within the square, in pixels.
+constexpr int BORDER = 2;                           // sunken border, inside the square
+constexpr int GRID_FIRST = BORDER;                  // first grid line, the inner area's first row/column
+constexpr int GRID_STEP = 20;                       // a tenth of the inner side
+constexpr int GRID_LINES = 10;
+constexpr int LINE_INSET = 3;                       // grid and axis lines stop this far from the edge
+constexpr int AXIS_OFFSET = BORDER + static_cast<int>(PLOT_HALF_WIDTH); // 102: the centre lines
+
+// Lines drawn as the window draws them: a current position, and a line to a
+// point that paints every pixel of the line except that point itself, so
+// that a polyline paints each of its corners once and leaves its last point
+// bare. Qt's aliased lines paint both ends (square cap) or leave out the end
+// further down or right (flat cap), whichever way the line was drawn; here a
+// line is drawn with both ends and its end pixel is clipped away. A vector
+// device gets the plain line: it has no pixels to leave out.
+class LinePen {
+public:
+    LinePen(QPainter& painter, const QPoint& topLeft)
+        : m_Painter(painter), m_TopLeft(topLeft),
+          m_Raster(painter.paintEngine() && painter.paintEngine()->type() == QPaintEngine::Raster)
+    {
+    }
+
+    void Select(const QColor& colour)
+    {
+        QPen pen(colour, 1);
+        pen.setCapStyle(Qt::SquareCap);
+        pen.setJoinStyle(Qt::MiterJoin);
+        m_Painter.setPen(pen);
+    }
+
+    // Points are offsets from the square's top-left corner.
+    void MoveTo(const QPoint& to) { m_At = to; }
+
+    void LineTo(const QPoint& to)
+    {
+        const QPoint from = m_At;
+        m_At = to;
+        if (from == to)
+            return; // a line of no length paints nothing
+        const QPoint a = m_TopLeft + from;
+        const QPoint b = m_TopLeft + to;
+        if (!m_Raster) {
+            m_Painter.drawLine(a, b);
+            return;
+        }
+        // The clip is in the painter's own units, like the line, so a
+        // translated painter keeps the end pixel out as well.
+        // Built from its corners: QRect::normalized would drop a row or
+        // column of a rectangle given the wrong way round.
+        const QRect span(QPoint(std::min(a.x(), b.x()), std::min(a.y(), b.y())),
+                         QPoint(std::max(a.x(), b.x()), std::max(a.y(), b.y())));
+        m_Painter.save();
+        m_Painter.setClipRegion(QRegion(span) - QRegion(QRect(b, QSize(1, 1))), Qt::IntersectClip);
+        m_Painter.drawLine(a, b);
+        m_Painter.restore();
+    }
+
+private:
+    QPainter& m_Painter;
+    QPoint m_TopLeft;
+    bool m_Raster;
+    QPoint m_At;
+};
+
+// The window's rule for a plot coordinate across the axis: the nearest whole
+// unit, halves away from zero.
+double RoundAcross(double units)
+{
+    return units < 0 ? std::ceil(units - 0.5) : std::floor(units + 0.5);
+}
+
+// Along the axis the window takes the integer part of the value plus a half:
+// halves go up, but a point less than half a unit behind the detector still
+// lands on the detector's row.
+double RoundForward(double units)
+{
+    return std::trunc(units + 0.5);
+}
+
+// The inner area the outline is kept to, with the left and top edges in it
+// and the right and bottom edges out of it, in offsets from the square's
+// corner. Tested in doubles, so a point far outside (or not a number) is
+// simply outside, never an overflowed integer.
+bool InInnerArea(double x, double y)
+{
+    const double first = BORDER;
+    const double end = BORDER + PLOT_SIZE;
+    return x >= first && x < end && y >= first && y < end;
+}
+
+void DrawOutline(LinePen& pen, const CalcRecord& record)
+{
+    const size_t count = std::min({static_cast<size_t>(std::max(record.m_ZoneCount, 0)),
+                                   record.m_ZoneLateral.size(), record.m_ZoneForward.size()});
+    const double detectorX = AXIS_OFFSET;
+    const double detectorY = BORDER + PLOT_SIZE; // the inner area's bottom edge, outside it
+    bool previousInside = false;                 // the window starts from (0, 0), outside
+    for (size_t i = 0; i < count; ++i) {
+        const double x = detectorX + RoundAcross(record.m_PlotScale * record.m_ZoneLateral[i]);
+        const double y = detectorY - RoundForward(record.m_PlotScale * record.m_ZoneForward[i]);
+        const bool inside = InInnerArea(x, y);
+        if (inside) {
+            const QPoint point(static_cast<int>(x), static_cast<int>(y));
+            if (previousInside)
+                pen.LineTo(point);
+            else
+                pen.MoveTo(point);
+        }
+        previousInside = inside;
+    }
+}
+
+// A sunken frame two pixels wide just inside `rect`: the outer ring dark at
+// the top and left and light at the bottom and right, the inner ring darker
+// and lighter still, the corners at the bottom left and top right going to
+// the light side, as the window's own sunken frames look.
+void DrawSunkenBorder(QPainter& painter, const QRect& rect, const QPalette& palette)
+{
+    const auto ring = [&painter](const QRect& r, const QColor& topLeft, const QColor& bottomRight) {
+        painter.fillRect(QRect(r.left(), r.top(), r.width() - 1, 1), topLeft);
+        painter.fillRect(QRect(r.left(), r.top(), 1, r.height() - 1), topLeft);
+        painter.fillRect(QRect(r.left(), r.bottom(), r.width(), 1), bottomRight);
+        painter.fillRect(QRect(r.right(), r.top(), 1, r.height()), bottomRight);
+    };
+    ring(rect, palette.color(QPalette::Dark), palette.color(QPalette::Light));
+    ring(rect.adjusted(1, 1, -1, -1), palette.color(QPalette::Shadow), palette.color(QPalette::Midlight));
+}
+
+// Report layout, in report units.
+constexpr int REPORT_MARGIN = 10;
+constexpr int REPORT_LINE = 14;     // height of a line of text
+constexpr int REPORT_FONT_PIXELS = 11;
+
+} // namespace
+
+void PaintZonePlot(QPainter& painter, const CalcRecord& record, const QPoint& topLeft,
+                   const QPalette& palette)
+{
+    const int side = ZONE_PLOT_RECT.width();
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    painter.fillRect(QRect(topLeft, QSize(side, side)), BACKGROUND);
+
+    LinePen pen(painter, topLeft);
+    pen.Select(GRID);
+    // Measured as the window measures its rectangles: the right and bottom
+    // edges lie just outside the square.
+    const int bottom = side;
+    const int right = side;
+    for (int i = 0; i < GRID_LINES; ++i) {
+        const int k = GRID_FIRST + i * GRID_STEP;
+        pen.MoveTo(QPoint(k, bottom - LINE_INSET));
+        pen.LineTo(QPoint(k, LINE_INSET));
+    }
+    for (int i = 0; i < GRID_LINES; ++i) {
+        const int k = GRID_FIRST + i * GRID_STEP;
+        pen.MoveTo(QPoint(LINE_INSET, k));
+        pen.LineTo(QPoint(right - LINE_INSET, k));
+    }
+
+    // The horizontal centre line half the side in front of the detector,
+    // then the detector's axis.
+    pen.Select(AXIS);
+    pen.MoveTo(QPoint(LINE_INSET, AXIS_OFFSET));
+    pen.LineTo(QPoint(right - LINE_INSET, AXIS_OFFSET));
+    pen.MoveTo(QPoint(AXIS_OFFSET, bottom - LINE_INSET));
+    pen.LineTo(QPoint(AXIS_OFFSET, LINE_INSET));
+
+    if (record.m_ZoneValid) {
+        pen.Select(OUTLINE);
+        DrawOutline(pen, record);
+    }
+
+    DrawSunkenBorder(painter, QRect(topLeft, QSize(side, side)), palette);
+    painter.restore();
+}
+
+QSize ZoneReportSize()
+{
+    const int side = ZONE_PLOT_RECT.width();
+    return QSize(2 * REPORT_MARGIN + side, 2 * REPORT_MARGIN + side + 3 * REPORT_LINE);
+}
+
+void PaintZoneReport(QPainter& painter, const CalcRecord& record, const QPalette& palette)
+{
+    const QSize size = ZoneReportSize();
+    const int side = ZONE_PLOT_RECT.width();
+    const QPoint plotAt(REPORT_MARGIN, REPORT_MARGIN + REPORT_LINE);
+
+    painter.save();
+    painter.fillRect(QRect(QPoint(0, 0), size), Qt::white);
+
+    const bool raster = painter.paintEngine() && painter.paintEngine()->type() == QPaintEngine::Raster;
+    if (raster) {
+        // One unit to a pixel first, then magnified pixel for pixel.
+        QImage plot(side, side, QImage::Format_RGB32);
+        {
+            QPainter plotPainter(&plot);
+            PaintZonePlot(plotPainter, record, QPoint(0, 0), palette);
+        }
+        painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
+        painter.drawImage(QRect(plotAt, QSize(side, side)), plot);
+    } else {
+        PaintZonePlot(painter, record, plotAt, palette);
+    }
+
+    QFont font = painter.font();
+    font.setPixelSize(REPORT_FONT_PIXELS);
+    painter.setFont(font);
+    painter.setPen(Qt::black);
+    painter.setRenderHint(QPainter::TextAntialiasing, true);
+    const int textWidth = side;
+    const auto line = [&](int y, const std::string& text, Qt::Alignment alignment) {
+        painter.drawText(QRect(REPORT_MARGIN, y, textWidth, REPORT_LINE), alignment | Qt::AlignVCenter,
+                         QString::fromStdString(text));
+    };
+    line(REPORT_MARGIN, record.m_ZoneText, Qt::AlignLeft);
+    const int below = plotAt.y() + side + REPORT_MARGIN / 2;
+    line(below, record.m_DmaxText, Qt::AlignLeft);
+    line(below + REPORT_LINE, record.m_VolText, Qt::AlignLeft);
+    const QString height = QString::fromStdString(record.m_HeightText).trimmed();
+    if (!height.isEmpty())
+        line(below, "Height = " + height.toStdString(), Qt::AlignRight);
+    painter.restore();
+}
+
+bool SaveZoneReport(const QString& path, const CalcRecord& record, const QPalette& palette)
+{
+    const QSize size = ZoneReportSize();
+    const QSize pixels = size * REPORT_MAGNIFICATION;
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    if (path.endsWith(".svg", Qt::CaseInsensitive)) {
+        QSvgGenerator svg;
+        svg.setOutputDevice(&buffer);
+        svg.setSize(pixels);
+        svg.setViewBox(QRect(QPoint(0, 0), size));
+        svg.setTitle("Zone of reception");
+        QPainter painter;
+        if (!painter.begin(&svg))
+            return false;
+        PaintZoneReport(painter, record, palette);
+        painter.end();
+    } else {
+        QImage image(pixels, QImage::Format_RGB32);
+        {
+            QPainter painter(&image);
+            painter.scale(REPORT_MAGNIFICATION, REPORT_MAGNIFICATION);
+            PaintZoneReport(painter, record, palette);
+        }
+        if (!image.save(&buffer, "PNG"))
+            return false;
+    }
+    buffer.close();
+
+    // Written in full under another name and then renamed, so a failure
+    // leaves any earlier file of that name as it was.
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    if (file.write(bytes) != bytes.size())
+        return false;
+    return file.commit();
+}
