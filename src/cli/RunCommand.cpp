@@ -60,6 +60,14 @@ public:
         else
             WriteMessageLine(text);
     }
+    void ShowAt(const std::string& text, const MessageLocation& location) override
+    {
+        ++m_Shown;
+        if (m_Previous)
+            m_Previous->ShowAt(text, location);
+        else
+            WriteMessageLine(text, location);
+    }
     bool AskYesNo(const std::string& /*text*/) override { return m_UseDetector; }
 
     int m_Shown = 0;

@@ -28,6 +28,11 @@ public:
         WriteMessageLine(text);
         ++m_Count;
     }
+    void ShowAt(const std::string& text, const MessageLocation& location) override
+    {
+        WriteMessageLine(text, location);
+        ++m_Count;
+    }
     bool AskYesNo(const std::string& text) override
     {
         Show(text);

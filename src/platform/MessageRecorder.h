@@ -16,7 +16,12 @@ public:
     MessageRecorder(const MessageRecorder&) = delete;
     MessageRecorder& operator=(const MessageRecorder&) = delete;
 
-    void Show(const std::string& text) override { m_Shown.push_back(text); }
+    void Show(const std::string& text) override { ShowAt(text, MessageLocation()); }
+    void ShowAt(const std::string& text, const MessageLocation& location) override
+    {
+        m_Shown.push_back(text);
+        m_Locations.push_back(location);
+    }
 
     // Answers with the next queued answer, or No when none is queued.
     bool AskYesNo(const std::string& text) override
@@ -29,7 +34,15 @@ public:
         return answer;
     }
 
+    // Clears what was shown, texts and locations alike.
+    void ClearShown()
+    {
+        m_Shown.clear();
+        m_Locations.clear();
+    }
+
     std::vector<std::string> m_Shown;
+    std::vector<MessageLocation> m_Locations; // one per m_Shown entry; empty when none was given
     std::vector<std::string> m_Asked;
     std::deque<bool> m_Answers;
 

@@ -1,12 +1,17 @@
 #include "platform/Messages.h"
 
 #include <cstdio>
+#include <vector>
 
 namespace {
 
 class StderrHandler final : public MessageHandler {
 public:
     void Show(const std::string& text) override { WriteMessageLine(text); }
+    void ShowAt(const std::string& text, const MessageLocation& location) override
+    {
+        WriteMessageLine(text, location);
+    }
     // Nobody is there to answer, so the cautious answer is given.
     bool AskYesNo(const std::string& text) override
     {
@@ -18,9 +23,30 @@ public:
 StderrHandler g_default;
 MessageHandler* g_handler = &g_default;
 
+// Period, reason and survey, those that are set, in that order.
+std::vector<std::string> DetailParts(const MessageLocation& location)
+{
+    std::vector<std::string> parts;
+    if (!location.m_Period.empty())
+        parts.push_back("period " + location.m_Period);
+    if (!location.m_Reason.empty())
+        parts.push_back(location.m_Reason);
+    if (!location.m_Survey.empty() && location.m_Survey != location.m_File)
+        parts.push_back("survey " + location.m_Survey);
+    return parts;
+}
+
 } // namespace
 
 void ShowMessage(const std::string& text) { g_handler->Show(text); }
+
+void ShowMessage(const std::string& text, const MessageLocation& location)
+{
+    if (location.IsEmpty())
+        g_handler->Show(text);
+    else
+        g_handler->ShowAt(text, location);
+}
 
 bool AskYesNo(const std::string& text) { return g_handler->AskYesNo(text); }
 
@@ -35,4 +61,40 @@ void WriteMessageLine(const std::string& text)
 {
     std::fprintf(stderr, "trelvane: %s\n", text.c_str());
     std::fflush(stderr);
+}
+
+void WriteMessageLine(const std::string& text, const MessageLocation& location)
+{
+    WriteMessageLine(LocatedText(text, location));
+}
+
+std::string LocatedText(const std::string& text, const MessageLocation& location)
+{
+    std::string line;
+    if (!location.m_File.empty()) {
+        line = location.m_File;
+        if (location.m_Line > 0)
+            line += ":" + std::to_string(location.m_Line);
+        line += ": ";
+    }
+    line += text;
+    const std::vector<std::string> parts = DetailParts(location);
+    for (std::size_t i = 0; i < parts.size(); ++i)
+        line += (i == 0 ? " (" : "; ") + parts[i];
+    if (!parts.empty())
+        line += ")";
+    return line;
+}
+
+std::string LocationLines(const MessageLocation& location)
+{
+    std::string lines;
+    if (!location.m_File.empty()) {
+        lines = location.m_File;
+        if (location.m_Line > 0)
+            lines += ", line " + std::to_string(location.m_Line);
+    }
+    for (const std::string& part : DetailParts(location))
+        lines += (lines.empty() ? "" : "\n") + part;
+    return lines;
 }

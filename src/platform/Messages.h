@@ -2,6 +2,34 @@
 
 #include <string>
 
+// Where a message applies: shown beside its text, never inside it, so the
+// texts stay exactly as the users and their notes know them. Every part is
+// optional; an empty location is no location at all.
+struct MessageLocation {
+    // The file the message is about, as the user named it or as it was
+    // found in the definitions folder; empty when it is about no file.
+    std::string m_File;
+    // Its line, 1 for the first (blank and comment lines count); 0 when the
+    // message is about the file as a whole.
+    long long m_Line = 0;
+    // The survey period a batch-run message is about, as PeriodText in
+    // survey/SurveyLocation.h writes it; empty when none.
+    std::string m_Period;
+    // Why that period could not be computed ("humidity 101 % is outside 0
+    // to 100 %"); empty when the text says all.
+    std::string m_Reason;
+    // The activity file the message belongs to, set when several surveys
+    // run together; empty otherwise.
+    std::string m_Survey;
+
+    bool IsEmpty() const
+    {
+        return m_File.empty() && m_Line == 0 && m_Period.empty() && m_Reason.empty() &&
+               m_Survey.empty();
+    }
+    bool operator==(const MessageLocation&) const = default;
+};
+
 // What the host shows to the user. The core reports every failure through
 // ShowMessage (an OK box in the desktop program) and asks its one question
 // through AskYesNo; the part that finds a failure is the one that shows it.
@@ -12,9 +40,20 @@ public:
     virtual ~MessageHandler() = default;
     virtual void Show(const std::string& text) = 0;
     virtual bool AskYesNo(const std::string& text) = 0;
+    // A message with the place it is about. The default drops the location
+    // and shows the text alone, so a handler written before locations
+    // existed keeps working unchanged; handlers that can show the place
+    // override this.
+    virtual void ShowAt(const std::string& text, const MessageLocation& location)
+    {
+        static_cast<void>(location);
+        Show(text);
+    }
 };
 
 void ShowMessage(const std::string& text);
+// As above, with where it applies; an empty location shows the text alone.
+void ShowMessage(const std::string& text, const MessageLocation& location);
 bool AskYesNo(const std::string& text);
 
 // Installs handler (nullptr: the default) and returns the one it replaces.
@@ -22,5 +61,19 @@ bool AskYesNo(const std::string& text);
 MessageHandler* SetMessageHandler(MessageHandler* handler);
 
 // Writes "trelvane: <text>" and a line end to stderr at once, as every
-// handler without a window shows a message.
+// handler without a window shows a message; with a location, in the GNU
+// form of LocatedText.
 void WriteMessageLine(const std::string& text);
+void WriteMessageLine(const std::string& text, const MessageLocation& location);
+
+// The text with its location on one line, in the GNU form that editors and
+// scripts read:
+//     FILE:LINE: TEXT (period P; REASON; survey S)
+// "FILE: " alone when there is no line, nothing before TEXT when there is no
+// file; the parenthesis holds whichever of period, reason and survey are
+// set, and the survey only when it is not FILE itself.
+std::string LocatedText(const std::string& text, const MessageLocation& location);
+
+// The location alone, one part a line ("FILE, line N", "period P", the
+// reason, "survey S"), for a window's detail text; empty for no location.
+std::string LocationLines(const MessageLocation& location);

@@ -63,3 +63,76 @@ TEST(CNumeric, IgnoresTheUserLocale)
     EXPECT_EQ(end, text + 4);
     std::setlocale(LC_ALL, saved.c_str());
 }
+
+MessageLocation Where(const std::string& file, long long line = 0, const std::string& period = "",
+                      const std::string& reason = "", const std::string& survey = "")
+{
+    MessageLocation location;
+    location.m_File = file;
+    location.m_Line = line;
+    location.m_Period = period;
+    location.m_Reason = reason;
+    location.m_Survey = survey;
+    return location;
+}
+
+// The location goes beside the text in the GNU form, and only the parts
+// that are set appear; the text itself is never changed.
+TEST(Messages, LocatedLines)
+{
+    struct Case {
+        const char* name;
+        MessageLocation location;
+        const char* line;
+        const char* lines;
+    };
+    const Case cases[] = {
+        {"none", Where(""), "Invalid data line", ""},
+        {"file and line", Where("site_weather.txt", 7), "site_weather.txt:7: Invalid data line",
+         "site_weather.txt, line 7"},
+        {"file alone", Where("defs/pip_batcall.txt"), "defs/pip_batcall.txt: Invalid data line",
+         "defs/pip_batcall.txt"},
+        {"period and reason",
+         Where("site_activity.txt", 12, "2023/06/14 21:30 to 22:00", "humidity 101 % is outside 0 to 100 %"),
+         "site_activity.txt:12: Invalid data line (period 2023/06/14 21:30 to 22:00; humidity 101 % "
+         "is outside 0 to 100 %)",
+         "site_activity.txt, line 12\nperiod 2023/06/14 21:30 to 22:00\nhumidity 101 % is outside 0 "
+         "to 100 %"},
+        {"survey of another file", Where("defs/pip_batcall.txt", 2, "", "", "b/site_activity.txt"),
+         "defs/pip_batcall.txt:2: Invalid data line (survey b/site_activity.txt)",
+         "defs/pip_batcall.txt, line 2\nsurvey b/site_activity.txt"},
+        {"survey of the file itself", Where("b/site_activity.txt", 3, "", "", "b/site_activity.txt"),
+         "b/site_activity.txt:3: Invalid data line", "b/site_activity.txt, line 3"},
+        {"survey alone", Where("", 0, "", "", "b/site_activity.txt"),
+         "Invalid data line (survey b/site_activity.txt)", "survey b/site_activity.txt"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(LocatedText("Invalid data line", c.location), c.line);
+        EXPECT_EQ(LocationLines(c.location), c.lines);
+        testing::internal::CaptureStderr();
+        ShowMessage("Invalid data line", c.location);
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), std::string("trelvane: ") + c.line + "\n");
+    }
+}
+
+// A handler that knows only Show(text) still gets every located message, as
+// its text alone.
+TEST(Messages, HandlerWithoutLocationsShowsTheText)
+{
+    struct TextOnly final : MessageHandler {
+        void Show(const std::string& text) override { shown.push_back(text); }
+        bool AskYesNo(const std::string&) override { return false; }
+        std::vector<std::string> shown;
+    } handler;
+    MessageHandler* previous = SetMessageHandler(&handler);
+    ShowMessage("Cannot parse data", Where("w.txt", 4));
+    ShowMessage("Cannot open Weather File");
+    SetMessageHandler(previous);
+    EXPECT_EQ(handler.shown, (std::vector<std::string>{"Cannot parse data", "Cannot open Weather File"}));
+
+    MessageRecorder recorder;
+    ShowMessage("Cannot parse data", Where("w.txt", 4));
+    ShowMessage("Cannot open Weather File");
+    EXPECT_EQ(recorder.m_Locations, (std::vector<MessageLocation>{Where("w.txt", 4), Where("")}));
+}
