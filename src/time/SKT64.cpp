@@ -131,26 +131,58 @@ int32_t DigitsValue(const std::string& text, size_t first, size_t count)
     return value;
 }
 
+// Days in a month of the Gregorian calendar, which every date Parse reads
+// (year 1900 on) belongs to.
+int32_t DaysInMonth(int32_t year, int32_t month)
+{
+    static const int32_t DAYS[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+    return month == 2 && leap ? 29 : DAYS[month - 1];
+}
+
+// What the tokens of one parsed text said about the time of day: 24:00 is
+// the end of a day only when nothing follows it.
+struct ParsedParts {
+    bool m_EndOfDay = false;    // an hour of 24 was read
+    bool m_BelowMinute = false; // a second or microsecond other than 0 was read
+};
+
 // The microseconds one token of a parsed text stands for; false when the
-// token cannot be read.
-bool TokenValue(const std::string& token, int64_t& value)
+// token cannot be read. A date or time that does not exist (31 April,
+// 29 February 2023, 22:60, 25:00, a 60th second) is refused rather than
+// carried into the next day or hour: in a survey file it is a typing
+// mistake, and carried on it would date the readings or periods wrongly.
+bool TokenValue(const std::string& token, int64_t& value, ParsedParts& parts)
 {
     switch (token.size()) {
-    case 2:
-        value = DigitsValue(token, 0, 2) * SKT64::MICROSECONDS_PER_SECOND;
+    case 2: {
+        const int32_t second = DigitsValue(token, 0, 2);
+        if (second >= 60)
+            return false;
+        parts.m_BelowMinute = parts.m_BelowMinute || second != 0;
+        value = second * SKT64::MICROSECONDS_PER_SECOND;
         return true;
-    case 4:
-        value = DigitsValue(token, 0, 2) * SKT64::MICROSECONDS_PER_HOUR +
-                DigitsValue(token, 2, 2) * SKT64::MICROSECONDS_PER_MINUTE;
+    }
+    case 4: {
+        const int32_t hour = DigitsValue(token, 0, 2);
+        const int32_t minute = DigitsValue(token, 2, 2);
+        if (minute >= 60 || hour > 24 || (hour == 24 && minute != 0))
+            return false;
+        parts.m_EndOfDay = parts.m_EndOfDay || hour == 24;
+        value = hour * SKT64::MICROSECONDS_PER_HOUR + minute * SKT64::MICROSECONDS_PER_MINUTE;
         return true;
-    case 6:
-        value = DigitsValue(token, 0, 6);
+    }
+    case 6: {
+        const int32_t microsecond = DigitsValue(token, 0, 6);
+        parts.m_BelowMinute = parts.m_BelowMinute || microsecond != 0;
+        value = microsecond;
         return true;
+    }
     case 8: {
         const int32_t year = DigitsValue(token, 0, 4);
         const int32_t month = DigitsValue(token, 4, 2);
         const int32_t day = DigitsValue(token, 6, 2);
-        if (year < 1900 || month < 1 || month > 12 || day < 1 || day > 31)
+        if (year < 1900 || month < 1 || month > 12 || day < 1 || day > DaysInMonth(year, month))
             return false;
         SKT64 date;
         date.SetDate(year, month, day);
@@ -352,13 +384,19 @@ void SKT64::FloorToDay()
 
 SKT64& SKT64::Parse(const std::string& text)
 {
+    TryParse(text);
+    return *this;
+}
+
+bool SKT64::TryParse(const std::string& text)
+{
     m_Value = 0;
     std::string copy = text;
 
     // "YYYY/MM/DD" loses its two slashes: a date is one 8-digit token.
     if (copy.find('/') != std::string::npos) {
         if (!IsSlashDate(copy))
-            return *this;
+            return false;
         std::erase(copy, '/');
     }
     // "hh:mm" becomes one 4-digit token; a second colon starts the seconds.
@@ -367,23 +405,26 @@ SKT64& SKT64::Parse(const std::string& text)
         copy.erase(colon, 1);
     std::replace(copy.begin(), copy.end(), ':', ' ');
     if (copy.find_first_not_of(PARSE_CHARACTERS) != std::string::npos)
-        return *this;
+        return false;
 
     int64_t sum = 0;
     size_t start = 0;
+    ParsedParts parts;
     for (;;) {
         const size_t separator = copy.find_first_of(PARSE_SEPARATORS, start);
         const size_t end = separator == std::string::npos ? copy.size() : separator;
         int64_t value = 0;
-        if (!TokenValue(copy.substr(start, end - start), value) ||
+        if (!TokenValue(copy.substr(start, end - start), value, parts) ||
             !AddFits(sum, value, sum))
-            return *this;
+            return false;
         if (separator == std::string::npos)
             break;
         start = separator + 1;
     }
+    if (parts.m_EndOfDay && parts.m_BelowMinute)
+        return false; // 24:00:30 lies in no day
     m_Value = sum;
-    return *this;
+    return true;
 }
 
 std::string SKT64::Format(const std::string& pattern) const

@@ -95,9 +95,14 @@ public:
     // Reads a date "YYYY/MM/DD", a time "hh:mm", "hh:mm:ss", "hh:mm:ss.uuuuuu",
     // or a date and a time separated by one space. Tokens count by their length
     // alone (2 seconds, 4 hhmm, 6 microseconds, 8 YYYYMMDD with year >= 1900)
-    // and are summed. Any text it cannot read, or whose sum does not fit,
-    // gives 0.
+    // and are summed. Each must exist: a day of its month in the Gregorian
+    // calendar, minutes and seconds below 60, hours up to 23, and 24:00
+    // exactly as the end of a day. Any text it cannot read, or whose sum
+    // does not fit, gives 0.
     SKT64& Parse(const std::string& text);
+    // As Parse, and tells a text it rejects (false, value 0) from one that
+    // stands for 0 itself, 1970-01-01 00:00 (true).
+    bool TryParse(const std::string& text);
     // Writes the value through a pattern of letter runs: Y year, M month,
     // D day, W weekday, h hour, m minute, s second, d fraction of a second.
     // Other characters are copied.

@@ -15,6 +15,7 @@ namespace {
 constexpr int64_t SECOND = SKT64::MICROSECONDS_PER_SECOND;
 constexpr int64_t MINUTE = SKT64::MICROSECONDS_PER_MINUTE;
 constexpr int64_t HOUR = SKT64::MICROSECONDS_PER_HOUR;
+constexpr int64_t DAY = SKT64::MICROSECONDS_PER_DAY;
 
 std::string Repeated(const std::string& token, int times)
 {
@@ -40,12 +41,30 @@ TEST(SKT64Text, Parse)
         {"21:30:15", 21 * HOUR + 30 * MINUTE + 15 * SECOND},
         {"2012/06/01 21:30:15.250000", june1 + 21 * HOUR + 30 * MINUTE + 15 * SECOND + 250000},
         {"1900/01/01", DateValue(1900, 1, 1)},
-        {"2012/02/31", DateValue(2012, 3, 2)},
-        // Tokens count by length alone, in any order, and are not range-checked.
+        // Tokens count by length alone, in any order.
         {"21:30 2012/06/01", june1 + 21 * HOUR + 30 * MINUTE},
-        {"25:70", 25 * HOUR + 70 * MINUTE},
         {"21.30", 51 * SECOND},
         {"00:00", 0},
+        {"1970/01/01 00:00", 0},
+        // Every part must exist; 24:00 exactly is the end of the day.
+        {"2012/02/29", DateValue(2012, 2, 29)},
+        {"2000/02/29", DateValue(2000, 2, 29)},
+        {"2023/04/30 23:59:59.999999", DateValue(2023, 4, 30) + DAY - 1},
+        {"2023/06/14 24:00", DateValue(2023, 6, 15)},
+        {"24:00:00.000000", DAY},
+        {"2012/02/31", 0},
+        {"2023/02/29", 0},
+        {"1900/02/29", 0},
+        {"2023/04/31", 0},
+        {"2023/06/00", 0},
+        {"22:60", 0},
+        {"25:00", 0},
+        {"25:70", 0},
+        {"24:01", 0},
+        {"24:00:30", 0},
+        {"24:00:00.000001", 0},
+        {"21:30:60", 0},
+        {"2023/06/14 99:00", 0},
         // Rejected.
         {"9:30", 0},
         {"2012-06-01", 0},
@@ -83,6 +102,9 @@ TEST(SKT64Text, Parse)
         SKT64& returned = t.Parse(c.text);
         EXPECT_EQ(&returned, &t);
         EXPECT_EQ(t.m_Value, c.expected) << '"' << c.text << '"';
+        // TryParse tells a rejected text from one that stands for 0.
+        const bool zero = c.text == "00:00" || c.text == "1970/01/01 00:00";
+        EXPECT_EQ(SKT64(42).TryParse(c.text), c.expected != 0 || zero) << '"' << c.text << '"';
     }
 }
 
