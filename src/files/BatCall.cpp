@@ -20,9 +20,9 @@ BatCall::BatCall() = default;
 
 BatCall::~BatCall() = default;
 
-bool BatCall::Fail(const std::string& message)
+bool BatCall::Fail(const std::string& message, long long line)
 {
-    ShowMessage(message);
+    ShowMessage(message, MessageLocation(m_Path, line));
     m_Name.clear();
     m_Stamp = FileStamp();
     Close();
@@ -64,37 +64,40 @@ bool BatCall::Load(const std::string& folder, const std::string& name)
             // "amplitude =" alone has no item 1: treated as a missing number.
             const bool numeric = m_ItemCount > 1 && m_Types[1] == ITEM_NUMBER;
             const double value = numeric ? m_Numbers[1] : 0.0;
+            // A decimal comma leaves a second number: refused with the
+            // value's message, as a value out of range is.
+            const bool lone = IsLoneNumber(1);
             if (key == "amplitude") {
                 if (!numeric)
-                    return Fail("Non-numeric value in amplitude assignment");
-                if (!(value >= AMPLITUDE_MIN && value <= AMPLITUDE_MAX))
-                    return Fail("Invalid amplitude value");
+                    return Fail("Non-numeric value in amplitude assignment", m_LineNumber);
+                if (!lone || !(value >= AMPLITUDE_MIN && value <= AMPLITUDE_MAX))
+                    return Fail("Invalid amplitude value", m_LineNumber);
                 amplitude = value;
                 m_HasAmplitude = true;
             } else if (key == "frequency") {
                 if (!numeric)
-                    return Fail(MSG_NON_NUMERIC_FREQUENCY);
-                if (!(value >= FREQUENCY_MIN && value < FREQUENCY_END))
-                    return Fail(MSG_INVALID_FREQUENCY);
+                    return Fail(MSG_NON_NUMERIC_FREQUENCY, m_LineNumber);
+                if (!lone || !(value >= FREQUENCY_MIN && value < FREQUENCY_END))
+                    return Fail(MSG_INVALID_FREQUENCY, m_LineNumber);
                 frequency = value;
                 m_HasFrequency = true;
             } else {
-                return Fail(MSG_ILLEGAL_ASSIGNMENT);
+                return Fail(MSG_ILLEGAL_ASSIGNMENT, m_LineNumber);
             }
             break;
         }
         case LINE_COMMAND:
-            return Fail(MSG_ILLEGAL_COMMAND);
+            return Fail(MSG_ILLEGAL_COMMAND, m_LineNumber);
         case LINE_FIELDNAMES:
-            return Fail(MSG_ILLEGAL_FIELD_NAMES);
+            return Fail(MSG_ILLEGAL_FIELD_NAMES, m_LineNumber);
         case LINE_DATA:
-            return Fail(MSG_ILLEGAL_DATA);
+            return Fail(MSG_ILLEGAL_DATA, m_LineNumber);
         default:
             break; // a line of separators only
         }
     }
     if (m_SyntaxError)
-        return Fail(SyntaxErrorMessage(FILE_KIND, m_LineNumber));
+        return Fail(SyntaxErrorMessage(FILE_KIND, m_LineNumber), m_LineNumber);
     if (!m_HasAmplitude)
         return Fail("BatCall error - no Amplitude");
     if (!m_HasFrequency)

@@ -46,7 +46,9 @@ public:
     bool m_HasAmplitude = false;
 
 private:
-    bool Fail(const std::string& message);
+    // Shows the message, located at m_Path and line (0: the file as a
+    // whole), and forgets the definition.
+    bool Fail(const std::string& message, long long line = 0);
 
     FileStamp m_Stamp; // of m_Path when m_Name became current
 };

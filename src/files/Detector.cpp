@@ -88,8 +88,9 @@ bool Detector::Load(const std::string& folder, const std::string& name, double s
     double tableFrequency = 0.0; // kHz, of the direction table that follows
     bool skipRows = false;       // rows of a table not needed here
 
-    auto fail = [this](const std::string& message) {
-        ShowMessage(message);
+    // line: of the location, 0 for the file as a whole.
+    auto fail = [this](const std::string& message, long long line) {
+        ShowMessage(message, MessageLocation(m_Path, line));
         Close();
         m_Name.clear();
         m_Path.clear();
@@ -107,11 +108,18 @@ bool Detector::Load(const std::string& folder, const std::string& name, double s
     // exact row, or the straight line between the two rows around it. Null
     // when found, else the message to show (a rejected line is shown as a
     // syntax error instead).
-    auto lookUp = [this](double key, double& result, const TableMessages& messages) -> const char* {
+    // A table cut short by the end of the file is located at the file alone.
+    bool tableEnded = false;
+    auto lookUp = [this, &tableEnded](double key, double& result,
+                                      const TableMessages& messages) -> const char* {
         double x0 = NO_PREVIOUS_ROW;
         double y0 = 0.0;
         for (;;) {
-            if (!NextLine() || m_Kind != LINE_DATA)
+            if (!NextLine()) {
+                tableEnded = !m_SyntaxError;
+                return messages.m_Incomplete;
+            }
+            if (m_Kind != LINE_DATA)
                 return messages.m_Incomplete;
             if (m_ItemCount != 2)
                 return messages.m_WrongCount;
@@ -133,7 +141,7 @@ bool Detector::Load(const std::string& folder, const std::string& name, double s
     };
 
     if (!IsPlainDefinitionName(name) || !OpenRead(m_Path))
-        return fail("Cannot open Detector Definition File");
+        return fail("Cannot open Detector Definition File", 0);
 
     bool haveLine = NextLine();
     while (haveLine) {
@@ -145,27 +153,30 @@ bool Detector::Load(const std::string& folder, const std::string& name, double s
             // "diameter =" alone has no item 1: treated as a missing number.
             const bool numeric = m_ItemCount > 1 && m_Types[1] == ITEM_NUMBER;
             const double value = numeric ? m_Numbers[1] : 0.0;
+            // A decimal comma leaves a second number: refused with the
+            // value's message, as a value out of range is.
+            const bool lone = IsLoneNumber(1);
             if (key == "reference") {
                 if (!numeric)
-                    return fail("Non-numeric value in reference assignment");
-                if (!(value >= -REFERENCE_LIMIT && value <= REFERENCE_LIMIT))
-                    return fail("Invalid reference value");
+                    return fail("Non-numeric value in reference assignment", m_LineNumber);
+                if (!lone || !(value >= -REFERENCE_LIMIT && value <= REFERENCE_LIMIT))
+                    return fail("Invalid reference value", m_LineNumber);
                 reference = value;
             } else if (key == "diameter") {
                 if (!numeric)
-                    return fail("Non-numeric value in diameter assignment");
-                if (!(value > 0.0 && value <= DIAMETER_MAX))
-                    return fail("Invalid diameter value");
+                    return fail("Non-numeric value in diameter assignment", m_LineNumber);
+                if (!lone || !(value > 0.0 && value <= DIAMETER_MAX))
+                    return fail("Invalid diameter value", m_LineNumber);
                 diameter = value;
             } else if (key == "frequency") {
                 if (!numeric)
-                    return fail(MSG_NON_NUMERIC_FREQUENCY);
-                if (!(value >= FREQUENCY_MIN && value < FREQUENCY_LIMIT))
-                    return fail(MSG_INVALID_FREQUENCY);
+                    return fail(MSG_NON_NUMERIC_FREQUENCY, m_LineNumber);
+                if (!lone || !(value >= FREQUENCY_MIN && value < FREQUENCY_LIMIT))
+                    return fail(MSG_INVALID_FREQUENCY, m_LineNumber);
                 tableFrequency = value;
                 hasTableFrequency = true;
             } else {
-                return fail(MSG_ILLEGAL_ASSIGNMENT);
+                return fail(MSG_ILLEGAL_ASSIGNMENT, m_LineNumber);
             }
         } else if (m_Kind == LINE_COMMAND) {
             const std::string key = LowerCase(m_Texts[0]);
@@ -175,7 +186,8 @@ bool Detector::Load(const std::string& folder, const std::string& name, double s
                     isSensitivity ? lookUp(m_Setting, sensitivity, SENSITIVITY_TABLE)
                                   : lookUp(m_Frequency, response, FREQUENCY_TABLE);
                 if (error != nullptr)
-                    return fail(m_SyntaxError ? SyntaxErrorMessage(FILE_KIND, m_LineNumber) : error);
+                    return fail(m_SyntaxError ? SyntaxErrorMessage(FILE_KIND, m_LineNumber) : error,
+                                tableEnded ? 0 : m_LineNumber);
                 skipRows = true; // the rest of the table
             } else if (key == "direction") {
                 if (hasTableFrequency && tableFrequency == m_Frequency) {
@@ -191,9 +203,9 @@ bool Detector::Load(const std::string& folder, const std::string& name, double s
                             break;
                         }
                         if (m_ItemCount != 2)
-                            return fail("Wrong number of fields in Direction table");
+                            return fail("Wrong number of fields in Direction table", m_LineNumber);
                         if (m_Types[0] != ITEM_NUMBER || m_Types[1] != ITEM_NUMBER)
-                            return fail("Wrong data type in Direction table");
+                            return fail("Wrong data type in Direction table", m_LineNumber);
                         Append(m_DirectionAngles, m_Numbers[0]);
                         Append(m_DirectionValues, m_Numbers[1]);
                         ++m_DirectionCount;
@@ -202,18 +214,18 @@ bool Detector::Load(const std::string& folder, const std::string& name, double s
                 }
                 skipRows = true; // measured at another frequency
             } else {
-                return fail(MSG_ILLEGAL_COMMAND);
+                return fail(MSG_ILLEGAL_COMMAND, m_LineNumber);
             }
         } else if (m_Kind == LINE_FIELDNAMES) {
-            return fail(MSG_ILLEGAL_FIELD_NAMES);
+            return fail(MSG_ILLEGAL_FIELD_NAMES, m_LineNumber);
         } else if (m_Kind == LINE_DATA) {
             if (!skipRows)
-                return fail(MSG_ILLEGAL_DATA);
+                return fail(MSG_ILLEGAL_DATA, m_LineNumber);
         }
         haveLine = NextLine();
     }
     if (m_SyntaxError)
-        return fail(SyntaxErrorMessage(FILE_KIND, m_LineNumber));
+        return fail(SyntaxErrorMessage(FILE_KIND, m_LineNumber), m_LineNumber);
 
     Close();
     m_Diameter = diameter;

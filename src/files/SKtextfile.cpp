@@ -159,6 +159,26 @@ double SKtextfile::ShareRead() const
     return consumed >= m_FileSize ? 1.0 : static_cast<double>(consumed) / m_FileSize;
 }
 
+bool SKtextfile::Rewind()
+{
+    if (!m_ReadOpen)
+        return false;
+    if (std::fseek(m_File, 0, SEEK_SET) != 0) {
+        Close();
+        return false;
+    }
+    std::clearerr(m_File);
+    Reset();
+    m_SyntaxError = false;
+    m_LineNumber = 0;
+    m_BufferPos = 0;
+    m_BufferEnd = 0;
+    m_AtFileStart = true;
+    m_AtEof = false;
+    m_BytesFilled = 0;
+    return true;
+}
+
 bool SKtextfile::FillBuffer()
 {
     if (m_AtEof)
@@ -557,6 +577,14 @@ std::string SKtextfile::FormatNumber(double number) const
     const std::string exponentText =
         exponent != 0.0 ? FormatC("e%d", static_cast<int>(exponent)) : std::string();
     return FormatC("%5s%-5s", mantissaText.c_str(), exponentText.c_str());
+}
+
+bool SKtextfile::IsLoneNumber(int index) const
+{
+    const auto at = [this](int i) { return static_cast<std::size_t>(i); };
+    if (index < 0 || index >= m_ItemCount || m_Types[at(index)] != ITEM_NUMBER)
+        return false;
+    return index + 1 >= m_ItemCount || m_Types[at(index + 1)] != ITEM_NUMBER;
 }
 
 bool SKtextfile::IsName(const std::string& text)

@@ -58,6 +58,11 @@ public:
     // this object could not be completed on disk (the last buffered bytes
     // failed); the file is closed in every case.
     bool Close();
+    // Back to the start of the file open for reading, as just after
+    // OpenRead, so a reader can check a whole file before it uses any of
+    // it. False, with the file closed, when the file cannot be read again
+    // from its start.
+    bool Rewind();
     // One physical line without its line end; false at the end of the file
     // or when not open for reading. A read failure closes the file. Each line
     // read is counted in m_LineNumber.
@@ -89,6 +94,11 @@ public:
     // digits, < 0 the engineering form (mantissa in 5 columns, exponent a
     // multiple of 3 left-aligned in 5: " 12.3e-3  ").
     std::string FormatNumber(double number) const;
+    // True when item `index` of the current line is a number that another
+    // number does not follow directly. The comma separates items, so a value
+    // typed with a decimal comma ("12,7") reads as two numbers, and the first
+    // alone would be a wrong value; a text after it ("250 m") is a note.
+    bool IsLoneNumber(int index) const;
     // May the text stand unquoted as an assignment name or a command?
     static bool IsName(const std::string& text);
     static bool IsQuoted(const std::string& text);

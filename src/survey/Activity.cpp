@@ -33,6 +33,11 @@ SKT64 OneDay()
 
 } // namespace
 
+MessageLocation Activity::LineLocation() const
+{
+    return MessageLocation(m_Path, m_LineNumber);
+}
+
 bool Activity::ItemIs(int index, int type) const
 {
     return index < m_ItemCount && m_Types[static_cast<std::size_t>(index)] == type;
@@ -79,7 +84,8 @@ const char* Activity::ReadSetting()
         if (!ItemIs(1, ITEM_NUMBER))
             return "Non-numeric value in elevation assignment";
         m_Elevation = m_Numbers[1];
-        if (m_Elevation < ELEVATION_MIN || m_Elevation > ELEVATION_MAX)
+        // "1,200" is two numbers, not 1200 m (nor 1 m).
+        if (!IsLoneNumber(1) || m_Elevation < ELEVATION_MIN || m_Elevation > ELEVATION_MAX)
             return "Invalid elevation value";
         return nullptr;
     }
@@ -131,7 +137,7 @@ bool Activity::Open(const std::string& folder, const std::string& name)
     m_PrevStart = 0;
     m_Elevation = -100000;
     if (!OpenRead(m_Path)) {
-        ShowMessage("Cannot open Activity File");
+        ShowMessage("Cannot open Activity File", MessageLocation(m_Path));
         return false;
     }
 
@@ -139,12 +145,13 @@ bool Activity::Open(const std::string& folder, const std::string& name)
     while (!problem) {
         if (!NextLine()) {
             if (m_SyntaxError) {
-                ShowMessage(SyntaxErrorMessage(FILE_KIND, m_LineNumber));
+                ShowMessage(SyntaxErrorMessage(FILE_KIND, m_LineNumber), LineLocation());
                 Close();
                 return false;
             }
-            problem = MSG_NO_DATA;
-            break;
+            ShowMessage(MSG_NO_DATA, MessageLocation(m_Path));
+            Close();
+            return false;
         }
         switch (m_Kind) {
         case LINE_ASSIGNMENT:
@@ -176,7 +183,7 @@ bool Activity::Open(const std::string& folder, const std::string& name)
             break;
         }
     }
-    ShowMessage(problem);
+    ShowMessage(problem, LineLocation());
     Close();
     return false;
 }
@@ -221,7 +228,7 @@ int Activity::Next()
             return RECORD_DATA;
         }
     }
-    ShowMessage(problem);
+    ShowMessage(problem, LineLocation());
     Close();
     return RECORD_END;
 }

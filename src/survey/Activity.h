@@ -1,6 +1,7 @@
 #pragma once
 
 #include "files/SKtextfile.h"
+#include "platform/Messages.h"
 #include "time/SKT64.h"
 
 #include <string>
@@ -30,9 +31,14 @@ public:
     ~Activity() override = default;
 
     // Opens folder + name + "_activity.txt", reads the settings and loads the
-    // first period. False after a message; the file is then closed, and the
-    // settings read so far must not be used.
+    // first period. False after a message (located at the file, and at the
+    // line it is about); the file is then closed, and the settings read so
+    // far must not be used.
     bool Open(const std::string& folder, const std::string& name);
+
+    // The file and the line read last: after Open or a RECORD_DATA from
+    // Next, the line of the current period.
+    MessageLocation LineLocation() const;
 
     // Reads on to the next period or date: RECORD_DATA, RECORD_DATE, or
     // RECORD_END at the end of the file or after a message (file closed).

@@ -70,6 +70,12 @@ const LoadCase LOAD_CASES[] = {
     {"frequency = 40\nfrequency = 2000\namplitude = 90\n", "Invalid frequency value", 0, 0},
     {"frequency = 40\namplitude = 500.000001\n", "Invalid amplitude value", 0, 0},
     {"frequency = 40\namplitude = -501\n", "Invalid amplitude value", 0, 0},
+    // A decimal comma splits the value into two numbers: refused, not cut
+    // down to its whole part; a text after the value is still a note.
+    {"frequency = 45,5\namplitude = 90\n", "Invalid frequency value", 0, 0},
+    {"frequency = 45\namplitude = 115,5\n", "Invalid amplitude value", 0, 0},
+    {"frequency = 45\namplitude = 115 5 dB\n", "Invalid amplitude value", 0, 0},
+    {"frequency = 45, kHz\namplitude = 115.5, dB\n", "", 45, 115.5},
     {"frequency = 40kHz\namplitude = 90\n", "Non-numeric value in frequency assignment", 0, 0},
     {"frequency =\namplitude = 90\n", "Non-numeric value in frequency assignment", 0, 0},
     {"frequency = 40\namplitude = loud\n", "Non-numeric value in amplitude assignment", 0, 0},

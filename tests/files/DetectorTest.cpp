@@ -242,6 +242,11 @@ TEST(DetectorLoad, AssignmentsCommandsAndStrayLines)
         {"frequency = 1000\n", "Invalid frequency value", 0, 0},
         {"frequency = 0.5\n", "Invalid frequency value", 0, 0},
         {"frequency = forty\n", "Non-numeric value in frequency assignment", 0, 0},
+        // A decimal comma splits the value into two numbers.
+        {"diameter = 12,7\n", "Invalid diameter value", 0, 0},
+        {"reference = -3,5\n", "Invalid reference value", 0, 0},
+        {"frequency = 40,5\n", "Invalid frequency value", 0, 0},
+        {"reference = 3 dB\ndiameter = 12.7 mm\n", "", 3, 12.7},
         {"gain = 3\n", "Illegal assignment found", 0, 0},
         {"calibrate\n", "Illegal Command found", 0, 0},
         {"\"angle\" \"loss\"\n", "Illegal Field Names found", 0, 0},

@@ -176,6 +176,14 @@ TEST(Activity, SettingsRefused)
         {"elevation =\n" + data, "Non-numeric value in elevation assignment"},
         {"elevation = 12001\n" + data, "Invalid elevation value"},
         {"elevation = -101\n" + data, "Invalid elevation value"},
+        // Decimal or thousands comma: two numbers, not 1 m.
+        {"elevation = 1,200\n" + data, "Invalid elevation value"},
+        {"elevation = 12,5 m\n" + data, "Invalid elevation value"},
+        // Dates and times that do not exist are refused, not moved on.
+        {"date = 2023/02/29\n" + data, "Invalid date value"},
+        {"date = 2023/04/31\n" + data, "Invalid date value"},
+        {"detector = d1\n" + rest + "21:30 22:60 1\n", "Invalid data line"},
+        {"detector = d1\n" + rest + "21:30 25:00 1\n", "Invalid data line"},
         {"detector = 123\n" + data, "Invalid detector assignment"},
         {"detector =\n" + data, "Invalid detector assignment"},
         {"detector = d1 20\n" + data, "Invalid sensitivty value"},
@@ -208,6 +216,40 @@ TEST(Activity, SettingsRefused)
         EXPECT_FALSE(activity.Open(dir.Folder(), "site"));
         EXPECT_EQ(messages.m_Shown, Messages{c.message});
         EXPECT_FALSE(activity.m_ReadOpen);
+    }
+}
+
+// Every message names the file, and the line it is about when there is one.
+TEST(Activity, MessagesNameTheFileAndLine)
+{
+    struct Case {
+        std::string content; // "-": no file
+        const char* message;
+        long long line;
+    };
+    const Case cases[] = {
+        {"-", "Cannot open Activity File", 0},
+        {SETTINGS, "No data found", 0},
+        {"elevation = 250\r\n; typed in the field\r\nelevation = 1,200\r\n", "Invalid elevation value", 3},
+        {"detector = d1\na b = 1\n", "Syntax error in Activity File at line 2", 2},
+        {SETTINGS + "21:00 21:30 1\n21:30 22:60 2\n", "Invalid data line", 6},
+        {SETTINGS + "21:00 21:30 1\n\ndate = 2012/02/30\n21:00 21:30 1\n", "Invalid date value", 7},
+        {SETTINGS + "21:00 21:30 1\nsite = meadow\n", "Illegal assignment in data", 6},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.content);
+        TempFolder dir;
+        if (c.content != "-")
+            dir.Write("site_activity.txt", c.content);
+        MessageRecorder messages;
+        Activity activity;
+        if (activity.Open(dir.Folder(), "site")) {
+            while (activity.Next() != RECORD_END) {
+            }
+        }
+        EXPECT_EQ(messages.m_Shown, Messages{c.message});
+        EXPECT_EQ(messages.m_Locations,
+                  std::vector<MessageLocation>{MessageLocation(dir.File("site_activity.txt"), c.line)});
     }
 }
 
