@@ -19,6 +19,13 @@ inline constexpr double MM_PER_M = 1000;
 inline constexpr double PRESSURE_MIN = 0.1;
 inline constexpr double PRESSURE_MAX = 2;
 
+// Weather the formulas accept (ISO 9613-1 is stated for these), both ends
+// included. Outside them there is no absorption, speed of sound or zone.
+inline constexpr double FORMULA_TEMPERATURE_MIN = -50; // °C
+inline constexpr double FORMULA_TEMPERATURE_MAX = 60;  // °C
+inline constexpr double FORMULA_HUMIDITY_MIN = 0;      // %
+inline constexpr double FORMULA_HUMIDITY_MAX = 100;    // %
+
 // What the piston response and the detection range accept; the zone of
 // reception refuses its inputs by the same bounds before it starts.
 inline constexpr double PISTON_DIAMETER_MAX = 10;        // above 0, same unit as the wavelength

@@ -18,8 +18,6 @@ constexpr double TRIPLE_POINT = 273.16;          // K, triple-point isotherm of 
 constexpr double REFERENCE_TEMPERATURE = 293.15; // K, reference air temperature of ISO 9613-1 (20 °C)
 
 // Accepted argument ranges, inclusive unless a check says otherwise.
-constexpr double TEMPERATURE_MIN = -50, TEMPERATURE_MAX = 60;   // °C
-constexpr double HUMIDITY_MIN = 0, HUMIDITY_MAX = 100;          // %
 constexpr double FREQUENCY_MIN = 1, FREQUENCY_MAX = 1000000;    // Hz
 constexpr double DISTANCE_MAX = 10000;                          // m
 
@@ -47,8 +45,8 @@ constexpr double PRESSURE_EXPONENT = 5.25588;
 bool WeatherInRange(double pressure, double temperature, double humidity)
 {
     return InClosedRange(pressure, PRESSURE_MIN, PRESSURE_MAX)
-        && InClosedRange(temperature, TEMPERATURE_MIN, TEMPERATURE_MAX)
-        && InClosedRange(humidity, HUMIDITY_MIN, HUMIDITY_MAX);
+        && InClosedRange(temperature, FORMULA_TEMPERATURE_MIN, FORMULA_TEMPERATURE_MAX)
+        && InClosedRange(humidity, FORMULA_HUMIDITY_MIN, FORMULA_HUMIDITY_MAX);
 }
 
 // Bessel function of the first kind, order one, from the C library.

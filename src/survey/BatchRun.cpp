@@ -6,10 +6,12 @@
 #include "files/BatCall.h"
 #include "files/Detector.h"
 #include "files/LowerCase.h"
+#include "platform/CNumeric.h"
 #include "platform/FileDialog.h"
 #include "platform/Messages.h"
 #include "platform/Progress.h"
 #include "platform/WaitCursor.h"
+#include "survey/PeriodText.h"
 #include "survey/SurveyPath.h"
 
 #include <cstddef>
@@ -40,6 +42,41 @@ std::size_t LastPathSeparator(const std::string& path)
 #else
     return path.find_last_of('/');
 #endif
+}
+
+// "temperature 64 °C is outside -50 to 60 °C": a value and the range it
+// left, in the units the files use.
+std::string OutsideRange(const char* what, double value, double low, double high,
+                         const char* unit)
+{
+    return FormatC("%s %g %s is outside %g to %g %s", what, value, unit, low, high, unit);
+}
+
+// Why a period has no volume, for the message that says it has none: the
+// first input outside the range its formula accepts, in the order the
+// formulas use them, or the call that never reaches the threshold.
+// pressure: atm   temperature: °C   humidity: %   absorption: dB/m
+// excess: dB (amplitude - threshold)   volume: m³, as the volume operation gave it
+std::string VolumeFailureReason(double pressure, double temperature, double humidity,
+                                double absorption, double excess, double volume)
+{
+    if (!InClosedRange(temperature, FORMULA_TEMPERATURE_MIN, FORMULA_TEMPERATURE_MAX))
+        return OutsideRange("temperature", temperature, FORMULA_TEMPERATURE_MIN,
+                            FORMULA_TEMPERATURE_MAX, "°C");
+    if (!InClosedRange(humidity, FORMULA_HUMIDITY_MIN, FORMULA_HUMIDITY_MAX))
+        return OutsideRange("humidity", humidity, FORMULA_HUMIDITY_MIN, FORMULA_HUMIDITY_MAX,
+                            "%");
+    if (!InClosedRange(pressure, PRESSURE_MIN, PRESSURE_MAX))
+        return OutsideRange("pressure", pressure, PRESSURE_MIN, PRESSURE_MAX, "atm");
+    if (excess < 0)
+        return FormatC("the call does not reach the detector's threshold (by %g dB)", -excess);
+    if (!InClosedRange(excess, 0, RANGE_LEVEL_MAX))
+        return OutsideRange("effective sensitivity", excess, 0, RANGE_LEVEL_MAX, "dB");
+    if (!InClosedRange(absorption, 0, RANGE_ABSORPTION_MAX))
+        return OutsideRange("absorption", absorption, 0, RANGE_ABSORPTION_MAX, "dB/m");
+    if (volume == 0)
+        return "the detector's direction table encloses no volume";
+    return "the zone of reception cannot be formed";
 }
 
 } // namespace
@@ -97,7 +134,7 @@ void BatchRun::Run(const std::string& pathDefinitions, const std::string& path,
 
     BatCall batCall;
     if (!batCall.Load(pathDefinitions, m_Activity.m_BatCallName)) {
-        ShowMessage("Cannot load bat call definition");
+        ShowMessage("Cannot load bat call definition", MessageLocation(batCall.m_Path));
         return;
     }
     const double frequency = batCall.m_Frequency * HZ_PER_KHZ; // Hz
@@ -106,7 +143,7 @@ void BatchRun::Run(const std::string& pathDefinitions, const std::string& path,
     Detector detector;
     if (!detector.Load(pathDefinitions, m_Activity.m_DetectorName, m_Activity.m_DetectorSetting,
                        batCall.m_Frequency)) {
-        ShowMessage("Cannot load detector definition");
+        ShowMessage("Cannot load detector definition", MessageLocation(detector.m_Path));
         return;
     }
     const double diameter = detector.m_Diameter / MM_PER_M; // m
@@ -120,32 +157,35 @@ void BatchRun::Run(const std::string& pathDefinitions, const std::string& path,
     const double pressure = calc.PressureFromElevation(elevation); // atm
 
     if (!m_ActDensity.Open(folder, base)) {
-        ShowMessage("Cannot initialise output file");
+        ShowMessage("Cannot initialise output file", MessageLocation(m_ActDensity.m_Path));
         return;
     }
     if (!m_ActDensity.WriteHeader(m_Activity.m_DetectorName, m_Activity.m_DetectorSetting,
                                   diameter, threshold, m_Activity.m_BatCallName, frequency,
                                   amplitude, elevation, pressure, excess, useDetector)) {
-        ShowMessage("Cannot save output header");
+        ShowMessage("Cannot save output header", MessageLocation(m_ActDensity.m_Path));
         return;
     }
     if (!m_Weather.Open(folder, base)) {
-        ShowMessage("Cannot load weather file");
+        ShowMessage("Cannot load weather file", MessageLocation(m_Weather.m_Path));
         return;
     }
     if (!m_ActDensity.WriteDate(m_Activity.m_Date)) {
-        ShowMessage("Cannot save output date");
+        ShowMessage("Cannot save output date", MessageLocation(m_ActDensity.m_Path));
         return;
     }
 
     const WaitCursor wait;
     Progress progress;
     for (;;) {
+        // The period's own line in the activity file, and its date and times.
+        MessageLocation period = m_Activity.LineLocation();
+        period.m_Period = PeriodText(m_Activity.m_Start, m_Activity.m_End);
         double temperature; // °C
         double humidity;    // %
         if (!m_Weather.GetPeriodMeans(m_Activity.m_Start, m_Activity.m_End, temperature,
                                       humidity)) {
-            ShowMessage("Cannot find weather data");
+            ShowMessage("Cannot find weather data", period);
             return;
         }
         const double speed = calc.SpeedOfSound(pressure, temperature, humidity);  // m/s
@@ -163,13 +203,15 @@ void BatchRun::Run(const std::string& pathDefinitions, const std::string& path,
         // range formula, weather outside its ranges) leaves the volume at the
         // 1 cm floor in every direction: a number, but not a zone.
         if (dmax == INVALID_VALUE || !(volume > 0)) {
-            ShowMessage("Cannot calculate volume");
+            period.m_Reason =
+                VolumeFailureReason(pressure, temperature, humidity, absorption, excess, volume);
+            ShowMessage("Cannot calculate volume", period);
             return;
         }
         const double density = m_Activity.m_Count / volume * DENSITY_VOLUME;
         if (!m_ActDensity.WriteData(m_Activity.m_Start, m_Activity.m_End, absorption, speed,
                                     wavelength, dmax, volume, density)) {
-            ShowMessage(MSG_OUTPUT_DATA);
+            ShowMessage(MSG_OUTPUT_DATA, MessageLocation(m_ActDensity.m_Path));
             return;
         }
 
@@ -184,11 +226,11 @@ void BatchRun::Run(const std::string& pathDefinitions, const std::string& path,
             break; // the end of the file, or a message of the activity reader
         if (record == RECORD_DATE) {
             if (!m_ActDensity.WriteDate(m_Activity.m_Date)) {
-                ShowMessage("Cannot output date");
+                ShowMessage("Cannot output date", MessageLocation(m_ActDensity.m_Path));
                 return;
             }
             if (m_Activity.Next() != RECORD_DATA) {
-                ShowMessage("Illegal data in Activity file");
+                ShowMessage("Illegal data in Activity file", m_Activity.LineLocation());
                 return;
             }
         }
@@ -196,5 +238,5 @@ void BatchRun::Run(const std::string& pathDefinitions, const std::string& path,
     // Every line was flushed as it was written; a failure to close the file
     // after all would still mean the results on disk are not complete.
     if (!m_ActDensity.Close())
-        ShowMessage(MSG_OUTPUT_DATA);
+        ShowMessage(MSG_OUTPUT_DATA, MessageLocation(m_ActDensity.m_Path));
 }

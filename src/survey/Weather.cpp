@@ -2,6 +2,7 @@
 
 #include "files/ReaderMessages.h"
 #include "platform/Messages.h"
+#include "survey/PeriodText.h"
 #include "survey/SurveyPath.h"
 
 namespace {
@@ -9,8 +10,64 @@ namespace {
 const char* const WEATHER_SUFFIX = "_weather.txt";
 const char* const FILE_KIND = "Weather File"; // as messages name it
 const char* const MSG_CANNOT_PARSE = "Cannot parse data";
+const char* const MSG_CANNOT_OPEN = "Cannot open Weather File";
+
+// Readings a logger can give: a little wider than what the window accepts,
+// so that a humidity of 101 % from a logger in fog still reads and is
+// refused by the formulas with its reason, while 10^300 or a typo of 1000
+// is refused where it stands instead of being averaged into the means.
+constexpr double TEMPERATURE_LOWEST = -100; // °C
+constexpr double TEMPERATURE_HIGHEST = 100; // °C
+constexpr double HUMIDITY_LOWEST = 0;       // %
+constexpr double HUMIDITY_HIGHEST = 110;    // %
+
+bool IsReading(double value, double lowest, double highest)
+{
+    return value >= lowest && value <= highest; // false for NaN
+}
 
 } // namespace
+
+MessageLocation Weather::LineLocation() const
+{
+    return MessageLocation(m_Path, m_LineNumber);
+}
+
+MessageLocation Weather::PeriodLocation(SKT64 start, SKT64 end) const
+{
+    MessageLocation location(m_Path);
+    location.m_Period = PeriodText(start, end);
+    return location;
+}
+
+bool Weather::CheckTimeOrder()
+{
+    // Readings are interpolated between neighbours, so one stamp typed a
+    // year out would stretch a segment over a whole year; it is found here,
+    // before anything is computed, rather than where the run reaches it.
+    // Lines of another shape are left to the reading itself, which reports
+    // them where it meets them.
+    bool haveReading = false;
+    SKT64 last;
+    while (NextLine() || (m_SyntaxError && m_ReadOpen)) {
+        if (m_SyntaxError || m_Kind != LINE_DATA || !HasRecordShape())
+            continue;
+        SKT64 stamp;
+        if (!stamp.TryParse(m_Texts[0] + " " + m_Texts[1]) ||
+            (haveReading && stamp.IsNotAfter(last))) {
+            ShowMessage(MSG_CANNOT_PARSE, LineLocation());
+            Close();
+            return false;
+        }
+        last = stamp;
+        haveReading = true;
+    }
+    if (!Rewind()) {
+        ShowMessage(MSG_CANNOT_OPEN, MessageLocation(m_Path));
+        return false;
+    }
+    return true;
+}
 
 bool Weather::Open(const std::string& folder, const std::string& name)
 {
@@ -18,14 +75,16 @@ bool Weather::Open(const std::string& folder, const std::string& name)
     m_Folder = folder;
     m_Path = SurveyFilePath(folder, name + WEATHER_SUFFIX);
     if (!OpenRead(m_Path)) {
-        ShowMessage("Cannot open Weather File");
+        ShowMessage(MSG_CANNOT_OPEN, MessageLocation(m_Path));
         return false;
     }
     m_Time = 0;
     m_PrevTime = 0;
     m_Temperature = m_Humidity = m_PrevTemperature = m_PrevHumidity = 0;
+    m_HasReading = false;
 
-    // m_Time is 0 here, so this also refuses a stamp Parse rejected.
+    if (!CheckTimeOrder())
+        return false;
     if (!ReadRecord(MSG_NO_DATA))
         return false;
     m_PrevTime = m_Time;
@@ -44,20 +103,21 @@ bool Weather::ReadRecord(const char* endMessage)
     do {
         if (!NextLine()) {
             if (m_SyntaxError)
-                ShowMessage(SyntaxErrorMessage(FILE_KIND, m_LineNumber));
+                ShowMessage(SyntaxErrorMessage(FILE_KIND, m_LineNumber), LineLocation());
             else if (endMessage)
-                ShowMessage(endMessage);
+                ShowMessage(endMessage, MessageLocation(m_Path));
             Close();
             return false;
         }
     } while (m_Kind != LINE_DATA);
-    if (!HasRecordShape()) {
-        ShowMessage(MSG_INVALID_LINE);
+    if (!HasRecordShape() || !IsReading(m_Numbers[2], TEMPERATURE_LOWEST, TEMPERATURE_HIGHEST) ||
+        !IsReading(m_Numbers[3], HUMIDITY_LOWEST, HUMIDITY_HIGHEST)) {
+        ShowMessage(MSG_INVALID_LINE, LineLocation());
         Close();
         return false;
     }
     if (!ParseRecord()) {
-        ShowMessage(MSG_CANNOT_PARSE);
+        ShowMessage(MSG_CANNOT_PARSE, LineLocation());
         Close();
         return false;
     }
@@ -69,9 +129,12 @@ bool Weather::ParseRecord()
     if (m_ItemCount < 4)
         return false;
     SKT64 stamp;
-    stamp.Parse(m_Texts[0] + " " + m_Texts[1]);
-    if (stamp.IsNotAfter(m_Time))
+    // The first reading has nothing to be later than: compared with 0, as
+    // it once was, every reading before 1970 would be refused.
+    if (!stamp.TryParse(m_Texts[0] + " " + m_Texts[1]) ||
+        (m_HasReading && stamp.IsNotAfter(m_Time)))
         return false;
+    m_HasReading = true;
     m_PrevTime = m_Time;
     m_PrevTemperature = m_Temperature;
     m_PrevHumidity = m_Humidity;
@@ -95,11 +158,11 @@ double Weather::Interpolate(SKT64 instant, double previous, double newest) const
 bool Weather::GetPeriodMeans(SKT64 start, SKT64 end, double& temperature, double& humidity)
 {
     if (start.IsBefore(m_PrevTime)) {
-        ShowMessage("Period starts too early");
+        ShowMessage("Period starts too early", PeriodLocation(start, end));
         return false;
     }
     if (end.IsNotAfter(start)) {
-        ShowMessage("End before start");
+        ShowMessage("End before start", PeriodLocation(start, end));
         return false;
     }
     // Sums of value x duration (°C us, % us) and of the durations (us).
@@ -138,7 +201,7 @@ bool Weather::GetPeriodMeans(SKT64 start, SKT64 end, double& temperature, double
         if (!m_Time.IsBefore(end))
             break;
         if (!NextRecord()) {
-            ShowMessage("Incomplete - weather ends before activity");
+            ShowMessage("Incomplete - weather ends before activity", PeriodLocation(start, end));
             return false;
         }
     }

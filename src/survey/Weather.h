@@ -1,6 +1,7 @@
 #pragma once
 
 #include "files/SKtextfile.h"
+#include "platform/Messages.h"
 #include "time/SKT64.h"
 
 #include <string>
@@ -19,10 +20,12 @@ public:
     Weather() = default;
     ~Weather() override = default;
 
-    // Opens folder + name + "_weather.txt" and reads its first record into both
+    // Opens folder + name + "_weather.txt", checks that the time stamps of
+    // the whole file increase strictly, and reads its first record into both
     // records of the pair. False after a message ("Cannot open Weather File",
     // "No data found", "Invalid data line", "Cannot parse data", "Syntax error
-    // in Weather File at line <n>"); the file is then closed.
+    // in Weather File at line <n>"), located at the file and the line; the
+    // file is then closed.
     bool Open(const std::string& folder, const std::string& name);
 
     // Reads the next data line into the record pair. False at the end of the
@@ -30,8 +33,9 @@ public:
     // both cases.
     bool NextRecord();
 
-    // Makes the current data line the newest record, when its time stamp is
-    // later than the newest one's. False, changing nothing, otherwise.
+    // Makes the current data line the newest record, when its time stamp
+    // reads and is later than the newest one's (any readable stamp, before
+    // 1970 too, for the first record). False, changing nothing, otherwise.
     bool ParseRecord();
 
     // Time-weighted means over [start, end] of the piecewise-linear series
@@ -58,9 +62,18 @@ public:
 private:
     // Skips to the next data line and makes it the newest record. False, with
     // the file closed, at the end of the file (showing endMessage unless it is
-    // null) or after "Invalid data line", "Cannot parse data" or the syntax
-    // error of a line the reader rejected.
+    // null) or after "Invalid data line" (also for a reading outside -100 to
+    // 100 °C or 0 to 110 %, or not a number), "Cannot parse data" or the
+    // syntax error of a line the reader rejected.
     bool ReadRecord(const char* endMessage);
+    // Reads the whole file once: false after "Cannot parse data" at the
+    // first stamp that does not read or is not later than the one before
+    // (file closed); true with the file back at its start.
+    bool CheckTimeOrder();
+    MessageLocation LineLocation() const;
+    MessageLocation PeriodLocation(SKT64 start, SKT64 end) const;
+
+    bool m_HasReading = false; // a record has been read since Open
     bool HasRecordShape() const;
     // Value at `instant` on the line between the two records; the caller makes
     // sure the records differ in time.

@@ -227,6 +227,55 @@ TEST(BatchRun, ZeroVolumeIsRefused)
     ExpectAllClosed(one.run);
 }
 
+// A period that cannot be computed is named by its line, date and times,
+// and "Cannot calculate volume" says which value left which range.
+TEST(BatchRun, PeriodMessagesSayWhichPeriodAndWhy)
+{
+    const char* const flat = "0 0\n90 0\n";
+    const char* const steady = "2012/06/01 21:00 20 50\n2012/06/01 22:00 20 50\n";
+    struct Case {
+        const char* name;
+        const char* weather;
+        const char* amplitude;
+        const char* directionRows;
+        Messages messages;
+        const char* reason; // of the last message
+    };
+    const Case cases[] = {
+        {"a logger in fog", "2012/06/01 21:00 20 101\n2012/06/01 22:00 20 101\n", "65", flat,
+         {"Cannot calculate volume"}, "humidity 101 % is outside 0 to 100 %"},
+        {"Fahrenheit", "2012/06/01 21:00 64 50\n2012/06/01 22:00 64 50\n", "65", flat,
+         {"Cannot calculate volume"}, "temperature 64 \u00B0C is outside -50 to 60 \u00B0C"},
+        {"a call below the threshold", steady, "-3.5", flat, {"Cannot calculate volume"},
+         "the call does not reach the detector's threshold (by 3.5 dB)"},
+        {"a table of one row", steady, "65", "0 0\n", {"Cannot calculate volume"},
+         "the detector's direction table encloses no volume"},
+        {"weather starting late", "2012/06/01 21:10 20 50\n2012/06/01 22:00 20 50\n", "65", flat,
+         {"Period starts too early", "Cannot find weather data"}, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempFolder dir;
+        WriteLowCallSurvey(dir, c.directionRows);
+        dir.Write("low_batcall.txt", std::string("frequency = 1\namplitude = ") + c.amplitude + "\n");
+        dir.Write("cone_weather.txt", c.weather);
+        const OneRun one(dir.Folder(), dir.Folder(), "cone_activity.txt", true);
+
+        EXPECT_EQ(one.messages.m_Shown, c.messages);
+        ASSERT_EQ(one.messages.m_Locations.size(), c.messages.size());
+        MessageLocation period(dir.File("cone_activity.txt"), 5);
+        period.m_Period = "2012/06/01 21:00 to 21:30";
+        period.m_Reason = c.reason;
+        EXPECT_EQ(one.messages.m_Locations.back(), period);
+        if (c.messages.size() == 2) {
+            MessageLocation weather(dir.File("cone_weather.txt"));
+            weather.m_Period = period.m_Period;
+            EXPECT_EQ(one.messages.m_Locations.front(), weather);
+        }
+        EXPECT_EQ(CountLines(dir.Read("cone_actdens.txt")), 11); // header and date only
+    }
+}
+
 // A call that the detector cannot hear at 1 cm, or an excess beyond the
 // range formula, has no detection range: the run stops before the first
 // period instead of writing a volume of a few cubic centimetres.

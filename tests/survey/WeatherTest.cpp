@@ -53,6 +53,9 @@ const MeansCase MEANS_CASES[] = {
      "2012/06/01 23:00 12 80\n2012/06/02 01:00 8 90\n", "23:30", "2012/06/02 00:30", 10.0, 85.0},
     // Comments, field names, blank lines, assignments and commands anywhere;
     // a byte-order mark; LF-only lines; seconds in a stamp.
+    // The first reading is compared with "no reading yet", not with 1970.
+    {"before 1970", "1969/12/31 23:00 10 80\n1970/01/01 00:00 12 70\n1970/01/01 01:00 16 50\n",
+     "1969/12/31 23:30", "1970/01/01 00:30", 12.25, 68.75},
     {"skips everything but data lines",
      "\xEF\xBB\xBF; logger 3\ndate time t rh\n\nsite = meadow\n2012/06/01 21:00:00 10 80\n"
      "reset\n; gap\n2012/06/01 22:00 20 60\n",
@@ -89,36 +92,73 @@ INSTANTIATE_TEST_SUITE_P(Cases, WeatherMeans, ::testing::ValuesIn(MEANS_CASES),
 
 TEST(Weather, OpenRefusesFilesWithoutAUsableFirstRecord)
 {
+    const std::string huge = "1" + std::string(300, '0');    // 10^300
+    const std::string endless = "1" + std::string(400, '0'); // beyond a double: infinity
     struct Case {
-        const char* content; // nullptr: no file at all
+        std::string content; // "-": no file at all
         const char* message;
+        long long line; // of the location; 0: the file as a whole
     };
     const Case cases[] = {
-        {nullptr, "Cannot open Weather File"},
-        {"date time temperature humidity\n; nothing logged\n", "No data found"},
-        {"", "No data found"},
-        {"2012/06/01 21:00 10\n", "Invalid data line"},
-        {"2012/06/01 21:00 10 80 5\n", "Invalid data line"},
-        {"2012/06/01 21:00 warm 80\n", "Invalid data line"},
-        {"2012/06/01 9:30 10 80\n", "Cannot parse data"},
-        {"2012-06-01 21:00 10 80\n", "Cannot parse data"},
-        // Parses to 0, which is no later than "no record yet".
-        {"1970/01/01 00:00 10 80\n", "Cannot parse data"},
+        {"-", "Cannot open Weather File", 0},
+        {"date time temperature humidity\n; nothing logged\n", "No data found", 0},
+        {"", "No data found", 0},
+        {"2012/06/01 21:00 10\n", "Invalid data line", 1},
+        {"2012/06/01 21:00 10 80 5\n", "Invalid data line", 1},
+        {"2012/06/01 21:00 warm 80\n", "Invalid data line", 1},
+        {"2012/06/01 9:30 10 80\n", "Cannot parse data", 1},
+        {"2012-06-01 21:00 10 80\n", "Cannot parse data", 1},
+        // Readings that cannot be weather, refused where they stand.
+        {"; logger 3\n2012/06/01 21:00 100.5 80\n", "Invalid data line", 2},
+        {"2012/06/01 21:00 -100.5 80\n", "Invalid data line", 1},
+        {"2012/06/01 21:00 10 110.5\n", "Invalid data line", 1},
+        {"2012/06/01 21:00 10 -0.5\n", "Invalid data line", 1},
+        {"2012/06/01 21:00 " + huge + " 80\n2012/06/01 22:00 -" + huge + " 80\n", "Invalid data line", 1},
+        {"2012/06/01 21:00 " + endless + " 80\n", "Invalid data line", 1},
+        // Stamps that do not exist, or go back in time anywhere in the file:
+        // found before anything is computed.
+        {"2023/02/29 01:00 10 80\n", "Cannot parse data", 1},
+        {"2023/06/14 21:00 10 80\n2023/06/14 22:60 10 80\n", "Cannot parse data", 2},
+        {"2023/06/14 21:00 15 70\n2024/07/21 00:00 15 70\n2023/06/14 22:00 15 70\n",
+         "Cannot parse data", 3},
+        {"2023/06/14 21:00 15 70\n2023/06/14 21:30 15 70\n2023/06/14 21:30 15 70\n",
+         "Cannot parse data", 3},
+        // A line of another shape is reported where the reading meets it;
+        // the order is checked across it.
+        {"2023/06/14 21:00 15 70\n; gap\n2023/06/14 22:00 16\n2023/06/14 20:30 15 70\n",
+         "Cannot parse data", 4},
         // A line the reader rejects is reported, not taken for the end of the file.
-        {"2012/06/01 21:00 \"\" 80\n", "Syntax error in Weather File at line 1"},
-        {"; logger 3\r\na b = 1\r\n2012/06/01 21:00 10 80\r\n", "Syntax error in Weather File at line 2"},
+        {"2012/06/01 21:00 \"\" 80\n", "Syntax error in Weather File at line 1", 1},
+        {"; logger 3\r\na b = 1\r\n2012/06/01 21:00 10 80\r\n", "Syntax error in Weather File at line 2", 2},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.content ? c.content : "(no file)");
+        SCOPED_TRACE(c.content.substr(0, 60));
         TempFolder dir;
-        if (c.content)
+        if (c.content != "-")
             dir.Write("site_weather.txt", c.content);
         MessageRecorder messages;
         Weather weather;
         EXPECT_FALSE(weather.Open(dir.Folder(), "site"));
         EXPECT_EQ(messages.m_Shown, Messages{c.message});
+        EXPECT_EQ(messages.m_Locations, std::vector<MessageLocation>{
+                                            MessageLocation(dir.File("site_weather.txt"), c.line)});
         EXPECT_FALSE(weather.m_ReadOpen);
     }
+}
+
+// Readings at the bounds, and a stamp of 1970-01-01 00:00 (the value 0).
+TEST(Weather, OpenAcceptsEveryPossibleReading)
+{
+    TempFolder dir;
+    dir.Write("site_weather.txt", "1970/01/01 00:00 -100 0\n1970/01/01 01:00 100 110\n");
+    MessageRecorder messages;
+    Weather weather;
+    ASSERT_TRUE(weather.Open(dir.Folder(), "site"));
+    EXPECT_TRUE(weather.NextRecord());
+    EXPECT_EQ(weather.m_PrevTime.m_Value, 0);
+    EXPECT_EQ(weather.m_PrevTemperature, -100);
+    EXPECT_EQ(weather.m_Humidity, 110);
+    EXPECT_TRUE(messages.m_Shown.empty());
 }
 
 TEST(Weather, PeriodsThatCannotBeAnswered)
@@ -140,11 +180,9 @@ TEST(Weather, PeriodsThatCannotBeAnswered)
          {"Incomplete - weather ends before activity"}, false},
         // Reported by the caller, who knows what it was looking for.
         {"starts after the last record", PEAKED, "22:30", "23:00", {}, false},
-        {"repeated time stamp inside the period",
-         "2012/06/01 21:00 10 80\n2012/06/01 21:30 20 70\n2012/06/01 21:30 20 70\n"
-         "2012/06/01 22:00 10 60\n",
-         "21:00", "22:00", {"Cannot parse data", "Incomplete - weather ends before activity"},
-         false},
+        {"reading out of range inside the period",
+         "2012/06/01 21:00 10 80\n2012/06/01 21:30 20 170\n2012/06/01 22:00 10 60\n", "21:00",
+         "22:00", {"Invalid data line", "Incomplete - weather ends before activity"}, false},
         {"bad line inside the period",
          "2012/06/01 21:00 10 80\n2012/06/01 21:30 20\n2012/06/01 22:00 10 60\n", "21:00",
          "22:00", {"Invalid data line", "Incomplete - weather ends before activity"}, false},
@@ -173,6 +211,45 @@ TEST(Weather, PeriodsThatCannotBeAnswered)
         EXPECT_EQ(weather.m_ReadOpen, c.stillOpen);
         EXPECT_EQ(t, -1);
         EXPECT_EQ(rh, -1);
+    }
+}
+
+// A period message names the period; a bad line met on the way, its line.
+TEST(Weather, PeriodMessagesNameThePeriod)
+{
+    struct Case {
+        const char* content;
+        const char* start;
+        const char* end;
+        Messages messages;
+        std::vector<long long> lines; // of each message; 0: the file as a whole
+        const char* period;           // of the last message
+    };
+    const Case cases[] = {
+        {PEAKED, "20:59", "21:30", {"Period starts too early"}, {0}, "2012/06/01 20:59 to 21:30"},
+        {PEAKED, "21:40", "21:10", {"End before start"}, {0}, "2012/06/01 21:40 to 21:10"},
+        {PEAKED, "21:30", "2012/06/02 00:30", {"Incomplete - weather ends before activity"}, {0},
+         "2012/06/01 21:30 to 2012/06/02 00:30"},
+        {"2012/06/01 21:00 10 80\n; logger 3\n2012/06/01 21:30 20\n", "21:00", "22:00",
+         {"Invalid data line", "Incomplete - weather ends before activity"}, {3, 0},
+         "2012/06/01 21:00 to 22:00"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.period);
+        TempFolder dir;
+        dir.Write("site_weather.txt", c.content);
+        Weather weather;
+        ASSERT_TRUE(weather.Open(dir.Folder(), "site"));
+        MessageRecorder messages;
+        double t = 0;
+        double rh = 0;
+        EXPECT_FALSE(weather.GetPeriodMeans(At(c.start), At(c.end), t, rh));
+        EXPECT_EQ(messages.m_Shown, c.messages);
+        std::vector<MessageLocation> expected;
+        for (long long line : c.lines)
+            expected.emplace_back(dir.File("site_weather.txt"), line);
+        expected.back().m_Period = c.period;
+        EXPECT_EQ(messages.m_Locations, expected);
     }
 }
 
