@@ -1,11 +1,18 @@
 #pragma once
 
 #include <string>
+#include <utility>
 
 // Where a message applies: shown beside its text, never inside it, so the
 // texts stay exactly as the users and their notes know them. Every part is
 // optional; an empty location is no location at all.
 struct MessageLocation {
+    MessageLocation() = default;
+    explicit MessageLocation(std::string file, long long line = 0)
+        : m_File(std::move(file)), m_Line(line)
+    {
+    }
+
     // The file the message is about, as the user named it or as it was
     // found in the definitions folder; empty when it is about no file.
     std::string m_File;

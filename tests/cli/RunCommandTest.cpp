@@ -54,8 +54,8 @@ TEST(CliRun, DefinitionsDefaultToTheCurrentFolder)
     // Run from another folder, the definitions are not found there.
     const CliResult other = RunCli({"run", dir.File("meadow_activity.txt")}, dir.File("elsewhere"));
     EXPECT_EQ(other.status, 1);
-    EXPECT_EQ(other.err, "trelvane: Cannot open BatCall Definition File\n"
-                         "trelvane: Cannot load bat call definition\n");
+    EXPECT_EQ(other.err, "trelvane: pip45_batcall.txt: Cannot open BatCall Definition File\n"
+                         "trelvane: pip45_batcall.txt: Cannot load bat call definition\n");
 }
 
 TEST(CliRun, EachFileRunsOnItsOwn)
@@ -74,12 +74,152 @@ TEST(CliRun, EachFileRunsOnItsOwn)
                                dir.Folder());
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.out, "");
-    EXPECT_EQ(r.err, "trelvane: Cannot open Weather File\n"
-                     "trelvane: Cannot load weather file\n"
-                     "trelvane: Cannot open Activity File\n");
+    // Each message names its survey, unless it names the activity file itself.
+    EXPECT_EQ(r.err, "trelvane: b/meadow_weather.txt: Cannot open Weather File (survey b/meadow_activity.txt)\n"
+                     "trelvane: b/meadow_weather.txt: Cannot load weather file (survey b/meadow_activity.txt)\n"
+                     "trelvane: missing_activity.txt: Cannot open Activity File\n");
     const std::string expected = TempFolder::ReadBytes(EXPECTED + "meadow_actdens_theory.txt");
     EXPECT_EQ(dir.Read("a/meadow_actdens.txt"), expected);
     EXPECT_EQ(dir.Read("c/meadow_actdens.txt"), expected);
+}
+
+void ReplaceIn(const std::string& path, const std::string& from, const std::string& to)
+{
+    std::string text = TempFolder::ReadBytes(path);
+    const std::size_t at = text.find(from);
+    ASSERT_NE(at, std::string::npos) << from;
+    text.replace(at, from.size(), to);
+    TempFolder::WriteBytes(path, text);
+}
+
+// Bytes of the first `lines` lines of a text.
+std::string FirstLines(const std::string& text, int lines)
+{
+    std::size_t at = 0;
+    for (int i = 0; i < lines && at != std::string::npos; ++i)
+        at = text.find('\n', at) + 1;
+    return text.substr(0, at);
+}
+
+// Typing mistakes in the sample survey: each is refused with its message,
+// where it stands, and no wrong number is written.
+TEST(CliRun, MistakesAreNamedWhereTheyStand)
+{
+    struct Edit {
+        const char* file; // in the survey folder, or "defs/..."
+        const char* from;
+        const char* to;   // nullptr: the file ends before `from`
+    };
+    struct Case {
+        const char* name;
+        std::vector<Edit> edits;
+        std::string err;  // "DEFS/" stands for the definitions folder as given
+        // Periods of the complete output written before the stop; -1: no
+        // output file at all; 0: not even the first period.
+        int periodsKept;
+    };
+    const Case cases[] = {
+        {"a date that does not exist", {{"meadow_activity.txt", "date = 2023/06/14", "date = 2023/06/31"}},
+         "trelvane: meadow_activity.txt:7: Invalid date value\n", -1},
+        {"a period ending at minute 60", {{"meadow_activity.txt", "22:45 23:15 6", "22:45 22:60 6"}},
+         "trelvane: meadow_activity.txt:10: Invalid data line\n", 2},
+        {"a decimal comma in a definition", {{"defs/pip45_batcall.txt", "amplitude = 118", "amplitude = 115,5"}},
+         "trelvane: DEFS/pip45_batcall.txt:4: Invalid amplitude value\n"
+         "trelvane: DEFS/pip45_batcall.txt: Cannot load bat call definition\n",
+         -1},
+        // The reading after the typo goes back in time: found before any
+        // period is computed.
+        {"a reading dated a year out",
+         {{"meadow_weather.txt", "2023/06/14 23:30 13.1 84", "2024/06/14 23:30 13.1 84"}},
+         "trelvane: meadow_weather.txt:10: Cannot parse data\n"
+         "trelvane: meadow_weather.txt: Cannot load weather file\n",
+         0},
+        {"a reading no weather can have",
+         {{"meadow_weather.txt", "2023/06/14 23:30 13.1 84", "2023/06/14 23:30 13.1 840"}},
+         "trelvane: meadow_weather.txt:9: Invalid data line\n"
+         "trelvane: meadow_weather.txt: Incomplete - weather ends before activity (period 2023/06/14 "
+         "22:45 to 23:15)\n"
+         "trelvane: meadow_activity.txt:10: Cannot find weather data (period 2023/06/14 22:45 to 23:15)\n",
+         2},
+        {"a logger in fog",
+         {{"meadow_weather.txt", "21:30 16.4 71", "21:30 16.4 101"},
+          {"meadow_weather.txt", "22:00 15.5 74", "22:00 15.5 101"},
+          {"meadow_weather.txt", "22:30 14.6 78", "22:30 14.6 101"}},
+         "trelvane: meadow_activity.txt:8: Cannot calculate volume (period 2023/06/14 21:45 to 22:15; "
+         "humidity 101 % is outside 0 to 100 %)\n",
+         0},
+        {"weather ending inside a period past midnight",
+         {{"meadow_weather.txt", "2023/06/15 00:30 12.2 88", nullptr}},
+         "trelvane: meadow_weather.txt: Incomplete - weather ends before activity (period 2023/06/14 "
+         "23:45 to 2023/06/15 00:15)\n"
+         "trelvane: meadow_activity.txt:13: Cannot find weather data (period 2023/06/14 23:45 to "
+         "2023/06/15 00:15)\n",
+         4},
+    };
+    const std::string expected = TempFolder::ReadBytes(EXPECTED + "meadow_actdens_theory.txt");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempFolder dir;
+        CopyFolder(SURVEY, dir.Folder());
+        std::filesystem::create_directory(dir.File("defs"));
+        CopyFolder(DEFINITIONS, dir.File("defs"));
+        for (const Edit& edit : c.edits) {
+            if (edit.to) {
+                ReplaceIn(dir.File(edit.file), edit.from, edit.to);
+            } else {
+                const std::string text = dir.Read(edit.file);
+                dir.Write(edit.file, text.substr(0, text.find(edit.from)));
+            }
+        }
+
+        const CliResult r = RunCli({"run", "meadow_activity.txt", "--definitions", "defs"}, dir.Folder());
+        EXPECT_EQ(r.status, 1);
+        EXPECT_EQ(r.out, "");
+        std::string err = c.err;
+        for (std::size_t at; (at = err.find("DEFS/")) != std::string::npos;)
+            err.replace(at, 5, "defs/");
+        EXPECT_EQ(r.err, err);
+        const std::string output = dir.Read("meadow_actdens.txt");
+        if (c.periodsKept < 0) {
+            EXPECT_FALSE(FileExists(dir.File("meadow_actdens.txt")));
+        } else {
+            // The periods before the stop as a complete run writes them, and
+            // not one period more.
+            const std::string kept = FirstLines(expected, 11 + c.periodsKept);
+            if (c.periodsKept > 0) {
+                EXPECT_EQ(output.substr(0, kept.size()), kept);
+            }
+            EXPECT_EQ(output.find(FirstLines(expected, 12 + c.periodsKept).substr(kept.size())),
+                      std::string::npos);
+        }
+    }
+}
+
+// Two names of one survey in different letters would write one results
+// file, the second replacing the first.
+TEST(CliRun, NamesDifferingOnlyInLetterCaseAreRefused)
+{
+    TempFolder dir;
+    const CliResult r = RunCli({"run", "Hedge_activity.txt", "hedge_activity.txt", "--definitions", "defs"},
+                               dir.Folder());
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err.rfind("trelvane-cli: 'Hedge_activity.txt' and 'hedge_activity.txt' differ only in "
+                          "letter case and would write one results file\nusage: trelvane-cli run",
+                          0),
+              0u)
+        << r.err;
+
+    // In different folders they are two surveys.
+    std::filesystem::create_directory(dir.File("a"));
+    std::filesystem::create_directory(dir.File("b"));
+    CopyFolder(SURVEY, dir.File("a"));
+    CopyFolder(SURVEY, dir.File("b"));
+    std::filesystem::rename(dir.File("b/meadow_activity.txt"), dir.File("b/Meadow_activity.txt"));
+    const CliResult two =
+        RunCli({"run", "a/meadow_activity.txt", "b/Meadow_activity.txt", "--definitions", DEFINITIONS},
+               dir.Folder());
+    EXPECT_EQ(two.status, 0) << two.err;
 }
 
 TEST(CliRun, UsageErrors)

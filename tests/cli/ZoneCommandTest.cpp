@@ -184,11 +184,12 @@ TEST(ZoneCommand, MessagesGoToStandardErrorAndExitWithOne)
     defs.Write("Probe_batdet.txt", "reference = 6\r\n");
     struct Case {
         std::vector<std::string> args;
-        const char* err;
+        std::string err;
     };
     const Case cases[] = {
+        // The file as found in the definitions folder named by the user.
         {{"zone", "--call", "Missing", "--definitions", defs.Path().string()},
-         "trelvane: Cannot open BatCall Definition File\n"},
+         "trelvane: " + defs.File("Missing_batcall.txt") + ": Cannot open BatCall Definition File\n"},
         {{"zone", "--detector", "Probe", "--setting", "20", "--definitions", defs.Path().string()},
          "trelvane: Invalid Sensitivity Setting\n"},
     };
