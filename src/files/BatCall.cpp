@@ -1,5 +1,6 @@
 #include "files/BatCall.h"
 
+#include "files/FindFile.h"
 #include "files/LowerCase.h"
 #include "files/ReaderMessages.h"
 #include "platform/CNumeric.h"
@@ -33,7 +34,10 @@ bool BatCall::Fail(const std::string& message, long long line)
 
 bool BatCall::Load(const std::string& folder, const std::string& name)
 {
-    const std::string path = folder + name + BATCALL_SUFFIX;
+    // A name typed in another letter case finds its file as on Windows; a
+    // name that is no plain file name is refused below, before any search.
+    const std::string path = IsPlainDefinitionName(name) ? FindFile(folder, name + BATCALL_SUFFIX)
+                                                         : folder + name + BATCALL_SUFFIX;
     // The same name from the same, unchanged file is already held. An empty
     // m_Name means nothing is held, so an empty name is never a hit.
     if (!m_Name.empty() && name == m_Name && folder == m_Folder && m_Stamp.m_Exists &&

@@ -19,7 +19,8 @@ public:
     // Makes the definition of that name current. A repeated load of the same
     // name from the same folder reads nothing while the file is unchanged.
     // On failure the message has been shown, both values are 0 and nothing
-    // is current. folder ends with the path separator.
+    // is current. folder ends with the path separator. A name in another
+    // letter case finds its file, the exact name first (FindFile).
     bool Load(const std::string& folder, const std::string& name);
 
     // Writes "<folder><name>_batcall.txt" as two lines and makes it current.

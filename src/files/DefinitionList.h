@@ -7,8 +7,9 @@
 // "<name><suffix>" in the folder gives one entry: the file name up to its
 // last underscore ("Big_brown_batcall.txt" gives "Big_brown"), or the whole
 // file name when that underscore is its first character ("_batcall.txt").
-// Only regular files count; the suffix matches exactly, as the loaders open
-// exactly "<folder><name><suffix>". The entries are sorted by name without
+// Only regular files count; the suffix matches exactly, so each entry names
+// its file exactly (the loaders also find a name typed in another letter
+// case, but the lists show what is on disk). The entries are sorted by name without
 // regard to case, so the lists read the same on every platform and file
 // system. folder ends with the path separator, or is empty for the current
 // folder; a missing or unreadable folder gives no entries.

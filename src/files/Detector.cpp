@@ -1,5 +1,6 @@
 #include "files/Detector.h"
 
+#include "files/FindFile.h"
 #include "files/LowerCase.h"
 #include "files/ReaderMessages.h"
 #include "platform/Messages.h"
@@ -57,7 +58,10 @@ Detector::~Detector() = default;
 bool Detector::Load(const std::string& folder, const std::string& name, double setting,
                     double frequency)
 {
-    const std::string path = folder + name + DETECTOR_SUFFIX;
+    // A name typed in another letter case finds its file as on Windows; a
+    // name that is no plain file name is refused below, before any search.
+    const std::string path = IsPlainDefinitionName(name) ? FindFile(folder, name + DETECTOR_SUFFIX)
+                                                         : folder + name + DETECTOR_SUFFIX;
     // An empty m_Name means nothing is held, so an empty name is never a hit.
     if (!m_Name.empty() && name == m_Name && folder == m_Folder && setting == m_Setting &&
         frequency == m_Frequency && m_Stamp.m_Exists && StampOf(path) == m_Stamp)

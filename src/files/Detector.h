@@ -27,7 +27,8 @@ public:
     // A repeated load with the same name, folder, setting and frequency reads
     // nothing while the file is unchanged. On failure the message has been
     // shown, nothing is current, m_Diameter and m_Threshold are 0 and the
-    // direction table is empty. folder ends with the path separator.
+    // direction table is empty. folder ends with the path separator. A name
+    // in another letter case finds its file, the exact name first (FindFile).
     bool Load(const std::string& folder, const std::string& name, double setting,
               double frequency);
 

@@ -20,7 +20,7 @@ struct MessageLocation {
     // message is about the file as a whole.
     long long m_Line = 0;
     // The survey period a batch-run message is about, as PeriodText in
-    // survey/SurveyLocation.h writes it; empty when none.
+    // survey/PeriodText.h writes it; empty when none.
     std::string m_Period;
     // Why that period could not be computed ("humidity 101 % is outside 0
     // to 100 %"); empty when the text says all.

@@ -10,9 +10,8 @@ inline constexpr const char* ACTIVITY_SUFFIX = "_activity.txt";
 // the path separator, or empty for the current folder).
 //
 // The batch run forms survey file names from a lower-cased base name, which
-// on Windows finds "Site7_Weather.txt" as well. To find the same files on a
-// file system that tells letter case apart, a file whose name differs only in
-// the case of ASCII letters is taken when there is no exact match (the first
-// such name in byte order, so the choice is repeatable). When nothing matches
-// the plain folder + fileName comes back, for the caller to fail on or create.
+// on Windows finds "Site7_Weather.txt" as well; FindFile finds the same files
+// on a file system that tells letter case apart, the exact name first. When
+// nothing matches the plain folder + fileName comes back, for the caller to
+// fail on or create.
 std::string SurveyFilePath(const std::string& folder, const std::string& fileName);
