@@ -1,6 +1,7 @@
 // Timing of the zone of reception: the window recalculates it after every
 // edit, and the batch run computes one volume per activity record.
 
+#include "BeforeSolver.h"
 #include "calc/CalcRecord.h"
 #include "calc/SKcalc.h"
 #include "calc/Zone.h"
@@ -40,12 +41,23 @@ void BM_TheoryVolume(benchmark::State& state)
     const CalcRecord r = TheoryInputs();
     const double diameter = r.m_Diam / 1000;
     const double wavelength = r.m_Vs / (r.m_F * 1000);
-    // The excess sets how far the range solver has to iterate.
     const double excess = static_cast<double>(state.range(0));
     for (auto _ : state)
         benchmark::DoNotOptimize(TheoryVolume(diameter, wavelength, r.m_AA, excess));
 }
 BENCHMARK(BM_TheoryVolume)->Arg(60)->Arg(94)->Arg(130);
+
+// The same volumes as the program computed them before the closed-form range.
+void BM_TheoryVolumeBefore(benchmark::State& state)
+{
+    const CalcRecord r = TheoryInputs();
+    const double diameter = r.m_Diam / 1000;
+    const double wavelength = r.m_Vs / (r.m_F * 1000);
+    const double excess = static_cast<double>(state.range(0));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(before::TheoryVolume(diameter, wavelength, r.m_AA, excess));
+}
+BENCHMARK(BM_TheoryVolumeBefore)->Arg(60)->Arg(94)->Arg(130);
 
 } // namespace
 

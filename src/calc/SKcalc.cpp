@@ -3,6 +3,7 @@
 #include "calc/AcousticConstants.h"
 
 #include <cmath>
+#include <numbers>
 
 #ifdef _WIN32
 // The Windows C runtime has J1 as _j1; its header hides the declaration from
@@ -35,6 +36,15 @@ constexpr double LOSS_TOLERANCE = 1e-4;
 // spreading alone gives it, m.
 constexpr double NEGLIGIBLE_ABSORPTION_DISTANCE = 10000;
 
+// Where inside the tolerance window the range is placed, dB above the level.
+// The program long refined the range by rescaling the path until its loss
+// fell under the tolerance, and that stopped on average this far above the
+// level; landing here too keeps printed ranges and volumes where they were.
+constexpr double RANGE_LANDING = 8e-5;
+
+// Spherical spreading per neper of distance (20 / ln 10), dB.
+constexpr double SPREADING_DB_PER_NEPER = SPREADING_DB_PER_DECADE / std::numbers::ln10;
+
 // Standard atmosphere, troposphere: sea-level temperature, lapse rate and the
 // exponent g M / (R L).
 constexpr double SEA_LEVEL_TEMPERATURE = 288.15; // K
@@ -57,6 +67,54 @@ double BesselJ1(double x)
 #else
     return ::j1(x);
 #endif
+}
+
+// Wright omega function: the x > 0 with x + ln x = y. A start accurate to a
+// few per cent (the series below y = -2, the Taylor series about y = 1, the
+// asymptotic expansion above 1), then two steps of the fourth-order iteration
+// of Fritsch, Shafer and Crowley, which leave it accurate to a few units in
+// the last place for every y the range can give.
+double WrightOmega(double y)
+{
+    double w;
+    if (y < -2) {
+        const double e = std::exp(y);
+        w = e * (1 - e * (1 - e * (1.5 - e * (8.0 / 3))));
+        if (w == 0)
+            return 0; // below the smallest double: x + ln x = y has x = e^y
+    } else if (y <= 1) {
+        const double t = y - 1;
+        w = 1 + t * (1.0 / 2 + t * (1.0 / 16 + t * (-1.0 / 192 + t * (-1.0 / 3072 + t * (13.0 / 61440)))));
+    } else {
+        const double l = std::log(y);
+        w = y - l + l / y + l * (l - 2) / (2 * y * y);
+    }
+    for (int step = 0; step < 2; ++step) {
+        const double residual = y - w - std::log(w);
+        const double w1 = 1 + w;
+        const double q = 2 * w1 * (w1 + 2 * residual / 3);
+        w *= 1 + residual / w1 * (q - residual) / (q - 2 * residual);
+    }
+    return w;
+}
+
+// The range by rescaling the path beyond 1 cm until the loss is within the
+// tolerance: slow (linear convergence, some forty steps for a loud call) but
+// plainly never short of the root. The loss is concave in d = r - 0.01 m
+// and 0 at d = 0, so shrinking d by level/loss from a start beyond the root
+// (where absorption alone would use up the level) keeps the loss at or above
+// the level while moving towards the root.
+double RangeByScaling(double absorption, double level)
+{
+    double r = level / absorption + REFERENCE_DISTANCE;
+    double d = r - REFERENCE_DISTANCE;
+    for (;;) {
+        double loss = OneWayLoss(absorption, r);
+        if (loss - level <= LOSS_TOLERANCE)
+            return r;
+        r = r - (1 - level / loss) * d;
+        d = r - REFERENCE_DISTANCE;
+    }
 }
 
 } // namespace
@@ -135,20 +193,30 @@ double SKcalc::DetectionRange(double absorption, double level) const
     if (absorption < level / NEGLIGIBLE_ABSORPTION_DISTANCE || absorption == 0)
         return REFERENCE_DISTANCE * std::pow(10.0, level / SPREADING_DB_PER_DECADE);
 
-    // Start where absorption alone would use up the level; the loss there is
-    // above the level. The loss is concave in d = r - 0.01 m and 0 at d = 0, so
-    // shrinking d by level/loss keeps the loss at or above the level while
-    // moving towards the root: the distances fall monotonically and the one
-    // returned is never short of the true range. Convergence is linear.
-    double r = level / absorption + REFERENCE_DISTANCE;
-    double d = r - REFERENCE_DISTANCE;
-    for (;;) {
-        double loss = OneWayLoss(absorption, r);
-        if (loss - level <= LOSS_TOLERANCE)
-            return r;
-        r = r - (1 - level / loss) * d;
-        d = r - REFERENCE_DISTANCE;
-    }
+    // The loss equation solved exactly for a loss RANGE_LANDING above the
+    // level. With c = 20 / ln 10, a = absorption * 0.01 m / c and
+    // x = absorption * r / c it reads x + ln x = y, y = target / c + a + ln a,
+    // so x is the Wright omega function of y: one closed step instead of
+    // refining the distance.
+    const double target = level + RANGE_LANDING; // dB
+    const double a = absorption * REFERENCE_DISTANCE / SPREADING_DB_PER_NEPER;
+    // ln a as a sum, so that the tiniest absorptions do not underflow to ln 0.
+    const double y = target / SPREADING_DB_PER_NEPER + a + std::log(absorption)
+        + std::log(REFERENCE_DISTANCE / SPREADING_DB_PER_NEPER);
+    const double x = WrightOmega(y);
+    // Where absorption matters, r = c x / absorption. Where spreading rules
+    // (small x) the same root written as the spreading range shortened by the
+    // absorption, r = 0.01 m * exp(target / c + a - x), stays exact when x and
+    // the absorption are too small to divide.
+    const double r = y < -2 ? REFERENCE_DISTANCE * std::exp(target / SPREADING_DB_PER_NEPER + a - x)
+                            : SPREADING_DB_PER_NEPER * x / absorption;
+
+    // The promise is on the loss as computed here: should rounding ever put
+    // the solution outside the window, the rescaling refinement decides.
+    const double excess = OneWayLoss(absorption, r) - level;
+    if (excess >= 0 && excess <= LOSS_TOLERANCE)
+        return r;
+    return RangeByScaling(absorption, level);
 }
 
 double SKcalc::PistonDirectivity(double angle, double diameter, double wavelength) const

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <functional>
 #include <limits>
+#include <random>
 #include <tuple>
 #include <vector>
 
@@ -268,6 +269,65 @@ TEST(SKcalc, DetectionRangeLossIsWithinToleranceAboveTheLevel)
         }
     }
     EXPECT_GT(refined, 80);
+}
+
+// The root of the loss equation bracketed by plain bisection on the distance:
+// `below` is the farthest distance found whose loss is still short of the
+// level. The range must lie beyond it, and its loss within the tolerance.
+double FarthestShortOfRoot(double absorption, double level)
+{
+    double below = 0.01;                                  // loss 0 < level
+    double above = 0.01 * std::pow(10.0, level / 20) + 1; // spreading alone reaches the level
+    for (int i = 0; i < 2000 && std::nextafter(below, above) < above; ++i) {
+        const double middle = below + (above - below) / 2;
+        (Loss(middle, absorption) < level ? below : above) = middle;
+    }
+    return below;
+}
+
+void ExpectRangeKeepsItsPromise(double absorption, double level)
+{
+    const SKcalc calc;
+    const double r = calc.DetectionRange(absorption, level);
+    const double loss = OneWayLoss(absorption, r);
+    EXPECT_GT(r, FarthestShortOfRoot(absorption, level)) << "absorption " << absorption << " level " << level;
+    EXPECT_GE(loss, level) << "absorption " << absorption << " level " << level;
+    EXPECT_LE(loss - level, 1e-4) << "absorption " << absorption << " level " << level;
+}
+
+// Against the bisection, over a dense grid of both arguments (decades of
+// absorption from the tiniest the range still counts to the largest accepted)
+// and over random arguments spread over every decade, with the bounds, the
+// edge of negligible absorption and the smallest doubles among them.
+TEST(SKcalc, DetectionRangeIsNeverShortOfTheRootAndWithinTolerance)
+{
+    int refined = 0;
+    for (double logLevel = -6; logLevel <= 3; logLevel += 0.05) {
+        const double level = std::fmin(std::pow(10.0, logLevel), 1000);
+        // From the first absorption counted (level / 10 000) up to 1000 dB/m.
+        for (double decades = 0; decades <= 7 - logLevel; decades += 0.05) {
+            ExpectRangeKeepsItsPromise(std::fmin(level / 10000 * std::pow(10.0, decades), 1000), level);
+            ++refined;
+        }
+    }
+    for (double level : {5e-324, 1e-310, 1e-200, 1e-20, 1000.0}) {
+        for (double absorption : {level / 10000, level, 1e-300, 1e-3, 1.0, 1000.0}) {
+            if (absorption >= level / 10000 && absorption > 0)
+                ExpectRangeKeepsItsPromise(absorption, level);
+        }
+    }
+    std::mt19937_64 random(20260615);
+    std::uniform_real_distribution<double> unit(0, 1);
+    for (int i = 0; i < 20000; ++i) {
+        // Real calls: 0.05 to 5 dB/m, 0 to 140 dB; then anything accepted.
+        ExpectRangeKeepsItsPromise(0.05 + 5 * unit(random), 140 * unit(random) + 1e-9);
+        const double level = std::pow(10.0, -300 + 303 * unit(random));
+        const double decades = (7 - std::log10(level)) * unit(random);
+        ExpectRangeKeepsItsPromise(std::fmin(level / 10000 * std::pow(10.0, decades), 1000),
+                                   std::fmin(level, 1000));
+        ++refined;
+    }
+    EXPECT_GT(refined, 30000);
 }
 
 // Absorption against the ISO 9613-1 relation computed independently, over
