@@ -20,7 +20,6 @@ constexpr double REFERENCE_TEMPERATURE = 293.15; // K, reference air temperature
 
 // Accepted argument ranges, inclusive unless a check says otherwise.
 constexpr double FREQUENCY_MIN = 1, FREQUENCY_MAX = 1000000;    // Hz
-constexpr double DISTANCE_MAX = 10000;                          // m
 
 // Spherical spreading loses this much per tenfold distance, dB.
 constexpr double SPREADING_DB_PER_DECADE = 20;
@@ -225,8 +224,13 @@ double SKcalc::PistonDirectivity(double angle, double diameter, double wavelengt
         || !std::isfinite(angle))
         return INVALID_VALUE;
 
+    return PistonResponseAtSine(std::sin(angle * RADIANS_PER_DEGREE), diameter, wavelength);
+}
+
+double PistonResponseAtSine(double sine, double diameter, double wavelength)
+{
     // k a sin(angle), with k = 2 pi / wavelength and a = diameter / 2.
-    double x = std::sin(angle * RADIANS_PER_DEGREE) * PI * diameter / wavelength;
+    double x = sine * PI * diameter / wavelength;
     double response = x == 0 ? 1.0 : 2 * BesselJ1(x) / x;
     // |response| rather than sqrt(response^2): the same value, without the
     // square underflowing to a spurious null far off a large piston's axis.
@@ -236,18 +240,24 @@ double SKcalc::PistonDirectivity(double angle, double diameter, double wavelengt
 double SKcalc::RevolvedTriangleVolume(double angle1, double distance1, double angle2,
                                       double distance2) const
 {
-    if (!PositiveUpTo(distance1, DISTANCE_MAX) || !PositiveUpTo(distance2, DISTANCE_MAX))
+    if (!PositiveUpTo(distance1, TRIANGLE_DISTANCE_MAX) || !PositiveUpTo(distance2, TRIANGLE_DISTANCE_MAX))
         return INVALID_VALUE;
     if (!std::isfinite(angle1) || !std::isfinite(angle2))
         return INVALID_VALUE;
     if ((angle1 < 0 && angle2 > 0) || (angle1 > 0 && angle2 < 0))
         return INVALID_VALUE;
 
-    // Pappus: 2 pi x (centroid's distance from the axis) x (triangle's area)
-    //       = 2 pi (r1 sin a1 + r2 sin a2) / 3 x r1 r2 |sin(a1 - a2)| / 2.
     double a1 = angle1 * RADIANS_PER_DEGREE;
     double a2 = angle2 * RADIANS_PER_DEGREE;
-    double v = (distance1 * std::sin(a1) + distance2 * std::sin(a2)) * std::sin(a1 - a2)
-        * distance1 * distance2;
+    return RevolvedTriangleVolumeOfSines(std::sin(a1), distance1, std::sin(a2), distance2,
+                                         std::sin(a1 - a2));
+}
+
+double RevolvedTriangleVolumeOfSines(double sine1, double distance1, double sine2,
+                                     double distance2, double sineBetween)
+{
+    // Pappus: 2 pi x (centroid's distance from the axis) x (triangle's area)
+    //       = 2 pi (r1 sin a1 + r2 sin a2) / 3 x r1 r2 |sin(a1 - a2)| / 2.
+    double v = (distance1 * sine1 + distance2 * sine2) * sineBetween * distance1 * distance2;
     return std::fabs(v) * PI / 3;
 }

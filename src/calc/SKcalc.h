@@ -16,6 +16,17 @@ inline constexpr double INVALID_VALUE = std::numeric_limits<double>::infinity();
 // No range check: the callers bound both arguments.
 double OneWayLoss(double absorption, double distance);
 
+// PistonDirectivity at the angle whose sine is `sine`, dB re on-axis, without
+// the range checks: for the zone volumes, which sample the same angles period
+// after period and check the diameter and wavelength once.
+double PistonResponseAtSine(double sine, double diameter, double wavelength);
+
+// RevolvedTriangleVolume from the sines of the corners' angles and the sine of
+// angle1 - angle2, m^3, without the range checks: for the zone volumes, whose
+// directions do not change from one period to the next.
+double RevolvedTriangleVolumeOfSines(double sine1, double distance1, double sine2,
+                                     double distance2, double sineBetween);
+
 // The acoustic formulas every number of the program rests on. Stateless: each
 // operation is a pure function of its arguments, allocates nothing and may be
 // called in any order; one instance serves the whole program.

@@ -136,48 +136,76 @@ int ComputeZone(CalcRecord& record, const Detector& detector)
     return 1;
 }
 
-double TheoryVolume(double diameter, double wavelength, double absorption, double excess)
+ZoneDirections::ZoneDirections() : m_FromDetector(false)
 {
-    double sum = 0;
-    double previous = 0; // distance of the previous sample, m
+    m_Directions.reserve(THEORY_LAST_ANGLE - THEORY_FIRST_ANGLE + 1);
     for (int angle = THEORY_FIRST_ANGLE; angle <= THEORY_LAST_ANGLE; ++angle) {
-        const double response = CALC.PistonDirectivity(angle, diameter, wavelength);
-        if (response == INVALID_VALUE)
-            return -1.0;
-        const double distance = RangeFor(absorption, response + excess);
-        if (distance == INVALID_VALUE)
-            return -1.0;
-        if (angle > THEORY_FIRST_ANGLE) {
-            const double slice = CALC.RevolvedTriangleVolume(angle - 1, previous, angle, distance);
-            if (slice == INVALID_VALUE)
-                return -1.0;
-            sum += slice;
-        }
-        previous = distance;
+        // As RevolvedTriangleVolume(angle - 1, ..., angle, ...) forms them.
+        const double radians = angle * RADIANS_PER_DEGREE;
+        const double previous = (angle - 1) * RADIANS_PER_DEGREE;
+        m_Directions.push_back({0, std::sin(radians), std::sin(previous - radians)});
     }
-    return VolumeOfSlices(sum);
 }
 
-double DetectorVolume(const Detector& detector, double /*diameter*/, double absorption, double excess)
+ZoneDirections::ZoneDirections(const Detector& detector) : m_FromDetector(true)
 {
-    double sum = 0;
-    double previousAngle = 0;    // degrees
-    double previousDistance = 0; // m
+    m_Directions.reserve(detector.m_DirectionCount > 0 ? detector.m_DirectionCount : 0);
+    double previousAngle = 0; // degrees
     for (int i = 0; i < detector.m_DirectionCount; ++i) {
         double angle = 0;
         double loss = 0;
         detector.GetDirection(i, angle, loss);
-        const double distance = RangeFor(absorption, excess - loss);
+        const double radians = angle * RADIANS_PER_DEGREE;
+        const double previous = previousAngle * RADIANS_PER_DEGREE;
+        m_Directions.push_back({loss, std::sin(radians), std::sin(previous - radians)});
+        // What RevolvedTriangleVolume refuses in a pair of angles fails every
+        // volume of this table.
+        if (i > 0 && (!std::isfinite(previousAngle) || !std::isfinite(angle)
+                      || (previousAngle < 0 && angle > 0) || (previousAngle > 0 && angle < 0)))
+            m_Revolvable = false;
+        previousAngle = angle;
+    }
+}
+
+double ZoneDirections::Volume(double diameter, double wavelength, double absorption,
+                              double excess) const
+{
+    if (!m_FromDetector
+        && (!PositiveUpTo(diameter, PISTON_DIAMETER_MAX) || !PositiveUpTo(wavelength, PISTON_WAVELENGTH_MAX)))
+        return -1.0;
+    if (!m_Revolvable)
+        return -1.0;
+    double sum = 0;
+    double previousSine = 0;
+    double previousDistance = 0; // m
+    for (std::size_t i = 0; i < m_Directions.size(); ++i) {
+        const Direction& direction = m_Directions[i];
+        const double level = m_FromDetector
+                                 ? excess - direction.loss
+                                 : PistonResponseAtSine(direction.sine, diameter, wavelength) + excess;
+        const double distance = RangeFor(absorption, level);
         if (distance == INVALID_VALUE)
             return -1.0;
         if (i > 0) {
-            const double slice = CALC.RevolvedTriangleVolume(previousAngle, previousDistance, angle, distance);
-            if (slice == INVALID_VALUE)
+            if (!PositiveUpTo(previousDistance, TRIANGLE_DISTANCE_MAX)
+                || !PositiveUpTo(distance, TRIANGLE_DISTANCE_MAX))
                 return -1.0;
-            sum += slice;
+            sum += RevolvedTriangleVolumeOfSines(previousSine, previousDistance, direction.sine,
+                                                 distance, direction.sineToPrevious);
         }
-        previousAngle = angle;
+        previousSine = direction.sine;
         previousDistance = distance;
     }
     return VolumeOfSlices(sum);
+}
+
+double TheoryVolume(double diameter, double wavelength, double absorption, double excess)
+{
+    static const ZoneDirections theory;
+    return theory.Volume(diameter, wavelength, absorption, excess);
+}
+
+double DetectorVolume(const Detector& detector, double /*diameter*/, double absorption, double excess)
+{
+    return ZoneDirections(detector).Volume(0, 0, absorption, excess);
 }

@@ -5,6 +5,8 @@
 // in one plane through the detector's axis, for directions from -90 to +90
 // degrees off the axis, and revolved about the axis for the volume.
 
+#include <vector>
+
 struct CalcRecord;
 class Detector;
 
@@ -28,3 +30,31 @@ double TheoryVolume(double diameter, double wavelength, double absorption, doubl
 // Every table entry is used, also angles beyond +-90 degrees; an empty table
 // gives 0.
 double DetectorVolume(const Detector& detector, double diameter, double absorption, double excess);
+
+// The directions of a zone prepared once for the many volumes of a batch run:
+// what their angles give (the sines of the piston response and of the
+// revolved slices) does not change from one period to the next, so a volume
+// computes only the ranges and allocates nothing. Volume gives exactly what
+// TheoryVolume or DetectorVolume gives for the same arguments.
+class ZoneDirections {
+public:
+    // The theoretical outline: every whole degree from -90 to +90, with the
+    // piston response of the microphone.
+    ZoneDirections();
+    // The detector's direction table as loaded, every entry in table order.
+    explicit ZoneDirections(const Detector& detector);
+
+    // Volume of the zone, m^3; -1.0 on failure. Arguments as TheoryVolume;
+    // the wavelength and diameter are not used for a detector's table.
+    double Volume(double diameter, double wavelength, double absorption, double excess) const;
+
+private:
+    struct Direction {
+        double loss;          // below the on-axis response, dB (0 for the theory)
+        double sine;          // of the angle
+        double sineToPrevious; // of (previous angle - this angle); unused for the first
+    };
+    std::vector<Direction> m_Directions;
+    bool m_FromDetector;
+    bool m_Revolvable = true; // no neighbours straddle the axis, every angle finite
+};

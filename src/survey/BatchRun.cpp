@@ -175,17 +175,24 @@ void BatchRun::Run(const std::string& pathDefinitions, const std::string& path,
         return;
     }
 
+    // The sines of the zone's directions are the same for every period.
+    const ZoneDirections directions = useDetector ? ZoneDirections(detector) : ZoneDirections();
+    // The period's own line in the activity file, and its date and times:
+    // formed only for a message, so that a period allocates nothing.
+    auto periodLocation = [this] {
+        MessageLocation period = m_Activity.LineLocation();
+        period.m_Period = PeriodText(m_Activity.m_Start, m_Activity.m_End);
+        return period;
+    };
+
     const WaitCursor wait;
     Progress progress;
     for (;;) {
-        // The period's own line in the activity file, and its date and times.
-        MessageLocation period = m_Activity.LineLocation();
-        period.m_Period = PeriodText(m_Activity.m_Start, m_Activity.m_End);
         double temperature; // °C
         double humidity;    // %
         if (!m_Weather.GetPeriodMeans(m_Activity.m_Start, m_Activity.m_End, temperature,
                                       humidity)) {
-            ShowMessage("Cannot find weather data", period);
+            ShowMessage("Cannot find weather data", periodLocation());
             return;
         }
         const double speed = calc.SpeedOfSound(pressure, temperature, humidity);  // m/s
@@ -193,9 +200,7 @@ void BatchRun::Run(const std::string& pathDefinitions, const std::string& path,
             calc.AtmosphericAbsorption(pressure, temperature, humidity, frequency); // dB/m
         const double wavelength = speed / frequency;                              // m
         const double dmax = calc.DetectionRange(absorption, excess);              // m
-        const double volume = useDetector
-                                  ? DetectorVolume(detector, diameter, absorption, excess)
-                                  : TheoryVolume(diameter, wavelength, absorption, excess);
+        const double volume = directions.Volume(diameter, wavelength, absorption, excess); // m³
         // The volume operations fail with -1. A zero volume (a direction
         // table of a single entry) would make the density infinite, and is
         // refused as well rather than written into the results. An invalid
@@ -203,6 +208,7 @@ void BatchRun::Run(const std::string& pathDefinitions, const std::string& path,
         // range formula, weather outside its ranges) leaves the volume at the
         // 1 cm floor in every direction: a number, but not a zone.
         if (dmax == INVALID_VALUE || !(volume > 0)) {
+            MessageLocation period = periodLocation();
             period.m_Reason =
                 VolumeFailureReason(pressure, temperature, humidity, absorption, excess, volume);
             ShowMessage("Cannot calculate volume", period);
