@@ -6,9 +6,18 @@
 #include "survey/BatchRun.h"
 #include "survey/SurveyPath.h"
 
+#include <algorithm>
+#include <cmath>
+#include <atomic>
+#include <condition_variable>
+#include <cstdlib>
 #include <filesystem>
+#include <memory>
+#include <mutex>
 #include <string>
 #include <system_error>
+#include <thread>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -56,58 +65,52 @@ std::string TypedFolder(const std::string& argument)
     return separator == std::string::npos ? std::string() : argument.substr(0, separator + 1);
 }
 
-// The tool never asks: --shape gives the answer to the directional-response
+// The messages of one survey, kept while it runs (in whatever thread runs
+// it) and shown together once the surveys before it have shown theirs. The
+// tool never asks: --shape gives the answer to the directional-response
 // question, so the question itself is not shown and does not count as a
-// message. Everything else is passed on to the handler installed before,
-// with the survey files named as the user named the activity file (the run
-// itself works on full paths) and, when several surveys run, the survey
-// each message belongs to.
-class ShapeAnswer final : public MessageHandler {
+// message. The survey files are named as the user named the activity file
+// (the run itself works on full paths) and, when several surveys run, each
+// message names the survey it belongs to.
+class SurveyMessages final : public MessageHandler {
 public:
-    explicit ShapeAnswer(bool useDetector)
-        : m_UseDetector(useDetector), m_Previous(SetMessageHandler(this))
+    // argument: the activity file as typed; fullFolder: the full folder the
+    // run is given for it; several: more than one survey on the command line.
+    SurveyMessages(bool useDetector, const std::string& argument, const std::string& fullFolder,
+                   bool several)
+        : m_UseDetector(useDetector),
+          m_TypedFolder(TypedFolder(argument)),
+          m_FullFolder(fullFolder),
+          m_Survey(several ? argument : std::string())
     {
-    }
-    ~ShapeAnswer() override { SetMessageHandler(m_Previous); }
-    ShapeAnswer(const ShapeAnswer&) = delete;
-    ShapeAnswer& operator=(const ShapeAnswer&) = delete;
-
-    // The survey run next: the argument as typed, and the full folder the
-    // run is given for it. several: more than one survey on the command line.
-    void SetSurvey(const std::string& argument, const std::string& fullFolder, bool several)
-    {
-        m_TypedFolder = TypedFolder(argument);
-        m_FullFolder = fullFolder;
-        m_Survey = several ? argument : std::string();
     }
 
     void Show(const std::string& text) override { ShowAt(text, MessageLocation()); }
     void ShowAt(const std::string& text, const MessageLocation& location) override
     {
-        ++m_Shown;
         MessageLocation shown = location;
         if (!m_FullFolder.empty() && shown.m_File.rfind(m_FullFolder, 0) == 0)
             shown.m_File = m_TypedFolder + shown.m_File.substr(m_FullFolder.size());
         shown.m_Survey = m_Survey;
-        if (shown.IsEmpty() && m_Previous)
-            m_Previous->Show(text);
-        else if (shown.IsEmpty())
-            WriteMessageLine(text);
-        else if (m_Previous)
-            m_Previous->ShowAt(text, shown);
-        else
-            WriteMessageLine(text, shown);
+        m_Kept.emplace_back(text, shown);
     }
     bool AskYesNo(const std::string& /*text*/) override { return m_UseDetector; }
 
-    int m_Shown = 0;
+    // Shows the kept messages through the handler of the calling thread, in
+    // the order they came; returns how many.
+    int ShowKept() const
+    {
+        for (const auto& [text, location] : m_Kept)
+            ShowMessage(text, location);
+        return static_cast<int>(m_Kept.size());
+    }
 
 private:
     bool m_UseDetector;
-    MessageHandler* m_Previous;
     std::string m_TypedFolder;
     std::string m_FullFolder;
     std::string m_Survey;
+    std::vector<std::pair<std::string, MessageLocation>> m_Kept;
 };
 
 // Two arguments that name one survey in letters of another case
@@ -115,24 +118,32 @@ private:
 // name from the lower-cased base, so both would write one results file, the
 // second silently replacing the first. Empty when there are none; else the
 // two arguments. The same name given twice runs twice and writes the same.
-std::vector<std::string> SurveysOfOneName(const std::vector<std::string>& files)
+// The output a survey argument writes: its full folder and lower-cased base
+// name; empty when the name holds no survey name. Also its file name.
+std::pair<std::string, std::string> OutputKey(const std::string& file)
 {
     namespace fs = std::filesystem;
+    std::error_code ec;
+    fs::path full = fs::absolute(fs::path(file), ec);
+    if (ec)
+        full = fs::path(file);
+    full = full.lexically_normal();
+    const std::string name = full.filename().string();
+    const std::string lower = LowerCase(name);
+    const std::size_t suffix = lower.find(ACTIVITY_SUFFIX);
+    if (suffix == std::string::npos)
+        return {std::string(), name};
+    return {full.parent_path().string() + '/' + lower.substr(0, suffix), name};
+}
+
+std::vector<std::string> SurveysOfOneName(const std::vector<std::string>& files)
+{
     std::vector<std::string> names;
     std::vector<std::string> keys; // folder and lower-cased base; empty: no survey name
     for (const std::string& file : files) {
-        std::error_code ec;
-        fs::path full = fs::absolute(fs::path(file), ec);
-        if (ec)
-            full = fs::path(file);
-        full = full.lexically_normal();
-        const std::string name = full.filename().string();
-        const std::string lower = LowerCase(name);
-        const std::size_t suffix = lower.find(ACTIVITY_SUFFIX);
-        names.push_back(name);
-        keys.push_back(suffix == std::string::npos
-                           ? std::string()
-                           : full.parent_path().string() + '/' + lower.substr(0, suffix));
+        auto [key, name] = OutputKey(file);
+        keys.push_back(std::move(key));
+        names.push_back(std::move(name));
     }
     for (std::size_t i = 0; i < files.size(); ++i) {
         for (std::size_t j = i + 1; j < files.size(); ++j) {
@@ -143,19 +154,117 @@ std::vector<std::string> SurveysOfOneName(const std::vector<std::string>& files)
     return {};
 }
 
+// The activity files of a folder given on the command line: every file whose
+// name ends in _activity.txt (in any letter case, as the run reads the name),
+// in the byte order of the names, each as the folder as typed and its name.
+// False when the folder cannot be listed.
+bool ActivityFilesIn(const std::string& folder, std::vector<std::string>& files)
+{
+    namespace fs = std::filesystem;
+    std::vector<std::string> names;
+    std::error_code ec;
+    for (fs::directory_iterator it(fs::path(folder), ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        const std::string lower = LowerCase(name);
+        const std::size_t length = std::char_traits<char>::length(ACTIVITY_SUFFIX);
+        std::error_code kind;
+        if (lower.size() >= length && lower.compare(lower.size() - length, length, ACTIVITY_SUFFIX) == 0
+            && !it->is_directory(kind))
+            names.push_back(name);
+    }
+    if (ec)
+        return false;
+    std::sort(names.begin(), names.end());
+    for (const std::string& name : names)
+        files.push_back((fs::path(folder) / name).string());
+    return true;
+}
+
+// More threads than this would only cost memory.
+constexpr int MAX_JOBS = 1024;
+
+// One survey of the command line and the place its messages wait.
+struct Survey {
+    std::string argument;       // the activity file as typed, or its folder as typed and its name
+    std::vector<std::size_t> group; // for the first of surveys writing one output: all of them
+    std::unique_ptr<SurveyMessages> messages;
+    bool done = false;
+};
+
+// Runs the surveys on `jobs` threads and shows the messages of each survey
+// together, in the order of the surveys, as soon as those before it have
+// shown theirs. Surveys that write one output (the same file named twice)
+// run one after the other in one thread, so no two runs write one file at
+// once. Returns the number of messages shown.
+int RunSurveys(std::vector<Survey>& surveys, const std::string& definitions, bool useDetector,
+               unsigned jobs)
+{
+    const bool several = surveys.size() > 1;
+    std::vector<std::size_t> tasks; // the first survey of each output
+    for (std::size_t i = 0; i < surveys.size(); ++i) {
+        if (!surveys[i].group.empty())
+            tasks.push_back(i);
+    }
+
+    std::mutex mutex;
+    std::condition_variable finished;
+    std::atomic<std::size_t> nextTask{0};
+    auto work = [&] {
+        // One run object per thread, as the window keeps one: each file is
+        // run on its own, and a failure in one leaves the next unaffected.
+        BatchRun run;
+        std::string runFilePath;
+        for (std::size_t task = nextTask++; task < tasks.size(); task = nextTask++) {
+            for (std::size_t index : surveys[tasks[task]].group) {
+                Survey& survey = surveys[index];
+                GivenFile given(survey.argument);
+                auto messages = std::make_unique<SurveyMessages>(useDetector, survey.argument,
+                                                                 given.Folder(), several);
+                // The handlers are this thread's own: other surveys run beside it.
+                MessageHandler* previousMessages = SetMessageHandler(messages.get());
+                FileDialogHandler* previousDialog = SetFileDialogHandler(&given);
+                run.OnRun(definitions, "", runFilePath);
+                SetFileDialogHandler(previousDialog);
+                SetMessageHandler(previousMessages);
+                const std::lock_guard<std::mutex> lock(mutex);
+                survey.messages = std::move(messages);
+                survey.done = true;
+                finished.notify_all();
+            }
+        }
+    };
+    std::vector<std::thread> threads;
+    const std::size_t threadCount = std::min<std::size_t>(jobs, tasks.size());
+    for (std::size_t i = 0; i < threadCount; ++i)
+        threads.emplace_back(work);
+
+    int shown = 0;
+    for (Survey& survey : surveys) {
+        std::unique_lock<std::mutex> lock(mutex);
+        finished.wait(lock, [&] { return survey.done; });
+        lock.unlock();
+        shown += survey.messages->ShowKept();
+    }
+    for (std::thread& thread : threads)
+        thread.join();
+    return shown;
+}
+
 } // namespace
 
 int RunCommand(const std::vector<std::string>& args)
 {
-    std::vector<std::string> files;
+    std::vector<std::string> arguments;
     std::string definitions; // empty: the current folder
     bool useDetector = false;
     bool optionsEnded = false;
+    // Every core by default: the surveys share nothing.
+    unsigned jobs = std::max(1u, std::thread::hardware_concurrency());
 
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& arg = args[i];
         if (optionsEnded || !IsOption(arg)) {
-            files.push_back(arg);
+            arguments.push_back(arg);
             continue;
         }
         if (arg == "--") {
@@ -166,13 +275,19 @@ int RunCommand(const std::vector<std::string>& args)
             return ShowUsage("run");
         OptionArgument argument = SplitOption(arg);
         const std::string& option = argument.name;
-        if (option != "--definitions" && option != "--shape")
+        if (option != "--definitions" && option != "--shape" && option != "--jobs")
             return UsageError("run", "unknown option '" + option + "'");
         if (!TakeOptionValue(args, i, argument))
             return UsageError("run", option + " needs a value");
         const std::string& value = argument.value;
+        double number = 0;
         if (option == "--definitions") {
             definitions = AsFolder(value);
+        } else if (option == "--jobs") {
+            if (!ReadNumber(value, number) || number < 1 || number > MAX_JOBS || number != std::floor(number))
+                return UsageError("run", "--jobs must be a whole number from 1 to " +
+                                             std::to_string(MAX_JOBS) + ", not '" + value + "'");
+            jobs = static_cast<unsigned>(number);
         } else if (value == "theory") {
             useDetector = false;
         } else if (value == "detector") {
@@ -181,24 +296,42 @@ int RunCommand(const std::vector<std::string>& args)
             return UsageError("run", "--shape must be theory or detector, not '" + value + "'");
         }
     }
-    if (files.empty())
+    if (arguments.empty())
         return UsageError("run", "no activity file given");
+
+    std::vector<std::string> files;
+    for (const std::string& argument : arguments) {
+        std::error_code ec;
+        if (!std::filesystem::is_directory(std::filesystem::path(argument), ec)) {
+            files.push_back(argument);
+            continue;
+        }
+        const std::size_t before = files.size();
+        if (!ActivityFilesIn(argument, files))
+            return UsageError("run", "cannot list the folder '" + argument + "'");
+        if (files.size() == before)
+            return UsageError("run", "no activity file in the folder '" + argument + "'");
+    }
     const std::vector<std::string> clash = SurveysOfOneName(files);
     if (!clash.empty())
         return UsageError("run", "'" + clash[0] + "' and '" + clash[1] +
                                      "' differ only in letter case and would write one results file");
 
-    ShapeAnswer answer(useDetector);
-    // One run object for all files, as the window keeps one: each file is
-    // run on its own, and a failure in one leaves the next unaffected.
-    BatchRun run;
-    std::string runFilePath;
-    for (const std::string& file : files) {
-        GivenFile given(file);
-        answer.SetSurvey(file, given.Folder(), files.size() > 1);
-        FileDialogHandler* previous = SetFileDialogHandler(&given);
-        run.OnRun(definitions, "", runFilePath);
-        SetFileDialogHandler(previous);
+    // Surveys that write one output run in one group, in command-line order.
+    std::vector<Survey> surveys(files.size());
+    std::vector<std::string> keys;
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        surveys[i].argument = files[i];
+        const std::string key = OutputKey(files[i]).first;
+        std::size_t first = i;
+        for (std::size_t j = 0; j < i && !key.empty(); ++j) {
+            if (keys[j] == key) {
+                first = j;
+                break;
+            }
+        }
+        keys.push_back(key);
+        surveys[first].group.push_back(i);
     }
-    return answer.m_Shown > 0 ? EXIT_MESSAGE : EXIT_DONE;
+    return RunSurveys(surveys, definitions, useDetector, jobs) > 0 ? EXIT_MESSAGE : EXIT_DONE;
 }

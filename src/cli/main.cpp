@@ -8,7 +8,8 @@
 namespace {
 
 const char* const USAGE_RUN =
-    "usage: trelvane-cli run ACTIVITY_FILE... [--definitions DIR] [--shape theory|detector]\n";
+    "usage: trelvane-cli run ACTIVITY_FILE|FOLDER... [--definitions DIR] [--shape theory|detector]\n"
+    "                        [--jobs N]\n";
 const char* const USAGE_ZONE =
     "usage: trelvane-cli zone [--temperature C] [--humidity PCT] [--elevation M | --pressure ATM]\n"
     "                         [--frequency KHZ] [--amplitude DB] [--threshold DB] [--diameter MM]\n"

@@ -2,7 +2,8 @@
 
 namespace {
 
-FileDialogHandler* g_handler = nullptr;
+// Per thread, as the message handler.
+thread_local FileDialogHandler* g_handler = nullptr;
 
 } // namespace
 

@@ -22,6 +22,7 @@ public:
 bool ChooseOpenFile(const std::string& filter, const std::string& initialFile,
                     std::string& path, std::string& name);
 
-// Installs handler (nullptr: the cancelling default) and returns the one it
-// replaces (nullptr for the default).
+// Installs handler (nullptr: the cancelling default) for the calling thread
+// and returns the one it replaces there (nullptr for the default); other
+// threads keep their own.
 FileDialogHandler* SetFileDialogHandler(FileDialogHandler* handler);

@@ -21,7 +21,9 @@ public:
 };
 
 StderrHandler g_default;
-MessageHandler* g_handler = &g_default;
+// Each thread shows through its own handler: trelvane-cli runs surveys side by
+// side, each keeping its messages until they can be shown in order.
+thread_local MessageHandler* g_handler = &g_default;
 
 // Period, reason and survey, those that are set, in that order.
 std::vector<std::string> DetailParts(const MessageLocation& location)

@@ -63,7 +63,8 @@ void ShowMessage(const std::string& text);
 void ShowMessage(const std::string& text, const MessageLocation& location);
 bool AskYesNo(const std::string& text);
 
-// Installs handler (nullptr: the default) and returns the one it replaces.
+// Installs handler (nullptr: the default) for the calling thread and returns
+// the one it replaces there; other threads keep their own.
 // The default writes each text with WriteMessageLine and answers No.
 MessageHandler* SetMessageHandler(MessageHandler* handler);
 

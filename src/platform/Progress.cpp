@@ -2,7 +2,8 @@
 
 namespace {
 
-ProgressHandler* g_handler = nullptr;
+// Per thread, as the message handler.
+thread_local ProgressHandler* g_handler = nullptr;
 
 } // namespace
 

@@ -16,7 +16,8 @@ public:
     virtual void End() = 0;
 };
 
-// Installs handler (nullptr: none) and returns the one it replaces.
+// Installs handler (nullptr: none) for the calling thread and returns the one
+// it replaces there; other threads keep their own.
 ProgressHandler* SetProgressHandler(ProgressHandler* handler);
 
 class Progress {

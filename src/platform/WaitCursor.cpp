@@ -2,7 +2,8 @@
 
 namespace {
 
-WaitCursorHandler* g_handler = nullptr;
+// Per thread, as the message handler.
+thread_local WaitCursorHandler* g_handler = nullptr;
 
 } // namespace
 

@@ -195,6 +195,87 @@ TEST(CliRun, MistakesAreNamedWhereTheyStand)
     }
 }
 
+// The sample survey under another base name in a folder.
+void CopySurveyAs(const std::string& folder, const std::string& base)
+{
+    std::filesystem::copy_file(SURVEY + "meadow_activity.txt", folder + base + "_activity.txt");
+    std::filesystem::copy_file(SURVEY + "meadow_weather.txt", folder + base + "_weather.txt");
+}
+
+// A folder runs every activity file in it, in name order, on as many threads
+// as asked: each output as the file run alone would write it, the messages
+// of each survey together and in the order of the files, whichever survey
+// finishes first.
+TEST(CliRun, FoldersRunEverySurveyOnEveryCore)
+{
+    TempFolder dir;
+    std::filesystem::create_directory(dir.File("site"));
+    const std::string site = dir.File("site") + "/";
+    for (const char* base : {"d", "a", "c", "b"})
+        CopySurveyAs(site, base);
+    TempFolder::WriteBytes(site + "notes.txt", "not a survey\r\n");
+    std::filesystem::create_directory(site + "old_activity.txt"); // a folder, not a survey
+    // b stops before its first period, c after two periods: both long before a
+    // and d have finished.
+    std::filesystem::remove(site + "b_weather.txt");
+    for (const char* reading : {"22:30 14.6 78", "23:00 13.9 81", "23:30 13.1 84"})
+        ReplaceIn(site + "c_weather.txt", reading, std::string(reading, 11) + "101");
+    const std::string expected = TempFolder::ReadBytes(EXPECTED + "meadow_actdens_theory.txt");
+    const std::string messages =
+        "trelvane: site/b_weather.txt: Cannot open Weather File (survey site/b_activity.txt)\n"
+        "trelvane: site/b_weather.txt: Cannot load weather file (survey site/b_activity.txt)\n"
+        "trelvane: site/c_activity.txt:10: Cannot calculate volume (period 2023/06/14 22:45 to 23:15; "
+        "humidity 101 % is outside 0 to 100 %)\n";
+    for (const char* jobs : {"1", "2", "3", "16"}) {
+        SCOPED_TRACE(jobs);
+        const CliResult r = RunCli({"run", "site", "--jobs", jobs, "--definitions", DEFINITIONS}, dir.Folder());
+        EXPECT_EQ(r.status, 1);
+        EXPECT_EQ(r.out, "");
+        EXPECT_EQ(r.err, messages);
+        EXPECT_EQ(TempFolder::ReadBytes(site + "a_actdens.txt"), expected);
+        EXPECT_EQ(TempFolder::ReadBytes(site + "d_actdens.txt"), expected);
+    }
+    // c alone writes what it wrote among the others.
+    const std::string cAmongOthers = TempFolder::ReadBytes(site + "c_actdens.txt");
+    const CliResult alone = RunCli({"run", "site/c_activity.txt", "--definitions", DEFINITIONS}, dir.Folder());
+    EXPECT_EQ(alone.status, 1);
+    EXPECT_EQ(TempFolder::ReadBytes(site + "c_actdens.txt"), cAmongOthers);
+
+    // The default is every core; a survey named twice (by its folder and by
+    // itself) runs twice, one run after the other, and writes the same.
+    std::filesystem::remove(site + "c_activity.txt");
+    std::filesystem::remove(site + "b_activity.txt");
+    const CliResult twice = RunCli({"run", "site/", "site/a_activity.txt", "--definitions", DEFINITIONS}, dir.Folder());
+    EXPECT_EQ(twice.status, 0) << twice.err;
+    EXPECT_EQ(twice.err, "");
+    EXPECT_EQ(TempFolder::ReadBytes(site + "a_actdens.txt"), expected);
+}
+
+TEST(CliRun, JobsAndFoldersThatCannotRun)
+{
+    TempFolder dir;
+    std::filesystem::create_directory(dir.File("empty"));
+    struct Case {
+        std::vector<std::string> args;
+        const char* problem;
+    };
+    const Case cases[] = {
+        {{"run", "x_activity.txt", "--jobs", "0"}, "--jobs must be a whole number from 1 to 1024, not '0'"},
+        {{"run", "x_activity.txt", "--jobs=1.5"}, "--jobs must be a whole number from 1 to 1024, not '1.5'"},
+        {{"run", "x_activity.txt", "--jobs", "all"}, "--jobs must be a whole number from 1 to 1024, not 'all'"},
+        {{"run", "x_activity.txt", "--jobs"}, "--jobs needs a value"},
+        {{"run", "empty"}, "no activity file in the folder 'empty'"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.problem);
+        const CliResult r = RunCli(c.args, dir.Folder());
+        EXPECT_EQ(r.status, 2);
+        EXPECT_EQ(r.out, "");
+        EXPECT_EQ(r.err.rfind(std::string("trelvane-cli: ") + c.problem + "\nusage: trelvane-cli run", 0), 0u)
+            << r.err;
+    }
+}
+
 // Two names of one survey in different letters would write one results
 // file, the second replacing the first.
 TEST(CliRun, NamesDifferingOnlyInLetterCaseAreRefused)
@@ -237,7 +318,7 @@ TEST(CliRun, UsageErrors)
         const CliResult r = RunCli(args);
         EXPECT_EQ(r.status, 2);
         EXPECT_EQ(r.out, "");
-        EXPECT_NE(r.err.find("usage: trelvane-cli run ACTIVITY_FILE..."), std::string::npos) << r.err;
+        EXPECT_NE(r.err.find("usage: trelvane-cli run ACTIVITY_FILE|FOLDER..."), std::string::npos) << r.err;
     }
 }
 
