@@ -4,6 +4,8 @@
 #include "calc/CalcRecord.h"
 #include "calc/SKcalc.h"
 #include "files/BatCall.h"
+#include "files/FileStamp.h"
+#include "platform/CNumeric.h"
 #include "platform/Messages.h"
 
 #include <cmath>
@@ -18,6 +20,34 @@ const char* const DMAX_NOT_POSITIVE = "Dmax must be a distance greater than 0";
 // that is not a number, or an amplitude outside the range a bat call
 // definition accepts gives no amplitude a definition could hold.
 const char* const INVALID_AMPLITUDE = "Invalid value calculated for amplitude";
+const char* const CALL_NOT_SAVED = "Cannot save BatCall Definition File";
+const char* const REPLACE_CALL = "Replace the existing bat call definition %s?";
+// A file at a frequency the loader refuses could be saved but never chosen.
+const char* const FREQUENCY_NOT_SAVED =
+    "A bat call file needs a frequency of at least %g and below %g kHz";
+
+bool DistanceAccepted(double dmax)
+{
+    if (dmax > 0 && std::isfinite(dmax))
+        return true;
+    ShowMessage(DMAX_NOT_POSITIVE);
+    return false;
+}
+
+double Absorption(const CalcRecord& record)
+{
+    const SKcalc calc;
+    const double pressure = record.m_UseP ? record.m_P : calc.PressureFromElevation(record.m_Elev);
+    return calc.AtmosphericAbsorption(pressure, record.m_T, record.m_RH, record.m_F * HZ_PER_KHZ);
+}
+
+bool AmplitudeAccepted(double amplitude)
+{
+    if (amplitude >= BatCall::AMPLITUDE_MIN && amplitude <= BatCall::AMPLITUDE_MAX)
+        return true;
+    ShowMessage(INVALID_AMPLITUDE);
+    return false;
+}
 
 } // namespace
 
@@ -28,22 +58,59 @@ double NewCallAmplitude(double dmax, double threshold, double absorption)
 
 bool DeriveNewCall(const CalcRecord& record, double dmax, double& amplitude)
 {
-    if (!(dmax > 0 && std::isfinite(dmax))) {
-        ShowMessage(DMAX_NOT_POSITIVE);
+    if (!DistanceAccepted(dmax))
         return false;
-    }
-    const SKcalc calc;
-    const double pressure = record.m_UseP ? record.m_P : calc.PressureFromElevation(record.m_Elev);
-    const double absorption = calc.AtmosphericAbsorption(pressure, record.m_T, record.m_RH, record.m_F * HZ_PER_KHZ);
+    const double absorption = Absorption(record);
     if (absorption == INVALID_VALUE) {
         ShowMessage(INVALID_AA);
         return false;
     }
     const double derived = NewCallAmplitude(dmax, record.m_Tdet, absorption);
-    if (!(derived >= BatCall::AMPLITUDE_MIN && derived <= BatCall::AMPLITUDE_MAX)) {
-        ShowMessage(INVALID_AMPLITUDE);
+    if (!AmplitudeAccepted(derived))
         return false;
-    }
     amplitude = derived;
     return true;
+}
+
+NewCallCheck CheckNewCall(const CalcRecord& record, double dmax, const std::string& name,
+                          double& amplitude)
+{
+    if (!DistanceAccepted(dmax))
+        return NewCallCheck::ENTER_AGAIN;
+    const bool saving = !name.empty();
+    if (saving) {
+        const std::string fault = DefinitionNameFault(name);
+        if (!fault.empty()) {
+            ShowMessage(fault);
+            return NewCallCheck::ENTER_AGAIN;
+        }
+    }
+    const double absorption = Absorption(record);
+    if (absorption == INVALID_VALUE) {
+        ShowMessage(INVALID_AA);
+        return NewCallCheck::IMPOSSIBLE;
+    }
+    const double derived = NewCallAmplitude(dmax, record.m_Tdet, absorption);
+    if (!AmplitudeAccepted(derived))
+        return NewCallCheck::ENTER_AGAIN;
+    if (saving) {
+        if (!(record.m_F >= BatCall::FREQUENCY_MIN && record.m_F < BatCall::FREQUENCY_END)) {
+            ShowMessage(FormatC(FREQUENCY_NOT_SAVED, BatCall::FREQUENCY_MIN, BatCall::FREQUENCY_END));
+            return NewCallCheck::ENTER_AGAIN;
+        }
+        const std::string path = record.m_PathDefinitions + name + BATCALL_SUFFIX;
+        if (StampOf(path).m_Exists && !AskYesNo(FormatC(REPLACE_CALL, name.c_str())))
+            return NewCallCheck::ENTER_AGAIN;
+    }
+    amplitude = derived;
+    return NewCallCheck::READY;
+}
+
+bool SaveNewCall(BatCall& call, const std::string& folder, const std::string& name,
+                 double frequency, double amplitude)
+{
+    if (call.Save(folder, name, frequency, amplitude))
+        return true;
+    ShowMessage(CALL_NOT_SAVED);
+    return false;
 }

@@ -13,13 +13,6 @@
 #include <string>
 #include <vector>
 
-namespace {
-
-// The dialog saves silently; a script must learn that no file was written.
-const char* const CALL_NOT_SAVED = "Cannot save BatCall Definition File";
-
-} // namespace
-
 int NewCallCommand(const std::vector<std::string>& args)
 {
     // The main window's values as a first start shows them, with no
@@ -99,10 +92,8 @@ int NewCallCommand(const std::vector<std::string>& args)
 
     if (nameGiven) {
         BatCall call;
-        if (!call.Save(folder, name, r.m_F, amplitude)) {
-            ShowMessage(CALL_NOT_SAVED);
+        if (!SaveNewCall(call, folder, name, r.m_F, amplitude))
             return EXIT_MESSAGE;
-        }
     }
     return EXIT_DONE;
 }

@@ -1,5 +1,7 @@
 #include "files/FileStamp.h"
 
+#include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <system_error>
 
@@ -47,4 +49,21 @@ bool IsPlainDefinitionName(const std::string& name)
         if (c == '/' || c == '\\' || c == '\0')
             return false;
     return true;
+}
+
+std::string DefinitionNameFault(const std::string& name)
+{
+    if (name == "..")
+        return "The name cannot be \"..\"";
+    for (const char c : name) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte < 0x20) {
+            char text[64];
+            std::snprintf(text, sizeof text, "The name cannot hold the control character %u", byte);
+            return text;
+        }
+        if (std::strchr("\\/:*?\"<>|", c))
+            return std::string("The name cannot hold the character ") + c;
+    }
+    return std::string();
 }

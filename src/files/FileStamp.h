@@ -26,3 +26,11 @@ void RemoveFile(const std::string& path);
 // must name a file in that folder: no path separator of any platform, no
 // NUL byte (which would cut the path short), and not "..".
 bool IsPlainDefinitionName(const std::string& name);
+
+// Why a name cannot become a definition file that every platform can hold
+// and the definitions folder keeps: "..", a path separator, or a character a
+// Windows file name cannot hold (\ / : * ? " < > | and the control
+// characters), named in the text. Empty when the name is fine. Definition
+// folders move between machines, so a name Linux would take is refused all
+// the same.
+std::string DefinitionNameFault(const std::string& name);

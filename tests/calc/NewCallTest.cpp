@@ -1,6 +1,7 @@
 #include "calc/NewCall.h"
 #include "calc/Recalculator.h"
 #include "platform/MessageRecorder.h"
+#include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -108,5 +109,62 @@ TEST(NewCall, RefusesWhatGivesNoAmplitude)
         EXPECT_FALSE(DeriveNewCall(r, c.dmax, amplitude)) << c.what;
         EXPECT_EQ(amplitude, 123) << c.what;
         EXPECT_EQ(messages.m_Shown, std::vector<std::string>{c.message}) << c.what;
+    }
+}
+
+// The New Bat Call dialog's OK: what the user can mend keeps the dialog open
+// (ENTER_AGAIN), weather that gives no absorption ends it (IMPOSSIBLE), and
+// an existing definition is replaced only when the user says so.
+TEST(NewCall, TheDialogsChecks)
+{
+    struct Case {
+        const char* what;
+        double temperature, kHz, dmax; // °C, kHz, m
+        const char* name;
+        bool answer; // to the replace question
+        NewCallCheck result;
+        std::vector<std::string> shown, asked;
+    };
+    const std::string replace = "Replace the existing bat call definition pip45?";
+    const Case cases[] = {
+        {"new name", 20, 40, 20, "myotis", false, NewCallCheck::READY, {}, {}},
+        {"no name", 20, 40, 20, "", false, NewCallCheck::READY, {}, {}},
+        {"replace: yes", 20, 40, 20, "pip45", true, NewCallCheck::READY, {}, {replace}},
+        {"replace: no", 20, 40, 20, "pip45", false, NewCallCheck::ENTER_AGAIN, {}, {replace}},
+        {"bad distance first", 61, 40, 0, "a/b", false, NewCallCheck::ENTER_AGAIN,
+         {"Dmax must be a distance greater than 0"}, {}},
+        {"bad name before the weather", 61, 40, 20, "a/b", false, NewCallCheck::ENTER_AGAIN,
+         {"The name cannot hold the character /"}, {}},
+        {"61 °C", 61, 40, 20, "pip45", true, NewCallCheck::IMPOSSIBLE,
+         {"Invalid value calculated for AA"}, {}},
+        // Absorption is defined down to 1 Hz, a bat call file from 1 kHz.
+        {"0.5 kHz, saved", 20, 0.5, 20, "low", false, NewCallCheck::ENTER_AGAIN,
+         {"A bat call file needs a frequency of at least 1 and below 1000 kHz"}, {}},
+        {"0.5 kHz, not saved", 20, 0.5, 20, "", false, NewCallCheck::READY, {}, {}},
+        {"1000 kHz, saved", 20, 1000, 0.01, "high", false, NewCallCheck::ENTER_AGAIN,
+         {"A bat call file needs a frequency of at least 1 and below 1000 kHz"}, {}},
+    };
+    for (const Case& c : cases) {
+        TempFolder folder;
+        folder.Write("pip45_batcall.txt", "frequency = 45\r\namplitude = 118\r\n");
+        MessageRecorder messages;
+        messages.m_Answers = {c.answer};
+        CalcRecord r = Window(c.kHz);
+        r.m_T = c.temperature;
+        r.m_PathDefinitions = folder.Folder();
+        double amplitude = 123;
+        EXPECT_EQ(CheckNewCall(r, c.dmax, c.name, amplitude), c.result) << c.what;
+        if (c.result == NewCallCheck::READY) {
+            double derived = 0;
+            ASSERT_TRUE(DeriveNewCall(r, c.dmax, derived)) << c.what;
+            EXPECT_EQ(amplitude, derived) << c.what;
+        } else {
+            EXPECT_EQ(amplitude, 123) << c.what;
+        }
+        EXPECT_EQ(messages.m_Shown, c.shown) << c.what;
+        EXPECT_EQ(messages.m_Asked, c.asked) << c.what;
+        // Checking never writes.
+        EXPECT_EQ(folder.Read("pip45_batcall.txt"), "frequency = 45\r\namplitude = 118\r\n")
+            << c.what;
     }
 }
