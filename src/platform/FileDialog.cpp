@@ -15,6 +15,14 @@ bool ChooseOpenFile(const std::string& filter, const std::string& initialFile,
     return g_handler->ChooseOpenFile(filter, initialFile, path, name);
 }
 
+bool ChooseSaveFile(const std::string& filter, const std::string& initialFile,
+                    const std::string& defaultSuffix, std::string& path)
+{
+    if (!g_handler)
+        return false;
+    return g_handler->ChooseSaveFile(filter, initialFile, defaultSuffix, path);
+}
+
 FileDialogHandler* SetFileDialogHandler(FileDialogHandler* handler)
 {
     FileDialogHandler* previous = g_handler;

@@ -2,7 +2,8 @@
 
 #include <string>
 
-// The open-file dialog of the batch run. The desktop program installs a
+// The open-file dialog of the batch run, and the save-file dialog of the
+// zone plot. The desktop program installs a
 // handler that shows the platform's dialog; trelvane-cli installs one that
 // hands back the file named on its command line; tests install their own.
 // Without a handler the dialog is treated as cancelled: nobody is there to
@@ -17,10 +18,26 @@ public:
     // name = its file name without the folder; on cancel returns false.
     virtual bool ChooseOpenFile(const std::string& filter, const std::string& initialFile,
                                 std::string& path, std::string& name) = 0;
+
+    // The file to write, chosen or typed. A name typed without a suffix
+    // gets defaultSuffix (no dot). True with path = the file's full path;
+    // false on cancel. A handler without a save dialog cancels.
+    virtual bool ChooseSaveFile(const std::string& filter, const std::string& initialFile,
+                                const std::string& defaultSuffix, std::string& path)
+    {
+        static_cast<void>(filter);
+        static_cast<void>(initialFile);
+        static_cast<void>(defaultSuffix);
+        static_cast<void>(path);
+        return false;
+    }
 };
 
 bool ChooseOpenFile(const std::string& filter, const std::string& initialFile,
                     std::string& path, std::string& name);
+
+bool ChooseSaveFile(const std::string& filter, const std::string& initialFile,
+                    const std::string& defaultSuffix, std::string& path);
 
 // Installs handler (nullptr: the cancelling default) for the calling thread
 // and returns the one it replaces there (nullptr for the default); other

@@ -12,6 +12,7 @@ namespace {
 
 const char* const MESSAGE_CAPTION = "Trelvane";
 const char* const OPEN_CAPTION = "Open";
+const char* const SAVE_CAPTION = "Save As";
 const char* const PROGRESS_LABEL = "Reading the activity file...";
 const char* const CANCEL_TEXT = "Cancel";
 
@@ -30,6 +31,27 @@ bool QtMessageBoxes::AskYesNo(const std::string& text)
                     QString::fromStdString(text), QMessageBox::Yes | QMessageBox::No,
                     QApplication::activeWindow());
     return box.exec() == QMessageBox::Yes;
+}
+
+bool QtFileDialog::ChooseSaveFile(const std::string& filter, const std::string& initialFile,
+                                  const std::string& defaultSuffix, std::string& path)
+{
+    QFileDialog dialog(QApplication::activeWindow(), QString::fromLatin1(SAVE_CAPTION),
+                       StartPlace(initialFile), DialogFilter(filter));
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setDefaultSuffix(QString::fromStdString(defaultSuffix));
+    // A name typed without a suffix takes the one of the chosen file type.
+    QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog, [&dialog](const QString& chosen) {
+        const qsizetype dot = chosen.indexOf(QLatin1String("(*."));
+        const qsizetype end = chosen.indexOf(QLatin1Char(')'), dot);
+        if (dot >= 0 && end > dot)
+            dialog.setDefaultSuffix(chosen.mid(dot + 3, end - dot - 3));
+    });
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return false;
+    path = QDir::toNativeSeparators(dialog.selectedFiles().constFirst()).toStdString();
+    return true;
 }
 
 void QtWaitCursor::Begin()

@@ -31,6 +31,8 @@ class QtFileDialog final : public FileDialogHandler {
 public:
     bool ChooseOpenFile(const std::string& filter, const std::string& initialFile,
                         std::string& path, std::string& name) override;
+    bool ChooseSaveFile(const std::string& filter, const std::string& initialFile,
+                        const std::string& defaultSuffix, std::string& path) override;
 
     // "Description (pattern)|pattern||..." as the core gives it, in the
     // form QFileDialog takes: "Description (pattern);;...".

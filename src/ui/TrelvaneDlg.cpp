@@ -1,13 +1,17 @@
 #include "ui/TrelvaneDlg.h"
 
+#include "calc/NewCall.h"
 #include "calc/PlotScale.h"
 #include "files/BatCall.h"
 #include "files/DefinitionList.h"
 #include "files/Detector.h"
 #include "platform/CNumeric.h"
+#include "platform/FileDialog.h"
 #include "platform/Messages.h"
 #include "ui/AboutDlg.h"
 #include "ui/AppIcon.h"
+#include "ui/DialogGetBat.h"
+#include "ui/ZonePlot.h"
 
 #include <QActionGroup>
 #include <QButtonGroup>
@@ -29,6 +33,10 @@ namespace {
 const char* const CAPTION = "Trelvane - for calculating bat detection volumes";
 const char* const ENTER_A_NUMBER = "Enter a number.";
 const char* const NONE_ENTRY = "None";
+const char* const SAVE_PLOT_FILTER = "PNG image (*.png)|*.png|SVG drawing (*.svg)|*.svg||";
+const char* const SAVE_PLOT_NAME = "zone.png";
+const char* const SAVE_PLOT_SUFFIX = "png";
+const char* const PLOT_NOT_SAVED = "Cannot save the plot file";
 
 // The window in dialog units, and the few sizes the controls share.
 constexpr int DIALOG_WIDTH = 321;
@@ -103,6 +111,11 @@ QRect TrelvaneDlg::DialogRect(int x, int y, int width, int height) const
     return QRect(x * 3 / 2, m_MenuHeight + y * 13 / 8, width * 3 / 2, height * 13 / 8);
 }
 
+QRect TrelvaneDlg::ZonePlotRect() const
+{
+    return ZONE_PLOT_RECT.translated(0, m_MenuHeight);
+}
+
 QWidget* TrelvaneDlg::Control(int id) const
 {
     return m_Controls.value(id, nullptr);
@@ -125,6 +138,9 @@ void TrelvaneDlg::CreateMenu()
 
     QMenu* file = m_MenuBar->addMenu(tr("&File"));
     file->setObjectName(QStringLiteral("menuFile"));
+    m_ActionSavePlot = file->addAction(tr("Save Plot &As..."));
+    m_ActionSavePlot->setObjectName(QStringLiteral("actionSavePlotAs"));
+    file->addSeparator();
     m_ActionExit = file->addAction(tr("E&xit"));
     m_ActionExit->setObjectName(QStringLiteral("actionExit"));
 
@@ -286,6 +302,7 @@ void TrelvaneDlg::SetTabOrder()
 
 void TrelvaneDlg::ConnectHandlers()
 {
+    connect(m_ActionSavePlot, &QAction::triggered, this, &TrelvaneDlg::OnSavePlotAs);
     connect(m_ActionExit, &QAction::triggered, this, &TrelvaneDlg::OnExit);
     connect(m_ActionPathDefinitions, &QAction::triggered, this, &TrelvaneDlg::OnPathDefinitions);
     connect(m_ActionPathData, &QAction::triggered, this, &TrelvaneDlg::OnPathData);
@@ -576,14 +593,30 @@ void TrelvaneDlg::OnShape()
     m_Recalc.OnShape();
 }
 
-void TrelvaneDlg::OnGraphScale(int /*scale*/)
+void TrelvaneDlg::OnGraphScale(int scale)
 {
-    // Filled in by the zone plot work.
+    Record().m_Scale = scale;
+    // The triggered entry has toggled its own mark; the menu shows the
+    // chosen one only, whenever it opens or stays open.
+    OnUpdateGraphScale();
+    RecalcAndRedraw();
 }
 
 void TrelvaneDlg::OnUpdateGraphScale()
 {
-    // Filled in by the zone plot work.
+    const int chosen = Record().m_Scale;
+    for (int scale = FITTED_SCALE_CHOICE; scale <= LAST_SCALE_CHOICE; ++scale)
+        m_ActionScale[scale]->setChecked(scale == chosen);
+}
+
+void TrelvaneDlg::OnSavePlotAs()
+{
+    std::string path;
+    const std::string start = Record().m_PathData + SAVE_PLOT_NAME;
+    if (!ChooseSaveFile(SAVE_PLOT_FILTER, start, SAVE_PLOT_SUFFIX, path))
+        return;
+    if (!SaveZoneReport(QString::fromStdString(path), Record(), palette()))
+        ShowMessage(PLOT_NOT_SAVED);
 }
 
 void TrelvaneDlg::OnPathData()
@@ -598,7 +631,40 @@ void TrelvaneDlg::OnPathDefinitions()
 
 void TrelvaneDlg::OnNewBatCall()
 {
-    // Filled in by the New Bat Call dialog work.
+    CalcRecord& r = Record();
+    // The dialog shows, and the derivation uses, what the boxes hold now;
+    // a box that is not a number has been reported and stops here.
+    if (!DoDataExchange(true))
+        return;
+
+    DialogGetBat dialog(r, this);
+    dialog.m_UseElevation = r.m_UseP == 0 ? 1 : 0;
+    dialog.m_PressOrElev = r.m_UseP == 0 ? r.m_Elev : r.m_P;
+    dialog.m_Freq = r.m_F;
+    dialog.m_Humid = r.m_RH;
+    dialog.m_Temp = r.m_T;
+    dialog.m_Thresh = r.m_Tdet;
+    dialog.m_Dmax = 0;
+    dialog.m_NewName.clear();
+    // OK is taken only once the distance and the name have been accepted
+    // and the amplitude derived (CheckNewCall).
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+
+    const std::string name = dialog.m_NewName;
+    const double amplitude = dialog.m_Amplitude;
+
+    // The new amplitude becomes the user's own call, shown through the None
+    // entry.
+    m_ListCall->setCurrentIndex(0);
+    r.m_Sig1 = amplitude;
+    r.m_F1 = r.m_F;
+    OnSelectCall(0);
+
+    if (name.empty())
+        return;
+    if (SaveNewCall(m_Recalc.m_BatCall, r.m_PathDefinitions, name, r.m_F, amplitude))
+        RefreshLists();
 }
 
 void TrelvaneDlg::paintEvent(QPaintEvent* event)
@@ -608,7 +674,7 @@ void TrelvaneDlg::paintEvent(QPaintEvent* event)
     DrawZonePlot(painter);
 }
 
-void TrelvaneDlg::DrawZonePlot(QPainter& /*painter*/)
+void TrelvaneDlg::DrawZonePlot(QPainter& painter)
 {
-    // Filled in by the zone plot work.
+    PaintZonePlot(painter, Record(), ZonePlotRect().topLeft(), palette());
 }

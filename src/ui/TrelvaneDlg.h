@@ -66,6 +66,10 @@ public:
     // widths times 3/2, y and heights times 13/8, below the menu bar.
     QRect DialogRect(int x, int y, int width, int height) const;
 
+    // The square of the zone plot in the window: ZONE_PLOT_RECT below the
+    // menu bar.
+    QRect ZonePlotRect() const;
+
     // The control with one of the identifiers of calc/RecalcView.h (or 1053,
     // the "New" button); nullptr for any other.
     QWidget* Control(int id) const;
@@ -113,15 +117,18 @@ private:
     void OnShape();
     void OnEnter();
 
-    // Filled in by the zone plot work: choose and check the graph scale.
+    // The graph scale: choose one (0 .. 7) and recalculate; check the
+    // chosen entry as the Options menu opens.
     void OnGraphScale(int scale);
     void OnUpdateGraphScale();
+    // Writes the plot with its texts as a PNG image or an SVG drawing.
+    void OnSavePlotAs();
     // Filled in by the folder chooser work: choose the two folders.
     void OnPathData();
     void OnPathDefinitions();
-    // Filled in by the New Bat Call dialog work.
+    // A new call from a measured distance: derive, apply, save, list.
     void OnNewBatCall();
-    // Filled in by the zone plot work: draws the zone in the plot area.
+    // Draws the zone in the plot area, at the end of every paint.
     void DrawZonePlot(QPainter& painter);
 
     Recalculator m_Recalc{*this};
@@ -143,6 +150,7 @@ private:
 
     QMenuBar* m_MenuBar = nullptr;
     QMenu* m_MenuOptions = nullptr;
+    QAction* m_ActionSavePlot = nullptr;
     QAction* m_ActionExit = nullptr;
     QAction* m_ActionPathDefinitions = nullptr;
     QAction* m_ActionPathData = nullptr;

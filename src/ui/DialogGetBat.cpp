@@ -1,0 +1,191 @@
+#include "ui/DialogGetBat.h"
+
+#include "calc/CalcRecord.h"
+#include "calc/NewCall.h"
+#include "platform/CNumeric.h"
+#include "platform/Messages.h"
+
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+namespace {
+
+const char* const CAPTION = "New Bat Call";
+const char* const ELEVATION_LABEL = "Elevation (m)";
+const char* const PRESSURE_LABEL = "Pressure (atmos)";
+const char* const ENTER_A_NUMBER = "Enter a number.";
+
+// Identifiers of the dialog's controls, also their object names.
+constexpr int CTL_PRESS_OR_ELEV = 1042;
+constexpr int CTL_TEMP = 1045;
+constexpr int CTL_HUMID = 1046;
+constexpr int CTL_THRESH = 1047;
+constexpr int CTL_DMAX = 1048;
+constexpr int CTL_FREQ = 1049;
+constexpr int CTL_NAME = 1050;
+constexpr int CTL_PRESS_OR_ELEV_LABEL = 1052;
+
+// Layout in dialog units, as the main window's.
+constexpr int DIALOG_WIDTH = 232;
+constexpr int DIALOG_HEIGHT = 160;
+constexpr int FRAME_X = 7, FRAME_WIDTH = 160;
+constexpr int LABEL_X = 14;
+constexpr int BOX_X = 120, BOX_WIDTH = 40, BOX_HEIGHT = 12;
+constexpr int ROW = 15;
+constexpr int BUTTON_X = 175, BUTTON_WIDTH = 50, BUTTON_HEIGHT = 14;
+
+// The exchange reads at most this much of a box, as the main window's does.
+constexpr int READ_LIMIT = 399;
+
+} // namespace
+
+DialogGetBat::DialogGetBat(const CalcRecord& record, QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint
+                          | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
+      m_Record(record)
+{
+    setObjectName(QStringLiteral("DialogGetBat"));
+    setWindowTitle(QString::fromLatin1(CAPTION));
+    if (parent)
+        setFont(parent->font());
+
+    auto frame = [this](const char* caption, int y, int height) {
+        auto* box = new QGroupBox(QString::fromLatin1(caption), this);
+        box->setGeometry(DialogRect(FRAME_X, y, FRAME_WIDTH, height));
+    };
+    frame("From main window - cannot be changed", 7, 90);
+    frame("Enter new value here", 101, 26);
+    frame("Enter a name to save as file", 129, 26);
+
+    // The first caption is set when the dialog opens: elevation or pressure.
+    m_LabelPressOrElev = AddLabel(CTL_PRESS_OR_ELEV_LABEL, "", LABEL_X, 20, 100);
+    m_BoxPressOrElev = AddBox(CTL_PRESS_OR_ELEV, BOX_X, 18, false);
+    AddLabel(0, "Temp (C)", LABEL_X, 20 + ROW, 100);
+    m_BoxTemp = AddBox(CTL_TEMP, BOX_X, 18 + ROW, false);
+    AddLabel(0, "RH (%)", LABEL_X, 20 + 2 * ROW, 100);
+    m_BoxHumid = AddBox(CTL_HUMID, BOX_X, 18 + 2 * ROW, false);
+    AddLabel(0, "Detector Treshold (dB)", LABEL_X, 20 + 3 * ROW, 100);
+    m_BoxThresh = AddBox(CTL_THRESH, BOX_X, 18 + 3 * ROW, false);
+    AddLabel(0, "Freq (kHz)", LABEL_X, 20 + 4 * ROW, 100);
+    m_BoxFreq = AddBox(CTL_FREQ, BOX_X, 18 + 4 * ROW, false);
+
+    AddLabel(0, "Dmax (m)", LABEL_X, 114, 100);
+    m_BoxDmax = AddBox(CTL_DMAX, BOX_X, 112, true);
+    AddLabel(0, "Name", LABEL_X, 142, 30);
+    m_BoxName = AddBox(CTL_NAME, 50, 140, true);
+    m_BoxName->setGeometry(DialogRect(50, 140, BOX_X + BOX_WIDTH - 50, BOX_HEIGHT));
+    m_BoxName->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+
+    auto* ok = new QPushButton(tr("OK"), this);
+    ok->setObjectName(QStringLiteral("button1"));
+    ok->setGeometry(DialogRect(BUTTON_X, 7, BUTTON_WIDTH, BUTTON_HEIGHT));
+    ok->setDefault(true);
+    auto* cancel = new QPushButton(tr("Cancel"), this);
+    cancel->setObjectName(QStringLiteral("button2"));
+    cancel->setGeometry(DialogRect(BUTTON_X, 24, BUTTON_WIDTH, BUTTON_HEIGHT));
+
+    // The read-only copies are not worth a tab stop.
+    setTabOrder(m_BoxDmax, m_BoxName);
+    setTabOrder(m_BoxName, ok);
+    setTabOrder(ok, cancel);
+
+    connect(ok, &QPushButton::clicked, this, &DialogGetBat::accept);
+    connect(cancel, &QPushButton::clicked, this, &DialogGetBat::reject);
+
+    const QRect all = DialogRect(0, 0, DIALOG_WIDTH, DIALOG_HEIGHT);
+    setFixedSize(all.size());
+}
+
+DialogGetBat::~DialogGetBat() = default;
+
+QRect DialogGetBat::DialogRect(int x, int y, int width, int height) const
+{
+    return QRect(x * 3 / 2, y * 13 / 8, width * 3 / 2, height * 13 / 8);
+}
+
+QLineEdit* DialogGetBat::AddBox(int id, int x, int y, bool editable)
+{
+    auto* box = new QLineEdit(this);
+    box->setObjectName(QStringLiteral("edit%1").arg(id));
+    box->setGeometry(DialogRect(x, y, BOX_WIDTH, BOX_HEIGHT));
+    box->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    box->setReadOnly(!editable);
+    if (!editable)
+        box->setFocusPolicy(Qt::NoFocus);
+    return box;
+}
+
+QLabel* DialogGetBat::AddLabel(int id, const char* caption, int x, int y, int width)
+{
+    auto* label = new QLabel(QString::fromLatin1(caption), this);
+    label->setGeometry(DialogRect(x, y, width, 8));
+    if (id > 0)
+        label->setObjectName(QStringLiteral("label%1").arg(id));
+    return label;
+}
+
+bool DialogGetBat::DoDataExchange(bool save)
+{
+    if (save) {
+        const std::string text = m_BoxDmax->text().left(READ_LIMIT).toStdString();
+        char* end = nullptr;
+        const double dmax = StrtodC(text.c_str(), &end);
+        if (end == text.c_str()) {
+            ShowMessage(ENTER_A_NUMBER);
+            m_BoxDmax->setFocus(Qt::OtherFocusReason);
+            m_BoxDmax->selectAll();
+            return false;
+        }
+        m_Dmax = dmax;
+        m_NewName = m_BoxName->text().toStdString();
+        return true;
+    }
+    const auto number = [](double value) { return QString::fromStdString(FormatC("%.*g", 15, value)); };
+    m_LabelPressOrElev->setText(QString::fromStdString(m_PressOrElevLabel));
+    m_BoxPressOrElev->setAccessibleName(QString::fromStdString(m_PressOrElevLabel));
+    m_BoxPressOrElev->setText(number(m_PressOrElev));
+    m_BoxTemp->setText(number(m_Temp));
+    m_BoxHumid->setText(number(m_Humid));
+    m_BoxThresh->setText(number(m_Thresh));
+    m_BoxFreq->setText(number(m_Freq));
+    m_BoxDmax->setText(number(m_Dmax));
+    m_BoxName->setText(QString::fromStdString(m_NewName));
+    return true;
+}
+
+void DialogGetBat::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    if (!m_Initialised) {
+        m_Initialised = true;
+        OnInitDialog();
+    }
+}
+
+void DialogGetBat::OnInitDialog()
+{
+    m_PressOrElevLabel = m_UseElevation ? ELEVATION_LABEL : PRESSURE_LABEL;
+    DoDataExchange(false);
+    m_BoxDmax->setFocus(Qt::OtherFocusReason);
+    m_BoxDmax->selectAll();
+}
+
+void DialogGetBat::accept()
+{
+    if (!DoDataExchange(true))
+        return;
+    double amplitude = 0;
+    switch (CheckNewCall(m_Record, m_Dmax, m_NewName, amplitude)) {
+    case NewCallCheck::READY:
+        m_Amplitude = amplitude;
+        QDialog::accept();
+        return;
+    case NewCallCheck::ENTER_AGAIN:
+        return;
+    case NewCallCheck::IMPOSSIBLE:
+        reject();
+        return;
+    }
+}
