@@ -5,6 +5,7 @@
 #include "calc/SKcalc.h"
 #include "files/BatCall.h"
 #include "files/FileStamp.h"
+#include "files/FindFile.h"
 #include "platform/CNumeric.h"
 #include "platform/Messages.h"
 
@@ -72,7 +73,7 @@ bool DeriveNewCall(const CalcRecord& record, double dmax, double& amplitude)
     return true;
 }
 
-NewCallCheck CheckNewCall(const CalcRecord& record, double dmax, const std::string& name,
+NewCallCheck CheckNewCall(const CalcRecord& record, double dmax, std::string& name,
                           double& amplitude)
 {
     if (!DistanceAccepted(dmax))
@@ -98,9 +99,16 @@ NewCallCheck CheckNewCall(const CalcRecord& record, double dmax, const std::stri
             ShowMessage(FormatC(FREQUENCY_NOT_SAVED, BatCall::FREQUENCY_MIN, BatCall::FREQUENCY_END));
             return NewCallCheck::ENTER_AGAIN;
         }
-        const std::string path = record.m_PathDefinitions + name + BATCALL_SUFFIX;
-        if (StampOf(path).m_Exists && !AskYesNo(FormatC(REPLACE_CALL, name.c_str())))
-            return NewCallCheck::ENTER_AGAIN;
+        const std::string& folder = record.m_PathDefinitions;
+        const std::string path = FindFile(folder, name + BATCALL_SUFFIX);
+        if (StampOf(path).m_Exists) {
+            // The file's own name, less the folder and the suffix.
+            const std::string fileName = path.substr(folder.size());
+            const std::string existing = fileName.substr(0, fileName.size() - std::string(BATCALL_SUFFIX).size());
+            if (!AskYesNo(FormatC(REPLACE_CALL, existing.c_str())))
+                return NewCallCheck::ENTER_AGAIN;
+            name = existing;
+        }
     }
     amplitude = derived;
     return NewCallCheck::READY;

@@ -38,10 +38,13 @@ enum class NewCallCheck {
 // DeriveNewCall refuses it; a name the definitions folder cannot hold
 // (DefinitionNameFault); the absorption; the amplitude; for a name, a call
 // frequency a bat call file can hold; and, when record.m_PathDefinitions
-// already holds a definition of that name, the question whether to replace
-// it. An empty name saves nothing and skips the name's checks. On READY,
-// `amplitude` holds the derived value (dB re 1 µPa at 1 cm).
-NewCallCheck CheckNewCall(const CalcRecord& record, double dmax, const std::string& name,
+// already holds a definition of that name in any letter case (as the
+// loaders find it), the question whether to replace it. An empty name saves
+// nothing and skips the name's checks. On READY, `amplitude` holds the
+// derived value (dB re 1 µPa at 1 cm) and `name` the name to save under:
+// the replaced definition's own spelling, so that it is replaced rather than
+// joined by a twin that differs only in letter case.
+NewCallCheck CheckNewCall(const CalcRecord& record, double dmax, std::string& name,
                           double& amplitude);
 
 // Saves the new call as "<folder><name>_batcall.txt" through `call`; shows

@@ -177,8 +177,10 @@ void DialogGetBat::accept()
     if (!DoDataExchange(true))
         return;
     double amplitude = 0;
-    switch (CheckNewCall(m_Record, m_Dmax, m_NewName, amplitude)) {
+    std::string name = m_NewName;
+    switch (CheckNewCall(m_Record, m_Dmax, name, amplitude)) {
     case NewCallCheck::READY:
+        m_NewName = name;
         m_Amplitude = amplitude;
         QDialog::accept();
         return;

@@ -37,7 +37,9 @@ public:
     double m_Thresh = 0;             // dB re 1 µPa
     double m_Freq = 0;               // kHz
     double m_Dmax = 0;               // m, typed by the user
-    std::string m_NewName;           // typed by the user; empty saves nothing
+    // Typed by the user; empty saves nothing. Once OK is taken, the name to
+    // save under (a replaced definition's own spelling).
+    std::string m_NewName;
 
     double m_Amplitude = 0;          // dB re 1 µPa at 1 cm, set when OK is taken
 

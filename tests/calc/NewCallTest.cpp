@@ -131,6 +131,8 @@ TEST(NewCall, TheDialogsChecks)
         {"no name", 20, 40, 20, "", false, NewCallCheck::READY, {}, {}},
         {"replace: yes", 20, 40, 20, "pip45", true, NewCallCheck::READY, {}, {replace}},
         {"replace: no", 20, 40, 20, "pip45", false, NewCallCheck::ENTER_AGAIN, {}, {replace}},
+        // The loaders find PIP45 in pip45's file: that is the one replaced.
+        {"replace in another case", 20, 40, 20, "PIP45", true, NewCallCheck::READY, {}, {replace}},
         {"bad distance first", 61, 40, 0, "a/b", false, NewCallCheck::ENTER_AGAIN,
          {"Dmax must be a distance greater than 0"}, {}},
         {"bad name before the weather", 61, 40, 20, "a/b", false, NewCallCheck::ENTER_AGAIN,
@@ -153,7 +155,10 @@ TEST(NewCall, TheDialogsChecks)
         r.m_T = c.temperature;
         r.m_PathDefinitions = folder.Folder();
         double amplitude = 123;
-        EXPECT_EQ(CheckNewCall(r, c.dmax, c.name, amplitude), c.result) << c.what;
+        std::string name = c.name;
+        EXPECT_EQ(CheckNewCall(r, c.dmax, name, amplitude), c.result) << c.what;
+        const bool replaced = c.result == NewCallCheck::READY && !c.asked.empty();
+        EXPECT_EQ(name, replaced ? "pip45" : c.name) << c.what;
         if (c.result == NewCallCheck::READY) {
             double derived = 0;
             ASSERT_TRUE(DeriveNewCall(r, c.dmax, derived)) << c.what;
