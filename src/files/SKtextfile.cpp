@@ -22,6 +22,39 @@ constexpr std::size_t READ_CHUNK = 65536;
 // The writer's line end on every platform.
 constexpr char LINE_END[] = "\r\n";
 
+// What a UTF-16 code unit that forms no character reads as.
+constexpr unsigned REPLACEMENT_CHARACTER = 0xFFFD;
+
+// A UTF-16 byte-order mark, little or big endian, at the start of these
+// bytes. FF FE 00 00 is the UTF-32 mark instead, and such a file stays bytes.
+bool IsUtf16Mark(const char* bytes, std::size_t count)
+{
+    if (count < 2)
+        return false;
+    const bool little = bytes[0] == '\xFF' && bytes[1] == '\xFE';
+    const bool big = bytes[0] == '\xFE' && bytes[1] == '\xFF';
+    return big || (little && !(count >= 4 && bytes[2] == '\0' && bytes[3] == '\0'));
+}
+
+void AppendUtf8(std::string& text, unsigned code)
+{
+    if (code < 0x80) {
+        text += static_cast<char>(code);
+    } else if (code < 0x800) {
+        text += static_cast<char>(0xC0 | code >> 6);
+        text += static_cast<char>(0x80 | (code & 0x3F));
+    } else if (code < 0x10000) {
+        text += static_cast<char>(0xE0 | code >> 12);
+        text += static_cast<char>(0x80 | (code >> 6 & 0x3F));
+        text += static_cast<char>(0x80 | (code & 0x3F));
+    } else {
+        text += static_cast<char>(0xF0 | code >> 18);
+        text += static_cast<char>(0x80 | (code >> 12 & 0x3F));
+        text += static_cast<char>(0x80 | (code >> 6 & 0x3F));
+        text += static_cast<char>(0x80 | (code & 0x3F));
+    }
+}
+
 bool IsLetter(char c)
 {
     return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
@@ -126,6 +159,10 @@ bool SKtextfile::OpenRead(const std::string& path)
     m_BufferEnd = 0;
     m_AtFileStart = true;
     m_AtEof = false;
+    m_Encoding = Encoding::BYTES;
+    m_Carry.clear();
+    m_HighSurrogate = 0;
+    m_ChunkBytes = 0;
     m_ReadOpen = true;
     std::error_code ec;
     const auto size = std::filesystem::file_size(path, ec);
@@ -154,7 +191,13 @@ double SKtextfile::ShareRead() const
 {
     if (!m_ReadOpen || m_FileSize <= 0)
         return 0.0;
-    const long long consumed = m_BytesFilled - static_cast<long long>(m_BufferEnd - m_BufferPos);
+    long long consumed = m_BytesFilled - static_cast<long long>(m_BufferEnd - m_BufferPos);
+    if (m_Encoding != Encoding::BYTES && m_BufferEnd > 0) {
+        // Decoded text is not as long as the bytes it came from: the part of
+        // the chunk still unread is counted by its share of the text.
+        const double unread = static_cast<double>(m_BufferEnd - m_BufferPos) / m_BufferEnd;
+        consumed = m_BytesFilled - static_cast<long long>(unread * m_ChunkBytes);
+    }
     // A file that grew while open may have more read than its size at opening.
     return consumed >= m_FileSize ? 1.0 : static_cast<double>(consumed) / m_FileSize;
 }
@@ -176,6 +219,11 @@ bool SKtextfile::Rewind()
     m_AtFileStart = true;
     m_AtEof = false;
     m_BytesFilled = 0;
+    m_Encoding = Encoding::BYTES;
+    m_Buffer.resize(READ_CHUNK);
+    m_Carry.clear();
+    m_HighSurrogate = 0;
+    m_ChunkBytes = 0;
     return true;
 }
 
@@ -183,6 +231,8 @@ bool SKtextfile::FillBuffer()
 {
     if (m_AtEof)
         return false;
+    if (m_Encoding != Encoding::BYTES)
+        return FillFromUtf16();
     const std::size_t got = std::fread(m_Buffer.data(), 1, m_Buffer.size(), m_File);
     if (got < m_Buffer.size()) {
         if (std::ferror(m_File)) {
@@ -194,12 +244,82 @@ bool SKtextfile::FillBuffer()
     m_BufferPos = 0;
     m_BufferEnd = got;
     m_BytesFilled += static_cast<long long>(got);
+    m_ChunkBytes = got;
     if (m_AtFileStart) {
         m_AtFileStart = false;
-        if (got >= 3 && std::memcmp(m_Buffer.data(), "\xEF\xBB\xBF", 3) == 0)
+        if (got >= 3 && std::memcmp(m_Buffer.data(), "\xEF\xBB\xBF", 3) == 0) {
             m_BufferPos = 3;
+        } else if (IsUtf16Mark(m_Buffer.data(), got)) {
+            m_Encoding = m_Buffer[0] == '\xFF' ? Encoding::UTF16_LE : Encoding::UTF16_BE;
+            const std::vector<char> first(m_Buffer.begin() + 2, m_Buffer.begin() + got);
+            DecodeUtf16(first.data(), first.size(), m_AtEof);
+            if (m_BufferPos == m_BufferEnd)
+                return FillFromUtf16();
+        }
     }
     return m_BufferPos < m_BufferEnd;
+}
+
+bool SKtextfile::FillFromUtf16()
+{
+    m_Raw.resize(READ_CHUNK);
+    while (!m_AtEof) {
+        const std::size_t got = std::fread(m_Raw.data(), 1, m_Raw.size(), m_File);
+        if (got < m_Raw.size()) {
+            if (std::ferror(m_File)) {
+                Close();
+                return false;
+            }
+            m_AtEof = true;
+        }
+        m_BytesFilled += static_cast<long long>(got);
+        m_ChunkBytes = got;
+        DecodeUtf16(m_Raw.data(), got, m_AtEof);
+        if (m_BufferPos < m_BufferEnd)
+            return true;
+    }
+    return false;
+}
+
+void SKtextfile::DecodeUtf16(const char* bytes, std::size_t count, bool atEnd)
+{
+    std::string raw = m_Carry;
+    raw.append(bytes, count);
+    std::string text;
+    text.reserve(raw.size() * 3 / 2 + 4);
+    const bool little = m_Encoding == Encoding::UTF16_LE;
+    std::size_t i = 0;
+    for (; i + 1 < raw.size(); i += 2) {
+        const unsigned first = static_cast<unsigned char>(raw[i]);
+        const unsigned second = static_cast<unsigned char>(raw[i + 1]);
+        const unsigned unit = little ? first | second << 8 : first << 8 | second;
+        if (m_HighSurrogate != 0) {
+            const unsigned high = m_HighSurrogate;
+            m_HighSurrogate = 0;
+            if (unit >= 0xDC00 && unit <= 0xDFFF) {
+                AppendUtf8(text, 0x10000 + ((high - 0xD800) << 10) + (unit - 0xDC00));
+                continue;
+            }
+            AppendUtf8(text, REPLACEMENT_CHARACTER);
+        }
+        if (unit >= 0xD800 && unit <= 0xDBFF)
+            m_HighSurrogate = unit;
+        else if (unit >= 0xDC00 && unit <= 0xDFFF)
+            AppendUtf8(text, REPLACEMENT_CHARACTER);
+        else
+            AppendUtf8(text, unit);
+    }
+    m_Carry.assign(raw, i, std::string::npos);
+    if (atEnd && (m_HighSurrogate != 0 || !m_Carry.empty())) {
+        AppendUtf8(text, REPLACEMENT_CHARACTER);
+        m_HighSurrogate = 0;
+        m_Carry.clear();
+    }
+    if (m_Buffer.size() < text.size())
+        m_Buffer.resize(text.size());
+    std::memcpy(m_Buffer.data(), text.data(), text.size());
+    m_BufferPos = 0;
+    m_BufferEnd = text.size();
 }
 
 bool SKtextfile::ReadRawLine(std::string& line)

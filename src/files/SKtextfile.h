@@ -34,8 +34,11 @@ inline constexpr int ITEM_TEXT = 6;
 // with CR LF, whatever the platform, because the files move between machines.
 //
 // Lines read may end with LF or CR LF and have no length limit; a UTF-8
-// byte-order mark at the very start of a file is skipped. Bytes are bytes:
-// NUL or 0x1A inside a line is an ordinary character.
+// byte-order mark at the very start of a file is skipped. A file that starts
+// with a UTF-16 byte-order mark (little or big endian, as Windows editors
+// save "Unicode") is read as its text, in UTF-8 as a UTF-8 file would give
+// it; a code unit that does not form a character reads as U+FFFD. Anything
+// else is bytes: NUL or 0x1A inside a line is an ordinary character.
 class SKtextfile {
 public:
     static constexpr int LINE_COMMENT = ::LINE_COMMENT;
@@ -126,8 +129,18 @@ public:
     std::vector<std::string> m_Texts;
 
 private:
+    // How the bytes of the file open for reading stand for its text.
+    enum class Encoding { BYTES, UTF16_LE, UTF16_BE };
+
     void ClearItems();
     bool FillBuffer();
+    // Reads on in a UTF-16 file until some text is decoded into the buffer;
+    // false at its end or after a read failure (file closed).
+    bool FillFromUtf16();
+    // Decodes UTF-16 bytes into the buffer as UTF-8, keeping a byte or a
+    // high surrogate cut off by the end of the chunk for the next one; at
+    // the end of the file such a remainder reads as U+FFFD.
+    void DecodeUtf16(const char* bytes, std::size_t count, bool atEnd);
 
     std::FILE* m_File = nullptr;
     // Read buffer: bytes m_BufferPos .. m_BufferEnd - 1 are not yet consumed.
@@ -138,4 +151,9 @@ private:
     bool m_AtEof = false;
     long long m_FileSize = 0;    // bytes, of the file open for reading; 0 unknown
     long long m_BytesFilled = 0; // bytes of it read into the buffer so far
+    Encoding m_Encoding = Encoding::BYTES;
+    std::vector<char> m_Raw;            // a UTF-16 chunk as read from the file
+    std::string m_Carry;                // a byte left over from the last chunk
+    unsigned m_HighSurrogate = 0;       // a high surrogate waiting for its pair; 0 none
+    std::size_t m_ChunkBytes = 0;       // file bytes behind what the buffer holds
 };

@@ -108,6 +108,95 @@ const ReadCase READ_CASES[] = {
 
 INSTANTIATE_TEST_SUITE_P(Syntax, ReadLines, ::testing::ValuesIn(READ_CASES));
 
+// UTF-16 code units as bytes, little or big endian.
+std::string Utf16(const std::u16string& units, bool little)
+{
+    std::string bytes;
+    for (const char16_t unit : units) {
+        const char low = static_cast<char>(unit & 0xFF);
+        const char high = static_cast<char>(unit >> 8);
+        bytes += little ? std::string{low, high} : std::string{high, low};
+    }
+    return bytes;
+}
+
+// A file saved as "Unicode" by a Windows editor reads as the same text in
+// UTF-8; a code unit that forms no character reads as U+FFFD.
+TEST(SKtextfileRead, Utf16WithAByteOrderMarkReadsAsItsText)
+{
+    struct Case {
+        const char* title;
+        std::u16string units; // after the byte-order mark
+        std::vector<std::string> expected;
+    };
+    const Case cases[] = {
+        {"definition with CR LF", u"frequency = 40\r\namplitude = 87.5\r\n",
+         {"A [frequency] N40", "A [amplitude] N87.5", "-"}},
+        {"letters beyond ASCII, in UTF-8", u"; 20 \u00B0C\nx = \"\u00E9t\u00E9 \u20AC\"\n",
+         {"A [x] [\xC3\xA9t\xC3\xA9 \xE2\x82\xAC]", "-"}},
+        {"a surrogate pair", u"\"\U0001F987\"", {"F [\xF0\x9F\xA6\x87]", "-"}},
+        {"unpaired surrogates", u"\"\xD83E a\xDD87\"\n\"b\xD83E", 
+         {"F [\xEF\xBF\xBD a\xEF\xBF\xBD]", "F [b\xEF\xBF\xBD]", "-"}},
+        {"a second mark is a character", u"\xFEFFx\n", {"F [\xEF\xBB\xBFx]", "-"}},
+        {"the mark alone is an empty file", u"", {"-"}},
+    };
+    for (const bool little : {true, false}) {
+        const std::string mark = little ? "\xFF\xFE" : "\xFE\xFF";
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.title) + (little ? ", little endian" : ", big endian"));
+            EXPECT_EQ(ReadResults(mark + Utf16(c.units, little), c.expected.size()), c.expected);
+        }
+        SCOPED_TRACE(little ? "odd last byte, little endian" : "odd last byte, big endian");
+        EXPECT_EQ(ReadResults(mark + Utf16(u"a", little) + "b", 2),
+                  (std::vector<std::string>{"F [a\xEF\xBF\xBD]", "-"}));
+    }
+}
+
+TEST(SKtextfileRead, OtherEncodingsStayBytes)
+{
+    EXPECT_EQ(ReadResults("x = \"\xE9t\xE9\"\n", 2),
+              (std::vector<std::string>{"A [x] [\xE9t\xE9]", "-"}))
+        << "Latin-1";
+    EXPECT_EQ(ReadResults("\xFF\xFE\0\0a\0\0\0"s, 2),
+              (std::vector<std::string>{"F [\xFF\xFE\0\0a\0\0\0]"s, "-"}))
+        << "UTF-32 keeps its bytes";
+    EXPECT_EQ(ReadResults("a\n\xFF\xFE" "b\n", 3),
+              (std::vector<std::string>{"K [a]", "F [\xFF\xFE" "b]", "-"}))
+        << "a mark only counts at the start";
+}
+
+// Lines, line numbers and characters cut by the end of a read chunk come out
+// whole, and a rewound file reads the same again.
+TEST(SKtextfileRead, LongUtf16FileAcrossReadChunks)
+{
+    // The padding line ends one code unit before the first chunk does, so
+    // the high surrogate of the pair after the quote is its last unit.
+    const std::size_t chunkUnits = 65536 / 2 - 1; // after the mark
+    std::u16string units = u"; " + std::u16string(chunkUnits - 2 - 4, u'a') + u"\r\n";
+    units += u"\"\U0001F987\"\r\n";
+    for (int i = 0; i < 20000; ++i)
+        units += u"x = 1\r\n";
+    ASSERT_EQ(units.find(u'\"'), chunkUnits - 1 - 1);
+    TempFolder folder;
+    const std::string path = folder.Write("long.txt", "\xFF\xFE" + Utf16(units, true));
+    SKtextfile file;
+    ASSERT_TRUE(file.OpenRead(path));
+    for (int pass = 0; pass < 2; ++pass) {
+        SCOPED_TRACE(pass == 0 ? "first reading" : "after Rewind");
+        EXPECT_EQ(Describe(file), "F [\xF0\x9F\xA6\x87]");
+        EXPECT_EQ(file.m_LineNumber, 2);
+        int lines = 0;
+        while (file.NextLine())
+            ++lines;
+        EXPECT_FALSE(file.m_SyntaxError);
+        EXPECT_EQ(lines, 20000);
+        EXPECT_EQ(file.m_LineNumber, 20002);
+        EXPECT_EQ(file.ShareRead(), 1.0);
+        ASSERT_TRUE(file.Rewind());
+        EXPECT_EQ(file.ShareRead(), 0.0);
+    }
+}
+
 TEST(SKtextfileRead, LinesHaveNoLengthLimit)
 {
     const int count = 100000; // 200 000 bytes on one line, across read chunks

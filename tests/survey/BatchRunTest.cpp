@@ -547,6 +547,45 @@ TEST(BatchRun, SurveyFileNames)
     }
 }
 
+// ASCII text as UTF-16 with its byte-order mark, as a Windows editor saves
+// "Unicode".
+std::string AsUtf16(const std::string& ascii, bool little)
+{
+    std::string bytes = little ? "\xFF\xFE" : "\xFE\xFF";
+    for (const char c : ascii)
+        bytes += little ? std::string{c, '\0'} : std::string{'\0', c};
+    return bytes;
+}
+
+// Survey and definition files saved as UTF-16 give the same results, and a
+// problem in them is found at the same line.
+TEST(BatchRun, Utf16FilesGiveTheSameResults)
+{
+    TempFolder dir;
+    TempFolder definitions;
+    const auto save = [](const TempFolder& folder, const std::string& from, const char* name,
+                         bool little) {
+        folder.Write(name, AsUtf16(TempFolder::ReadBytes(from + name), little));
+    };
+    save(dir, SURVEY, "meadow_activity.txt", true);
+    save(dir, SURVEY, "meadow_weather.txt", false);
+    save(definitions, DEFINITIONS, "alder12_batdet.txt", false);
+    save(definitions, DEFINITIONS, "pip45_batcall.txt", true);
+    {
+        const OneRun one(definitions.Folder(), dir.Folder(), "meadow_activity.txt");
+        EXPECT_EQ(one.messages.m_Shown, Messages{});
+        EXPECT_EQ(dir.Read("meadow_actdens.txt"),
+                  TempFolder::ReadBytes(EXPECTED + "meadow_actdens_theory.txt"));
+    }
+    std::string weather = TempFolder::ReadBytes(SURVEY + "meadow_weather.txt");
+    weather.replace(weather.find("16.4 71"), 7, "16.4 7,1");
+    dir.Write("meadow_weather.txt", AsUtf16(weather, true));
+    const OneRun one(definitions.Folder(), dir.Folder(), "meadow_activity.txt");
+    EXPECT_EQ(one.messages.m_Shown, (Messages{"Invalid data line", "Cannot find weather data"}));
+    ASSERT_FALSE(one.messages.m_Locations.empty());
+    EXPECT_EQ(one.messages.m_Locations.front(), MessageLocation(dir.File("meadow_weather.txt"), 5));
+}
+
 TEST(BatchRun, NoQuestionWithoutADirectionTable)
 {
     TempFolder dir;
