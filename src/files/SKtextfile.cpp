@@ -71,6 +71,52 @@ bool IsNameMark(char c)
     return c == '@' || c == '#' || c == '$' || c == '%' || c == '&';
 }
 
+// Would the text, standing alone between separators, read as a number?
+// An optional sign or a digit starts one; digits and one full stop go on.
+bool ReadsAsNumber(const std::string& text)
+{
+    if (text.empty() || !(IsDigit(text[0]) || text[0] == '+' || text[0] == '-'))
+        return false;
+    bool point = false;
+    for (std::size_t i = 1; i < text.size(); ++i) {
+        if (text[i] == '.' && !point)
+            point = true;
+        else if (!IsDigit(text[i]))
+            return false;
+    }
+    return true;
+}
+
+// Would the text, standing alone on a line, read as a name, that is a command
+// or the name of an assignment? It starts with a letter, a full stop or a
+// name mark and goes on with those or digits.
+bool ReadsAsName(const std::string& text)
+{
+    if (text.empty() || IsDigit(text[0]))
+        return false;
+    for (const char c : text) {
+        if (!IsLetter(c) && !IsDigit(c) && !IsNameMark(c) && c != '.')
+            return false;
+    }
+    return true;
+}
+
+// A text as written so that the reader gives it back as one text item, as it
+// was: bare, or in double quotes when it holds a separator, a comment mark or
+// an equals sign, or would read as a number. False for a text no line can
+// carry: an empty one (an empty pair of quotes does not read) and one holding
+// a double quote or a line feed, for which the syntax has no escape.
+bool WrittenText(const std::string& text, std::string& written)
+{
+    written = text;
+    if (text.empty() || text.find_first_of("\"\n") != std::string::npos)
+        return false;
+    if (text.find_first_of(" \t,;'=") != std::string::npos ||
+        text.find("//") != std::string::npos || ReadsAsNumber(text))
+        written = '"' + text + '"';
+    return true;
+}
+
 // The value of a number token. Only the leading sign, digits and single
 // point count, so a quoted tail such as 12"e5" or 0"x1A" never turns into an
 // exponent or a hexadecimal value; a lone sign (or sign and point) is 0.
@@ -596,8 +642,17 @@ bool SKtextfile::WriteItems()
     m_Line.clear();
     m_InData = false;
 
+    // Texts go out so that the reader gives each back as one text item, as
+    // it was: in double quotes when it holds a separator, a comment mark or
+    // an equals sign, or would read as a number. A text no line can carry
+    // makes the line not fit.
+    bool carried = true;
     auto itemText = [&](int i) {
-        return m_Types[i] == ITEM_NUMBER ? FormatNumber(m_Numbers[i]) : m_Texts[i];
+        if (m_Types[i] == ITEM_NUMBER)
+            return FormatNumber(m_Numbers[i]);
+        std::string text;
+        carried = WrittenText(m_Texts[i], text) && carried;
+        return text;
     };
     const bool firstIsText = m_Types[0] == ITEM_TEXT;
     bool fits = true;
@@ -631,24 +686,28 @@ bool SKtextfile::WriteItems()
     case LINE_FIELDNAMES:
         fits = allTexts;
         if (fits) {
-            // A lone unquoted name would read back as a command.
-            if (IsName(m_Texts[0]))
-                Quote(m_Texts[0]);
             for (int i = 0; i < m_ItemCount; ++i) {
                 if (i > 0)
                     line += m_Separator;
-                line += m_Texts[i];
+                line += itemText(i);
             }
+            // A lone unquoted name would read back as a command.
+            if (ReadsAsName(m_Texts[0]))
+                line.insert(0, 1, '"').insert(m_Texts[0].size() + 1, 1, '"');
         }
         break;
     case LINE_DATA:
-        if (allTexts)
-            WriteLine("data"); // texts alone would read back as field names
         for (int i = 0; i < m_ItemCount; ++i) {
             if (i > 0)
                 line += m_Separator;
             line += itemText(i);
         }
+        // Within the data section a lone "dataends" would close it.
+        if (m_ItemCount == 1 && firstIsText && ReadsAsName(m_Texts[0]) &&
+            LowerCase(m_Texts[0]) == "dataends")
+            line = '"' + line + '"';
+        if (allTexts && carried)
+            WriteLine("data"); // texts alone would read back as field names
         break;
     default:
         fits = false;
@@ -656,7 +715,7 @@ bool SKtextfile::WriteItems()
     }
 
     Reset();
-    if (!fits)
+    if (!fits || !carried)
         return false;
     return WriteLine(line);
 }

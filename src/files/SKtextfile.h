@@ -89,9 +89,14 @@ public:
     // Writes text as one line (CR LF added; a trailing line feed in text is
     // not doubled). A write failure closes the file and gives false.
     bool WriteLine(const std::string& text);
-    // Writes the current items as one line of kind m_Kind. True when there
+    // Writes the current items as one line of kind m_Kind, so that the
+    // reader gives back the same kind and items: a text that holds a
+    // separator, a comment mark or an equals sign, or would read as a number
+    // or close a data section, is written in double quotes. True when there
     // were no items (nothing written) or the line was written; false when the
-    // items do not fit the kind or the write failed. Clears the items.
+    // items do not fit the kind, a text cannot be carried by any line (an
+    // empty text, one holding a double quote or a line feed) or the write
+    // failed. Clears the items.
     bool WriteItems();
     // The number as text: m_Precision 0 "%lf", > 0 "%.*g" with that many
     // digits, < 0 the engineering form (mantissa in 5 columns, exponent a

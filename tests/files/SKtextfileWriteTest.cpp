@@ -59,8 +59,8 @@ const WriteCase WRITE_CASES[] = {
      "frequency = 40.000000\r\n"},
     {"assignment, engineering form", -3, LINE_ASSIGNMENT, {"frequency", 40.0}, true,
      "frequency =  40.0     \r\n"},
-    {"assignment of texts, never quoted", 0, LINE_ASSIGNMENT, {"detector", "D1", "a b"}, true,
-     "detector = D1 a b\r\n"},
+    {"assignment of texts, quoted where they hold a separator", 0, LINE_ASSIGNMENT,
+     {"detector", "D1", "a b"}, true, "detector = D1 \"a b\"\r\n"},
     {"assignment with an underscore name", 0, LINE_ASSIGNMENT, {"my_name", 1.0}, false, ""},
     {"assignment to a number", 0, LINE_ASSIGNMENT, {2.0, 1.0}, false, ""},
     {"data, engineering form", -3, LINE_DATA, {"10:30", "10:45", 3.0, 0.5}, true,
@@ -120,6 +120,118 @@ TEST(SKtextfileWrite, WrittenLinesReadBackAsTheSameKindAndItems)
         EXPECT_EQ(file.m_Texts, expected.m_Texts) << file.m_Line;
     }
     EXPECT_FALSE(file.NextLine());
+}
+
+// Every text goes out so that it reads back as it was, and a plain text
+// is written as it stands, as before.
+TEST(SKtextfileWrite, TextsAreQuotedWhereTheyWouldNotReadBack)
+{
+    struct Case {
+        std::string text;
+        const char* assignment; // the line "detector = <text> 8" as written
+    };
+    const Case cases[] = {
+        {"SM4", "detector = SM4  8.00     "},
+        {"SM4-left_2.b", "detector = SM4-left_2.b  8.00     "},
+        {"40kHz", "detector = 40kHz  8.00     "},
+        {"10:30", "detector = 10:30  8.00     "},
+        {"2023/06/14", "detector = 2023/06/14  8.00     "},
+        {"\xC3\xA9t\xC3\xA9", "detector = \xC3\xA9t\xC3\xA9  8.00     "},
+        {"SM4 left", "detector = \"SM4 left\"  8.00     "},
+        {"a\tb", "detector = \"a\tb\"  8.00     "},
+        {"1,5", "detector = \"1,5\"  8.00     "},
+        {"x;y", "detector = \"x;y\"  8.00     "},
+        {"it's", "detector = \"it's\"  8.00     "},
+        {"a//b", "detector = \"a//b\"  8.00     "},
+        {"a=b", "detector = \"a=b\"  8.00     "},
+        {"12", "detector = \"12\"  8.00     "},
+        {"-3.5", "detector = \"-3.5\"  8.00     "},
+        {"+", "detector = \"+\"  8.00     "},
+        {"5.", "detector = \"5.\"  8.00     "},
+        {"a/b", "detector = a/b  8.00     "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        TempFolder folder;
+        const std::string path = folder.Folder() + "out.txt";
+        SKtextfile file;
+        file.m_Precision = -3;
+        ASSERT_TRUE(file.OpenWrite(path));
+        AddItems(file, LINE_ASSIGNMENT, {"detector", c.text, 8.0});
+        ASSERT_TRUE(file.WriteItems());
+        AddItems(file, LINE_DATA, {c.text, 1.0});
+        ASSERT_TRUE(file.WriteItems());
+        AddItems(file, LINE_FIELDNAMES, {c.text});
+        ASSERT_TRUE(file.WriteItems());
+        AddItems(file, LINE_DATA, {c.text});
+        ASSERT_TRUE(file.WriteItems());
+        ASSERT_TRUE(file.Close());
+        EXPECT_EQ(folder.Read("out.txt").substr(0, std::string(c.assignment).size() + 2),
+                  c.assignment + std::string("\r\n"));
+
+        ASSERT_TRUE(file.OpenRead(path));
+        struct Line {
+            int kind;
+            int items; // the text is the one item after the name
+        };
+        for (const Line line : {Line{LINE_ASSIGNMENT, 3}, Line{LINE_DATA, 2},
+                                Line{LINE_FIELDNAMES, 1}, Line{LINE_DATA, 1}}) {
+            ASSERT_TRUE(file.NextLine()) << file.m_Line;
+            EXPECT_EQ(file.m_Kind, line.kind) << file.m_Line;
+            ASSERT_EQ(file.m_ItemCount, line.items) << file.m_Line;
+            const std::size_t at = line.kind == LINE_ASSIGNMENT ? 1 : 0;
+            EXPECT_EQ(file.m_Types[at], ITEM_TEXT) << file.m_Line;
+            EXPECT_EQ(file.m_Texts[at], c.text) << file.m_Line;
+        }
+        EXPECT_FALSE(file.NextLine());
+        EXPECT_FALSE(file.m_SyntaxError);
+    }
+}
+
+// A lone name in a data line of texts could close the data section, and a
+// lone name among field names would read as a command.
+TEST(SKtextfileWrite, LoneNamesKeepTheirKind)
+{
+    const WriteCase cases[] = {
+        {"data: dataends", 0, LINE_DATA, {"DataEnds"}, true, "data\r\n\"DataEnds\"\r\n"},
+        {"field names: a name with a full stop", 0, LINE_FIELDNAMES, {"a.b"}, true,
+         "\"a.b\"\r\n"},
+        {"field names: not a name", 0, LINE_FIELDNAMES, {"a-b", "c d"}, true, "a-b\t\"c d\"\r\n"},
+    };
+    for (const WriteCase& c : cases) {
+        SCOPED_TRACE(c.m_Title);
+        TempFolder folder;
+        SKtextfile file;
+        ASSERT_TRUE(file.OpenWrite(folder.Folder() + "out.txt"));
+        AddItems(file, c.m_Kind, c.m_Items);
+        EXPECT_EQ(file.WriteItems(), c.m_Result);
+        ASSERT_TRUE(file.Close());
+        EXPECT_EQ(folder.Read("out.txt"), c.m_Bytes);
+        ASSERT_TRUE(file.OpenRead(folder.Folder() + "out.txt"));
+        ASSERT_TRUE(file.NextLine());
+        EXPECT_EQ(file.m_Kind, c.m_Kind);
+        EXPECT_EQ(file.m_Texts[0], std::get<std::string>(c.m_Items[0]));
+    }
+}
+
+// The syntax has no escape: a text with a double quote or a line feed, or
+// an empty one, cannot be written to read back, and nothing is written.
+TEST(SKtextfileWrite, TextsNoLineCanCarryAreRefused)
+{
+    for (const std::string text : {"SM4 \"left\"", "a\"", "two\nlines", ""}) {
+        SCOPED_TRACE(text);
+        for (const int kind : {LINE_ASSIGNMENT, LINE_DATA, LINE_FIELDNAMES}) {
+            TempFolder folder;
+            SKtextfile file;
+            ASSERT_TRUE(file.OpenWrite(folder.Folder() + "out.txt"));
+            AddItems(file, kind, kind == LINE_ASSIGNMENT ? std::vector<Item>{"detector", text}
+                                                         : std::vector<Item>{text, "x"});
+            EXPECT_FALSE(file.WriteItems());
+            EXPECT_EQ(file.m_ItemCount, 0);
+            ASSERT_TRUE(file.Close());
+            EXPECT_EQ(folder.Read("out.txt"), "");
+        }
+    }
 }
 
 TEST(SKtextfileWrite, EveryLineEndsWithCrLf)

@@ -1,5 +1,6 @@
 #include "survey/BatchRun.h"
 
+#include "files/SKtextfile.h"
 #include "platform/FileDialog.h"
 #include "platform/MessageRecorder.h"
 #include "platform/WaitCursor.h"
@@ -584,6 +585,33 @@ TEST(BatchRun, Utf16FilesGiveTheSameResults)
     EXPECT_EQ(one.messages.m_Shown, (Messages{"Invalid data line", "Cannot find weather data"}));
     ASSERT_FALSE(one.messages.m_Locations.empty());
     EXPECT_EQ(one.messages.m_Locations.front(), MessageLocation(dir.File("meadow_weather.txt"), 5));
+}
+
+// A name typed in quotes in the activity file goes into the results in
+// quotes, so that the results file reads back as it was written.
+TEST(BatchRun, QuotedNamesReadBackFromTheResults)
+{
+    TempFolder dir;
+    TempFolder definitions;
+    CopyFolder(SURVEY, dir.Folder());
+    definitions.Write("SM4 left_batdet.txt",
+                      TempFolder::ReadBytes(DEFINITIONS + "alder12_batdet.txt"));
+    definitions.Write("pip45_batcall.txt", TempFolder::ReadBytes(DEFINITIONS + "pip45_batcall.txt"));
+    Replace(dir.File("meadow_activity.txt"), "detector = alder12 8", "detector = \"SM4 left\" 8");
+    const OneRun one(definitions.Folder(), dir.Folder(), "meadow_activity.txt");
+    EXPECT_EQ(one.messages.m_Shown, Messages{});
+
+    const std::string expected = TempFolder::ReadBytes(EXPECTED + "meadow_actdens_theory.txt");
+    const std::string output = dir.Read("meadow_actdens.txt");
+    EXPECT_EQ(output.substr(0, output.find('\n') + 1), "detector = \"SM4 left\"  8.00     \r\n");
+    EXPECT_EQ(output.substr(output.find('\n')), expected.substr(expected.find('\n')));
+
+    SKtextfile results;
+    ASSERT_TRUE(results.OpenRead(dir.File("meadow_actdens.txt")));
+    ASSERT_TRUE(results.NextLine());
+    EXPECT_EQ(results.m_Kind, LINE_ASSIGNMENT);
+    EXPECT_EQ(results.m_Texts, (std::vector<std::string>{"detector", "SM4 left", ""}));
+    EXPECT_EQ(results.m_Numbers[2], 8.0);
 }
 
 TEST(BatchRun, NoQuestionWithoutADirectionTable)
