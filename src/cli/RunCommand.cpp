@@ -1,5 +1,6 @@
 #include "cli/CliOptions.h"
 #include "cli/Commands.h"
+#include "cli/TerminalProgress.h"
 #include "files/LowerCase.h"
 #include "platform/FileDialog.h"
 #include "platform/Messages.h"
@@ -206,6 +207,7 @@ int RunSurveys(std::vector<Survey>& surveys, const std::string& definitions, boo
             tasks.push_back(i);
     }
 
+    TerminalProgress progress(surveys.size());
     std::mutex mutex;
     std::condition_variable finished;
     std::atomic<std::size_t> nextTask{0};
@@ -223,6 +225,7 @@ int RunSurveys(std::vector<Survey>& surveys, const std::string& definitions, boo
                 // The handlers are this thread's own: other surveys run beside it.
                 MessageHandler* previousMessages = SetMessageHandler(messages.get());
                 FileDialogHandler* previousDialog = SetFileDialogHandler(&given);
+                const TerminalProgress::Survey shown(progress, index);
                 run.OnRun(definitions, "", runFilePath);
                 SetFileDialogHandler(previousDialog);
                 SetMessageHandler(previousMessages);
