@@ -46,9 +46,69 @@ constexpr int EDIT_HEIGHT = 12;
 constexpr int LIST_HEIGHT = 13; // the closed list; the dropped part sizes itself
 constexpr int CTL_NEW_BUTTON = 1053;
 
+const char* const GROUP_STYLE =
+    "QGroupBox { border: 1px solid palette(mid); border-radius: 2px; margin-top: 0.5em; }"
+    "QGroupBox::title { subcontrol-origin: margin; left: 0.5em; padding: 0 2px; }";
+
 // The exchange reads at most this much of a box, as the fixed buffer of the
 // original exchange did.
 constexpr int READ_LIMIT = 399;
+
+// The fixed labels, each with the control it names (0: none); that control's
+// accessible name is the label's caption, so a screen reader reads the box
+// as the eye does. The four result labels start with their template
+// captions, which the first exchange replaces.
+struct Caption {
+    int id; // 0 for a label nothing refers to
+    const char* text;
+    int x, y, width, height;
+    int names;
+};
+const Caption CAPTIONS[] = {
+    {0, "Elev (m)", 12, 20, 26, 8, CTL_ELEV},
+    {0, "P (atmos)", 12, 36, 30, 8, CTL_P},
+    {0, "T (C)", 101, 20, 16, 8, CTL_T},
+    {0, "RH (%)", 101, 36, 23, 8, CTL_RH},
+    {0, "F (kHz)", 247, 41, 24, 8, CTL_F},
+    {0, "Abat (dB re 1uPa@1cm)", 193, 57, 78, 8, CTL_ABAT},
+    {CTL_SENS_LABEL, "Sens Setting", 24, 86, 41, 8, CTL_SENS_SETTING},
+    {0, "Diam (mm)", 55, 106, 34, 8, CTL_DIAM},
+    {0, "Tdet (dB re 1uPa)", 55, 121, 57, 8, CTL_TDET},
+    {0, "Vs (m per s)", 38, 149, 38, 8, CTL_VS},
+    {0, "W (mm)", 38, 170, 25, 8, CTL_W},
+    {0, "AA (dB per m)", 38, 191, 44, 8, CTL_AA},
+    {0, "Se (dB)", 38, 212, 24, 8, CTL_SE},
+    {CTL_ZONE_TEXT, "Zone of Reception from theory", 173, 77, 141, 8, 0},
+    {CTL_DMAX_TEXT, "Dmax = ", 173, 213, 88, 8, 0},
+    {CTL_VOL_TEXT, "Vol =", 173, 223, 88, 8, 0},
+    {0, "Height =", 275, 213, 39, 8, 0},
+    {CTL_HEIGHT_TEXT, "?", 275, 223, 39, 8, 0},
+};
+
+// The window's font: the user's sans-serif face at about the 8 points of
+// the layout, as large as lets every caption fit the width the layout gives
+// it. The layout's widths were made for a narrow face; a wider one is
+// condensed first, and only then made smaller.
+QFont FittedFont(QFont font)
+{
+    constexpr int largest = 11; // pixels: 8 points at 96 dots per inch
+    constexpr int smallest = 8;
+    const int stretches[] = {QFont::Unstretched, QFont::SemiCondensed, QFont::Condensed};
+    for (int size = largest; size >= smallest; --size) {
+        for (int stretch : stretches) {
+            font.setPixelSize(size);
+            font.setStretch(stretch);
+            const QFontMetrics metrics(font);
+            bool fits = true;
+            for (const Caption& c : CAPTIONS)
+                fits = fits && metrics.horizontalAdvance(QString::fromLatin1(c.text))
+                                   <= c.width * 3 / 2;
+            if (fits)
+                return font;
+        }
+    }
+    return font;
+}
 
 // The graph scale items of the Options menu, choice 0 .. 7.
 const char* const SCALE_ITEMS[LAST_SCALE_CHOICE + 1] = {
@@ -69,12 +129,6 @@ bool ReadLeadingNumber(const QString& text, double& value)
     return true;
 }
 
-void SetTextIfDifferent(QLineEdit* edit, const QString& text)
-{
-    if (edit->text() != text)
-        edit->setText(text);
-}
-
 void SetTextIfDifferent(QLabel* label, const QString& text)
 {
     if (label->text() != text)
@@ -90,9 +144,7 @@ TrelvaneDlg::TrelvaneDlg(QWidget* parent)
     setObjectName(QStringLiteral("TrelvaneDlg"));
     setWindowTitle(QString::fromLatin1(CAPTION));
     setWindowIcon(AppIcon());
-    QFont small = font();
-    small.setPointSize(8);
-    setFont(small);
+    setFont(FittedFont(font()));
 
     CreateMenu();
     CreateControls();
@@ -178,26 +230,28 @@ void TrelvaneDlg::CreateMenu()
     m_MenuHeight = m_MenuBar->isNativeMenuBar() ? 0 : m_MenuBar->sizeHint().height();
 }
 
-QLineEdit* TrelvaneDlg::AddEdit(int id, int x, int y, const char* accessibleName)
+QLineEdit* TrelvaneDlg::AddEdit(int id, int x, int y)
 {
     auto* edit = new QLineEdit(this);
     edit->setObjectName(QStringLiteral("edit%1").arg(id));
     edit->setGeometry(DialogRect(x, y, EDIT_WIDTH, EDIT_HEIGHT));
     edit->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    edit->setAccessibleName(QString::fromLatin1(accessibleName));
     m_Controls.insert(id, edit);
     return edit;
 }
 
-QLabel* TrelvaneDlg::AddLabel(int id, const char* caption, int x, int y, int width, int height)
+void TrelvaneDlg::AddLabels()
 {
-    auto* label = new QLabel(QString::fromLatin1(caption), this);
-    label->setGeometry(DialogRect(x, y, width, height));
-    if (id > 0) {
-        label->setObjectName(QStringLiteral("label%1").arg(id));
-        m_Controls.insert(id, label);
+    for (const Caption& c : CAPTIONS) {
+        auto* label = new QLabel(QString::fromLatin1(c.text), this);
+        label->setGeometry(DialogRect(c.x, c.y, c.width, c.height));
+        if (c.id > 0) {
+            label->setObjectName(QStringLiteral("label%1").arg(c.id));
+            m_Controls.insert(c.id, label);
+        }
+        if (c.names > 0)
+            Control(c.names)->setAccessibleName(label->text());
     }
-    return label;
 }
 
 void TrelvaneDlg::CreateControls()
@@ -206,20 +260,22 @@ void TrelvaneDlg::CreateControls()
     auto group = [this](const char* caption, int x, int y, int w, int h) {
         auto* box = new QGroupBox(QString::fromLatin1(caption), this);
         box->setGeometry(DialogRect(x, y, w, h));
+        // The layout puts the frame's top line through the middle of the
+        // caption; most styles draw it below the caption, on the controls.
+        box->setStyleSheet(QString::fromLatin1(GROUP_STYLE));
+        return box;
     };
     group("Weather", 7, 7, 152, 47);
-    group("BatCall", 173, 7, 136, 67);
-    group("Detector", 7, 56, 152, 82);
+    const QGroupBox* callGroup = group("BatCall", 173, 7, 136, 67);
+    const QGroupBox* detectorGroup = group("Detector", 7, 56, 152, 82);
 
     // Weather.
-    AddLabel(0, "Elev (m)", 12, 20, 26, 8);
-    AddEdit(CTL_ELEV, 43, 18, "Elev (m)");
+    AddEdit(CTL_ELEV, 43, 18);
     m_RadioElevation = new QRadioButton(this);
     m_RadioElevation->setObjectName(QStringLiteral("radio%1").arg(CTL_RADIO_ELEVATION));
     m_RadioElevation->setGeometry(DialogRect(75, 21, 16, 8));
     m_RadioElevation->setAccessibleName(tr("Elevation input"));
-    AddLabel(0, "P (atmos)", 12, 36, 30, 8);
-    AddEdit(CTL_P, 43, 34, "P (atmos)");
+    AddEdit(CTL_P, 43, 34);
     m_RadioPressure = new QRadioButton(this);
     m_RadioPressure->setObjectName(QStringLiteral("radio%1").arg(CTL_RADIO_PRESSURE));
     m_RadioPressure->setGeometry(DialogRect(75, 37, 16, 8));
@@ -229,16 +285,14 @@ void TrelvaneDlg::CreateControls()
     m_RadioGroup->addButton(m_RadioPressure, 1);
     m_Controls.insert(CTL_RADIO_ELEVATION, m_RadioElevation);
     m_Controls.insert(CTL_RADIO_PRESSURE, m_RadioPressure);
-    AddLabel(0, "T (C)", 101, 20, 16, 8);
-    AddEdit(CTL_T, 125, 18, "T (C)");
-    AddLabel(0, "RH (%)", 101, 36, 23, 8);
-    AddEdit(CTL_RH, 125, 33, "RH (%)");
+    AddEdit(CTL_T, 125, 18);
+    AddEdit(CTL_RH, 125, 33);
 
     // Bat call.
     m_ListCall = new QComboBox(this);
     m_ListCall->setObjectName(QStringLiteral("list%1").arg(CTL_CALL_LIST));
     m_ListCall->setGeometry(DialogRect(180, 18, 123, LIST_HEIGHT));
-    m_ListCall->setAccessibleName(tr("BatCall"));
+    m_ListCall->setAccessibleName(callGroup->title());
     m_Controls.insert(CTL_CALL_LIST, m_ListCall);
     m_ButtonNew = new QPushButton(tr("New"), this);
     m_ButtonNew->setObjectName(QStringLiteral("button%1").arg(CTL_NEW_BUTTON));
@@ -246,45 +300,31 @@ void TrelvaneDlg::CreateControls()
     // Enter recalculates wherever the focus is, except on this button.
     m_ButtonNew->setAutoDefault(false);
     m_Controls.insert(CTL_NEW_BUTTON, m_ButtonNew);
-    AddLabel(0, "F (kHz)", 247, 41, 24, 8);
-    AddEdit(CTL_F, 273, 39, "F (kHz)");
-    AddLabel(0, "Abat (dB re 1uPa@1cm)", 193, 57, 78, 8);
-    AddEdit(CTL_ABAT, 273, 55, "Abat (dB re 1uPa@1cm)");
+    AddEdit(CTL_F, 273, 39);
+    AddEdit(CTL_ABAT, 273, 55);
 
     // Detector.
     m_ListDetector = new QComboBox(this);
     m_ListDetector->setObjectName(QStringLiteral("list%1").arg(CTL_DETECTOR_LIST));
     m_ListDetector->setGeometry(DialogRect(20, 67, 126, LIST_HEIGHT));
-    m_ListDetector->setAccessibleName(tr("Detector"));
+    m_ListDetector->setAccessibleName(detectorGroup->title());
     m_Controls.insert(CTL_DETECTOR_LIST, m_ListDetector);
-    AddLabel(CTL_SENS_LABEL, "Sens Setting", 24, 86, 41, 8);
-    AddEdit(CTL_SENS_SETTING, 67, 84, "Sens Setting");
+    AddEdit(CTL_SENS_SETTING, 67, 84);
     m_CheckShape = new QCheckBox(tr("Shape"), this);
     m_CheckShape->setObjectName(QStringLiteral("check%1").arg(CTL_SHAPE));
     m_CheckShape->setGeometry(DialogRect(108, 85, 37, 10));
-    m_CheckShape->setAccessibleName(tr("Shape"));
     m_Controls.insert(CTL_SHAPE, m_CheckShape);
-    AddLabel(0, "Diam (mm)", 55, 106, 34, 8);
-    AddEdit(CTL_DIAM, 114, 103, "Diam (mm)");
-    AddLabel(0, "Tdet (dB re 1uPa)", 55, 121, 57, 8);
-    AddEdit(CTL_TDET, 114, 119, "Tdet (dB re 1uPa)");
+    AddEdit(CTL_DIAM, 114, 103);
+    AddEdit(CTL_TDET, 114, 119);
 
     // Derived quantities.
-    AddLabel(0, "Vs (m per s)", 38, 149, 38, 8);
-    AddEdit(CTL_VS, 87, 147, "Vs (m per s)");
-    AddLabel(0, "W (mm)", 38, 170, 25, 8);
-    AddEdit(CTL_W, 87, 168, "W (mm)");
-    AddLabel(0, "AA (dB per m)", 38, 191, 44, 8);
-    AddEdit(CTL_AA, 87, 189, "AA (dB per m)");
-    AddLabel(0, "Se (dB)", 38, 212, 24, 8);
-    AddEdit(CTL_SE, 87, 210, "Se (dB)");
+    AddEdit(CTL_VS, 87, 147);
+    AddEdit(CTL_W, 87, 168);
+    AddEdit(CTL_AA, 87, 189);
+    AddEdit(CTL_SE, 87, 210);
 
-    // Results; the captions show until the first exchange writes the texts.
-    AddLabel(CTL_ZONE_TEXT, "Zone of Reception from theory", 173, 77, 141, 8);
-    AddLabel(CTL_DMAX_TEXT, "Dmax = ", 173, 213, 88, 8);
-    AddLabel(CTL_VOL_TEXT, "Vol =", 173, 223, 88, 8);
-    AddLabel(0, "Height =", 275, 213, 39, 8);
-    AddLabel(CTL_HEIGHT_TEXT, "?", 275, 223, 39, 8);
+    // Every label last: the boxes they name exist by now.
+    AddLabels();
 }
 
 void TrelvaneDlg::SetTabOrder()
@@ -341,7 +381,14 @@ bool TrelvaneDlg::ExchangeNumber(int id, double& field, bool save)
     }
     if (id == CTL_ELEV && m_KeepElevText)
         return true;
-    SetTextIfDifferent(edit, QString::fromStdString(FormatC("%.*g", 15, field)));
+    const QString text = QString::fromStdString(FormatC("%.*g", 15, field));
+    if (edit->text() != text) {
+        edit->setText(text);
+        // A number longer than its box shows its leading digits, as a
+        // written number is read, unless the user is typing in the box.
+        if (!edit->hasFocus())
+            edit->setCursorPosition(0);
+    }
     return true;
 }
 

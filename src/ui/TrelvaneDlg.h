@@ -87,8 +87,8 @@ private:
     void SetTabOrder();
     void ConnectHandlers();
 
-    QLineEdit* AddEdit(int id, int x, int y, const char* accessibleName);
-    QLabel* AddLabel(int id, const char* caption, int x, int y, int width, int height);
+    QLineEdit* AddEdit(int id, int x, int y);
+    void AddLabels();
     QLineEdit* Edit(int id) const;
     QLabel* Label(int id) const;
 
