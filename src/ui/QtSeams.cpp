@@ -18,11 +18,34 @@ const char* const CANCEL_TEXT = "Cancel";
 
 } // namespace
 
+namespace {
+
+// Runs a message box with the ordinary pointer over it, even while a wait
+// cursor is up, and puts the wait cursor back after.
+int ExecWithPointer(QMessageBox& box)
+{
+    const bool waiting = QApplication::overrideCursor() != nullptr;
+    if (waiting)
+        QApplication::setOverrideCursor(Qt::ArrowCursor);
+    const int answer = box.exec();
+    if (waiting)
+        QApplication::restoreOverrideCursor();
+    return answer;
+}
+
+} // namespace
+
 void QtMessageBoxes::Show(const std::string& text)
+{
+    ShowAt(text, MessageLocation());
+}
+
+void QtMessageBoxes::ShowAt(const std::string& text, const MessageLocation& location)
 {
     QMessageBox box(QMessageBox::Warning, QString::fromLatin1(MESSAGE_CAPTION),
                     QString::fromStdString(text), QMessageBox::Ok, QApplication::activeWindow());
-    box.exec();
+    box.setInformativeText(QString::fromStdString(LocationLines(location)));
+    ExecWithPointer(box);
 }
 
 bool QtMessageBoxes::AskYesNo(const std::string& text)
@@ -30,7 +53,7 @@ bool QtMessageBoxes::AskYesNo(const std::string& text)
     QMessageBox box(QMessageBox::Question, QString::fromLatin1(MESSAGE_CAPTION),
                     QString::fromStdString(text), QMessageBox::Yes | QMessageBox::No,
                     QApplication::activeWindow());
-    return box.exec() == QMessageBox::Yes;
+    return ExecWithPointer(box) == QMessageBox::Yes;
 }
 
 bool QtFileDialog::ChooseSaveFile(const std::string& filter, const std::string& initialFile,
@@ -85,6 +108,8 @@ QString QtFileDialog::StartPlace(const std::string& initialFile)
     const QFileInfo info(place);
     if (info.fileName().contains(QLatin1Char('*')))
         return info.path();
+    if (!info.dir().exists())
+        return QDir::currentPath();
     return place;
 }
 

@@ -12,10 +12,14 @@
 class QProgressDialog;
 
 // The core's messages as message boxes: OK with a warning icon, and the one
-// Yes/No question with the question icon, over the active window.
+// Yes/No question with the question icon, over the active window. Where a
+// message applies (file, line, period, reason) shows as the box's detail
+// text below the message. A box shown during long work has the ordinary
+// pointer: the work waits for the user, not the other way round.
 class QtMessageBoxes final : public MessageHandler {
 public:
     void Show(const std::string& text) override;
+    void ShowAt(const std::string& text, const MessageLocation& location) override;
     bool AskYesNo(const std::string& text) override;
 };
 
@@ -38,7 +42,8 @@ public:
     // form QFileDialog takes: "Description (pattern);;...".
     static QString DialogFilter(const std::string& filter);
     // The folder (or file) the dialog opens on: a wildcard pattern gives its
-    // folder, an empty text the current folder.
+    // folder, an empty text or a file whose folder is gone the current
+    // folder.
     static QString StartPlace(const std::string& initialFile);
 };
 
