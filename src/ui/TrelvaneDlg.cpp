@@ -28,6 +28,11 @@
 #include <QRadioButton>
 #include <QScopedValueRollback>
 
+#ifdef Q_OS_WIN
+#define NOMINMAX
+#include <windows.h>
+#endif
+
 namespace {
 
 const char* const CAPTION = "Trelvane - for calculating bat detection volumes";
@@ -45,6 +50,10 @@ constexpr int EDIT_WIDTH = 28;
 constexpr int EDIT_HEIGHT = 12;
 constexpr int LIST_HEIGHT = 13; // the closed list; the dropped part sizes itself
 constexpr int CTL_NEW_BUTTON = 1053;
+#ifdef Q_OS_WIN
+// The About entry's command in the window's system menu.
+constexpr unsigned IDM_ABOUTBOX = 0x0010;
+#endif
 
 const char* const GROUP_STYLE =
     "QGroupBox { border: 1px solid palette(mid); border-radius: 2px; margin-top: 0.5em; }"
@@ -220,12 +229,16 @@ void TrelvaneDlg::CreateMenu()
     m_ActionRun = m_MenuBar->addAction(tr("&Run"));
     m_ActionRun->setObjectName(QStringLiteral("actionRun"));
 
-    // The About entry belongs in the window's system menu; window managers
-    // offer no place there, so it has a menu of its own.
+    // The About entry belongs in the window's system menu. Windows has one
+    // (AddAboutToSystemMenu puts it there); other window managers offer no
+    // place in theirs, so there it has a menu of its own.
+    m_ActionAbout = new QAction(tr("&About Trelvane..."), this);
+    m_ActionAbout->setObjectName(QStringLiteral("actionAbout"));
+#ifndef Q_OS_WIN
     QMenu* help = m_MenuBar->addMenu(tr("&Help"));
     help->setObjectName(QStringLiteral("menuHelp"));
-    m_ActionAbout = help->addAction(tr("&About Trelvane..."));
-    m_ActionAbout->setObjectName(QStringLiteral("actionAbout"));
+    help->addAction(m_ActionAbout);
+#endif
 
     m_MenuHeight = m_MenuBar->isNativeMenuBar() ? 0 : m_MenuBar->sizeHint().height();
 }
@@ -514,8 +527,37 @@ void TrelvaneDlg::showEvent(QShowEvent* event)
     }
 }
 
+void TrelvaneDlg::AddAboutToSystemMenu()
+{
+#ifdef Q_OS_WIN
+    HMENU menu = GetSystemMenu(reinterpret_cast<HWND>(winId()), FALSE);
+    if (!menu)
+        return;
+    const std::wstring text = m_ActionAbout->text().toStdWString();
+    AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
+    AppendMenuW(menu, MF_STRING, IDM_ABOUTBOX, text.c_str());
+#endif
+}
+
+bool TrelvaneDlg::nativeEvent(const QByteArray& eventType, void* message, qintptr* result)
+{
+#ifdef Q_OS_WIN
+    // The system menu's About entry; the low four bits of a system command
+    // are the system's own.
+    const MSG* msg = static_cast<const MSG*>(message);
+    if (eventType == "windows_generic_MSG" && msg->message == WM_SYSCOMMAND
+        && (msg->wParam & 0xFFF0) == IDM_ABOUTBOX) {
+        m_ActionAbout->trigger();
+        *result = 0;
+        return true;
+    }
+#endif
+    return QDialog::nativeEvent(eventType, message, result);
+}
+
 void TrelvaneDlg::OnInitDialog()
 {
+    AddAboutToSystemMenu();
     m_Recalc.TakeOwnValues();
     DoDataExchange(false);
     RefreshLists();

@@ -80,11 +80,14 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
     // Every way the window closes passes here: Exit, Escape, the close box.
     void done(int result) override;
+    // The About entry of the system menu, where the platform has one.
+    bool nativeEvent(const QByteArray& eventType, void* message, qintptr* result) override;
 
 private:
     void CreateControls();
     void CreateMenu();
     void SetTabOrder();
+    void AddAboutToSystemMenu();
     void ConnectHandlers();
 
     QLineEdit* AddEdit(int id, int x, int y);
