@@ -1,0 +1,300 @@
+// The window's "&Run" command end to end through the Qt dialogs: the
+// open-file dialog, the message boxes, the wait cursor and the progress
+// dialog, driven as a user drives them.
+
+#include "calc/Recalculator.h"
+#include "ui/QtSeams.h"
+#include "ui/TrelvaneDlg.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QProgressDialog>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTime>
+#include <QTimer>
+
+#include <functional>
+#include <memory>
+
+namespace {
+
+const QString SAMPLES = QStringLiteral(TRELVANE_SAMPLES);
+const QString EXPECTED = QStringLiteral(TRELVANE_TEST_DATA "survey/expected/");
+const QString SHAPE_QUESTION_START = QStringLiteral("Using this detector and batcall combination,");
+
+QByteArray ReadAll(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// A copy of the sample survey in a folder of its own.
+struct SurveyFolder {
+    QTemporaryDir dir;
+    SurveyFolder()
+    {
+        for (const char* name : {"meadow_activity.txt", "meadow_weather.txt"})
+            QFile::copy(SAMPLES + "survey/" + name, dir.filePath(QString::fromLatin1(name)));
+    }
+    QString Path(const QString& name) const { return QDir::toNativeSeparators(dir.filePath(name)); }
+    QString Folder() const { return QDir::toNativeSeparators(dir.path() + "/"); }
+};
+
+// Plays the user at every dialog the run opens: picks or refuses the file,
+// answers the question, acknowledges each message, and presses Cancel on
+// the progress dialog when told to.
+class User : public QObject {
+public:
+    // file: the file to pick; empty to press Cancel in the file dialog.
+    User(QString file, bool answerYes) : m_File(std::move(file)), m_AnswerYes(answerYes)
+    {
+        connect(&m_Timer, &QTimer::timeout, this, &User::Act);
+        m_Timer.start(1);
+    }
+
+    QString m_File;
+    bool m_AnswerYes;
+    bool m_CancelProgress = false;
+
+    // What the user saw.
+    QStringList m_Filters;
+    QString m_StartFolder;
+    QStringList m_Preselected;
+    QStringList m_Messages;       // text, and the detail text after a '|' when there is one
+    QList<int> m_CursorAtMessage; // the pointer over each message box
+    bool m_SawProgress = false;
+
+private:
+    void Act()
+    {
+        if (m_Acting)
+            return;
+        m_Acting = true;
+        QWidget* modal = QApplication::activeModalWidget();
+        if (auto* files = qobject_cast<QFileDialog*>(modal)) {
+            m_Filters = files->nameFilters();
+            m_StartFolder = QDir::toNativeSeparators(files->directory().absolutePath() + "/");
+            m_Preselected = files->selectedFiles();
+            if (m_File.isEmpty()) {
+                files->reject();
+            } else {
+                // As the Open button does.
+                files->selectFile(m_File);
+                QMetaObject::invokeMethod(files, "accept");
+            }
+        } else if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+            QString seen = box->text();
+            if (!box->informativeText().isEmpty())
+                seen += '|' + box->informativeText();
+            m_Messages << seen;
+            const QCursor* cursor = QApplication::overrideCursor();
+            m_CursorAtMessage << (cursor ? int(cursor->shape()) : -1);
+            QAbstractButton* button = box->button(QMessageBox::Ok);
+            if (!button)
+                button = box->button(m_AnswerYes ? QMessageBox::Yes : QMessageBox::No);
+            QTest::mouseClick(button, Qt::LeftButton);
+        }
+        for (QWidget* window : QApplication::topLevelWidgets()) {
+            auto* progress = qobject_cast<QProgressDialog*>(window);
+            if (!progress || !progress->isVisible())
+                continue;
+            m_SawProgress = true;
+            if (m_CancelProgress)
+                QTest::mouseClick(progress->findChild<QPushButton*>(), Qt::LeftButton);
+        }
+        m_Acting = false;
+    }
+
+    QTimer m_Timer;
+    bool m_Acting = false;
+};
+
+std::unique_ptr<TrelvaneDlg> OpenWindow(const SurveyFolder& survey)
+{
+    auto dlg = std::make_unique<TrelvaneDlg>();
+    CalcRecord& r = dlg->Record();
+    SetFirstStartValues(r);
+    r.m_PathDefinitions = (SAMPLES + "definitions/").toStdString();
+    r.m_PathData = survey.Folder().toStdString();
+    dlg->show();
+    if (!QTest::qWaitForWindowActive(dlg.get()))
+        qWarning("the window did not become active");
+    return dlg;
+}
+
+void Run(TrelvaneDlg& dlg)
+{
+    dlg.findChild<QAction*>("actionRun")->trigger();
+}
+
+// Lines of a survey of many short periods, so that the run lasts.
+void WriteLongSurvey(const SurveyFolder& survey, int days)
+{
+    QByteArray activity = "elevation = 120\r\ndetector = alder12 8\r\nbatcall = pip45\r\n";
+    QByteArray weather = "date time temperature humidity\r\n";
+    for (int day = 1; day <= days + 1; ++day) {
+        const QByteArray date = QByteArray("2023/07/") + (day < 10 ? "0" : "")
+                                + QByteArray::number(day);
+        if (day <= days)
+            activity += "date = " + date + "\r\n";
+        for (int minute = 0; minute < 24 * 60; minute += 10) {
+            const QByteArray time = QTime(minute / 60, minute % 60).toString("hh:mm").toLatin1();
+            weather += date + ' ' + time + " 15.5 70\r\n";
+            if (day <= days && minute + 10 < 24 * 60) {
+                const QByteArray end =
+                    QTime((minute + 10) / 60, (minute + 10) % 60).toString("hh:mm").toLatin1();
+                activity += time + ' ' + end + " 3\r\n";
+            }
+        }
+    }
+    QFile a(survey.dir.filePath("long_activity.txt"));
+    QFile w(survey.dir.filePath("long_weather.txt"));
+    if (!a.open(QIODevice::WriteOnly) || !w.open(QIODevice::WriteOnly))
+        qFatal("cannot write the long survey");
+    a.write(activity);
+    w.write(weather);
+}
+
+} // namespace
+
+class RunCommandTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        // The dialog a test can drive, whatever the desktop would offer.
+        QCoreApplication::setAttribute(Qt::AA_DontUseNativeDialogs);
+    }
+
+    // The sample survey, once with each answer to the question; the second
+    // run starts on the file chosen in the first.
+    void runWritesTheSurvey()
+    {
+        const QtSeams seams;
+        SurveyFolder survey;
+        auto dlg = OpenWindow(survey);
+        const QString activity = survey.Path("meadow_activity.txt");
+
+        {
+            User theory(activity, false);
+            Run(*dlg);
+            QCOMPARE(theory.m_Filters, QStringList{"Activity Files (*_activity.txt)"});
+            QCOMPARE(theory.m_StartFolder, survey.Folder());
+            QCOMPARE(theory.m_Messages.size(), 1);
+            QVERIFY(theory.m_Messages[0].startsWith(SHAPE_QUESTION_START));
+            QCOMPARE(ReadAll(survey.Path("meadow_actdens.txt")),
+                     ReadAll(EXPECTED + "meadow_actdens_theory.txt"));
+            QCOMPARE(QString::fromStdString(dlg->Record().m_RunFilePath), activity);
+            QVERIFY(!theory.m_SawProgress); // a short run shows no progress
+            QVERIFY(!QApplication::overrideCursor());
+        }
+        {
+            User detector(activity, true);
+            Run(*dlg);
+            QCOMPARE(detector.m_StartFolder, survey.Folder());
+            QCOMPARE(detector.m_Preselected, QStringList{QDir::fromNativeSeparators(activity)});
+            QCOMPARE(detector.m_Messages.size(), 1);
+            QCOMPARE(ReadAll(survey.Path("meadow_actdens.txt")),
+                     ReadAll(EXPECTED + "meadow_actdens_detector.txt"));
+            QVERIFY(dlg->isVisible());
+        }
+    }
+
+    // The weather of the second night is missing: the message names the
+    // period, the first night's lines stay written.
+    void runShowsWhereItStopped()
+    {
+        const QtSeams seams;
+        SurveyFolder survey;
+        const QByteArray weather = ReadAll(survey.Path("meadow_weather.txt"));
+        QFile cut(survey.Path("meadow_weather.txt"));
+        QVERIFY(cut.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        cut.write(weather.left(weather.indexOf("; logger read out")));
+        cut.close();
+        auto dlg = OpenWindow(survey);
+
+        User user(survey.Path("meadow_activity.txt"), false);
+        Run(*dlg);
+        QCOMPARE(user.m_Messages.size(), 2);
+        const QStringList failure = user.m_Messages[1].split('|');
+        QCOMPARE(failure[0], QString("Cannot find weather data"));
+        QVERIFY2(failure.value(1).contains("meadow_activity.txt, line "), qPrintable(user.m_Messages[1]));
+        QVERIFY2(failure.value(1).contains("period 2023/06/15 21:50"), qPrintable(user.m_Messages[1]));
+        // Work waits for the user under the ordinary pointer, and the wait
+        // cursor is gone once the run has ended.
+        QCOMPARE(user.m_CursorAtMessage[1], int(Qt::ArrowCursor));
+        QVERIFY(!QApplication::overrideCursor());
+        const QByteArray written = ReadAll(survey.Path("meadow_actdens.txt"));
+        QVERIFY(written.endsWith("\r\n"));
+        QVERIFY(ReadAll(EXPECTED + "meadow_actdens_theory.txt").startsWith(written));
+        QVERIFY(written.count('\n') > 8);
+    }
+
+    void cancelInTheFileDialogChangesNothing()
+    {
+        const QtSeams seams;
+        SurveyFolder survey;
+        auto dlg = OpenWindow(survey);
+        dlg->Record().m_RunFilePath = survey.Path("meadow_activity.txt").toStdString();
+
+        User user(QString(), false);
+        Run(*dlg);
+        QCOMPARE(user.m_Filters, QStringList{"Activity Files (*_activity.txt)"});
+        QVERIFY(user.m_Messages.isEmpty());
+        QVERIFY(!QFile::exists(survey.Path("meadow_actdens.txt")));
+        QCOMPARE(QString::fromStdString(dlg->Record().m_RunFilePath),
+                 survey.Path("meadow_activity.txt"));
+    }
+
+    // Cancel in the progress dialog ends the run as a failure does: a
+    // message, the lines so far kept, every file closed so the next run can
+    // open them again.
+    void cancelDuringTheRun()
+    {
+        const QtSeams seams;
+        QtProgress atOnce(0); // the dialog at the first report, not after half a second
+        ProgressHandler* previous = SetProgressHandler(&atOnce);
+        SurveyFolder survey;
+        WriteLongSurvey(survey, 20);
+        auto dlg = OpenWindow(survey);
+
+        for (int run = 0; run < 2; ++run) {
+            User user(survey.Path("long_activity.txt"), false);
+            user.m_CancelProgress = true;
+            Run(*dlg);
+            QVERIFY(user.m_SawProgress);
+            QCOMPARE(user.m_Messages.size(), 2);
+            QCOMPARE(user.m_Messages[1], QString("Run cancelled"));
+            const QByteArray written = ReadAll(survey.Path("long_actdens.txt"));
+            QVERIFY(written.endsWith("\r\n"));
+            const int periods = 20 * 143;
+            QVERIFY(written.count('\n') > 10);
+            QVERIFY(written.count('\n') < periods);
+        }
+        QVERIFY(!QApplication::overrideCursor());
+        SetProgressHandler(previous);
+    }
+
+    void dialogFilterAndStartPlace()
+    {
+        QCOMPARE(QtFileDialog::DialogFilter("Activity Files (*_activity.txt)|*_activity.txt||"),
+                 QString("Activity Files (*_activity.txt)"));
+        QTemporaryDir dir;
+        const std::string folder = dir.path().toStdString() + "/";
+        QCOMPARE(QtFileDialog::StartPlace(folder + "*_activity.txt"), dir.path());
+        QCOMPARE(QtFileDialog::StartPlace(folder + "x_activity.txt"),
+                 dir.path() + "/x_activity.txt");
+        QCOMPARE(QtFileDialog::StartPlace(folder + "gone/x_activity.txt"), QDir::currentPath());
+        QCOMPARE(QtFileDialog::StartPlace(""), QDir::currentPath());
+    }
+};
+
+QTEST_MAIN(RunCommandTest)
+#include "RunCommandTest.moc"
