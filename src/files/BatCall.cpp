@@ -9,10 +9,6 @@
 namespace {
 
 const char* const FILE_KIND = "BatCall Definition File"; // as messages name it
-// The new file is written beside the target under a name the definition
-// lists never show, and renamed over it once complete.
-const char* const TEMPORARY_SUFFIX = ".new";
-
 // Valid frequencies in kHz; the amplitude range is BatCall's.
 
 } // namespace
@@ -130,16 +126,18 @@ bool BatCall::Save(const std::string& folder, const std::string& name, double fr
     if (!IsPlainDefinitionName(name))
         return false;
 
-    const std::string temporary = m_Path + TEMPORARY_SUFFIX;
-    if (!OpenWrite(temporary))
+    // Written beside the target and put in its place whole (see
+    // ReplacingFile), so a load at the same moment reads either definition,
+    // never an empty or mixed one.
+    if (!OpenWrite(m_Path))
         return false;
-    const bool written = WriteLine(FormatC("frequency = %lf", frequency)) &&
-                         WriteLine(FormatC("amplitude = %lf", amplitude));
-    const bool closed = Close(); // false as well when a write already closed it
-    if (!written || !closed || !ReplaceFile(temporary, m_Path)) {
-        RemoveFile(temporary);
+    if (!WriteLine(FormatC("frequency = %lf", frequency)) ||
+        !WriteLine(FormatC("amplitude = %lf", amplitude))) {
+        Discard();
         return false;
     }
+    if (!Close())
+        return false;
     m_Name = saved;
     m_Stamp = StampOf(m_Path);
     return true;

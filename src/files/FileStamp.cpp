@@ -26,21 +26,6 @@ FileStamp StampOf(const std::string& path)
     return stamp;
 }
 
-bool ReplaceFile(const std::string& from, const std::string& to)
-{
-    // std::filesystem::rename replaces an existing target on POSIX and
-    // Windows alike (MoveFileEx with MOVEFILE_REPLACE_EXISTING there).
-    std::error_code error;
-    fs::rename(fs::path(from), fs::path(to), error);
-    return !error;
-}
-
-void RemoveFile(const std::string& path)
-{
-    std::error_code error;
-    fs::remove(fs::path(path), error);
-}
-
 bool IsPlainDefinitionName(const std::string& name)
 {
     if (name == "..")

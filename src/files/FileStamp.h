@@ -16,12 +16,6 @@ struct FileStamp {
 // The stamp of a regular file; m_Exists false when there is none.
 FileStamp StampOf(const std::string& path);
 
-// Moves from over to, replacing an existing to in one step.
-bool ReplaceFile(const std::string& from, const std::string& to);
-
-// Removes a file if it is there; the result is not needed by any caller.
-void RemoveFile(const std::string& path);
-
 // A definition name is joined to the definitions folder as it stands, so it
 // must name a file in that folder: no path separator of any platform, no
 // NUL byte (which would cut the path short), and not "..".

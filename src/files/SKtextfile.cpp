@@ -10,8 +10,11 @@
 
 #if defined(_WIN32)
 #include <share.h>
-#else
 #include <sys/stat.h>
+#else
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #endif
 
 namespace {
@@ -149,35 +152,39 @@ bool HoldsNoNul(const std::string& path)
     return path.find('\0') == std::string::npos;
 }
 
+// Only a regular file is a text file to read: a folder, a device such as
+// /dev/zero or a FIFO would hang the reader or feed it without end.
 std::FILE* OpenForReading(const std::string& path)
 {
     if (!HoldsNoNul(path))
         return nullptr;
 #if defined(_WIN32)
-    return _fsopen(path.c_str(), "rb", _SH_DENYNO);
-#else
-    std::FILE* file = std::fopen(path.c_str(), "rb");
+    std::FILE* file = _fsopen(path.c_str(), "rb", _SH_DENYNO);
     if (file == nullptr)
         return nullptr;
-    // A folder opens here but is not a text file to read.
-    struct stat info {};
-    if (fstat(fileno(file), &info) != 0 || S_ISDIR(info.st_mode)) {
+    struct _stat64 info {};
+    if (_fstat64(_fileno(file), &info) != 0 || (info.st_mode & _S_IFMT) != _S_IFREG) {
         std::fclose(file);
         return nullptr;
     }
     return file;
-#endif
-}
-
-std::FILE* OpenForWriting(const std::string& path)
-{
-    if (!HoldsNoNul(path))
-        return nullptr;
-#if defined(_WIN32)
-    // Others may read the file while it is written, not write it.
-    return _fsopen(path.c_str(), "wb", _SH_DENYWR);
 #else
-    return std::fopen(path.c_str(), "wb");
+    // Without O_NONBLOCK, opening a FIFO waits for a writer that may never
+    // come, before its type can be looked at.
+    const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return nullptr;
+    struct stat info {};
+    const int flags = fcntl(fd, F_GETFL);
+    if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || flags < 0 ||
+        fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
+        close(fd);
+        return nullptr;
+    }
+    std::FILE* file = fdopen(fd, "rb");
+    if (file == nullptr)
+        close(fd);
+    return file;
 #endif
 }
 
@@ -187,7 +194,9 @@ SKtextfile::SKtextfile() = default;
 
 SKtextfile::~SKtextfile()
 {
-    Close();
+    // A file still open for writing was never finished: it must not take
+    // its target's place.
+    Discard();
 }
 
 bool SKtextfile::OpenRead(const std::string& path)
@@ -221,8 +230,11 @@ bool SKtextfile::Close()
 {
     if (!m_ReadOpen && !m_WriteOpen)
         return false;
-    const bool wasWriting = m_WriteOpen;
-    const bool closed = std::fclose(m_File) == 0;
+    bool closed = true;
+    if (m_WriteOpen)
+        closed = m_Output.Commit();
+    else
+        std::fclose(m_File);
     m_File = nullptr;
     m_ReadOpen = false;
     m_WriteOpen = false;
@@ -230,7 +242,17 @@ bool SKtextfile::Close()
     m_Buffer.shrink_to_fit();
     m_BufferPos = 0;
     m_BufferEnd = 0;
-    return closed || !wasWriting;
+    return closed;
+}
+
+void SKtextfile::Discard()
+{
+    if (m_WriteOpen) {
+        m_Output.Discard();
+        m_WriteOpen = false;
+        return;
+    }
+    Close();
 }
 
 double SKtextfile::ShareRead() const
@@ -603,8 +625,7 @@ bool SKtextfile::OpenWrite(const std::string& path)
     if (m_ReadOpen || m_WriteOpen)
         return false;
     Reset();
-    m_File = OpenForWriting(path);
-    if (m_File == nullptr)
+    if (!HoldsNoNul(path) || !m_Output.Open(path))
         return false;
     m_WriteOpen = true;
     return true;
@@ -627,9 +648,10 @@ bool SKtextfile::WriteLine(const std::string& text)
     }
     if (out.size() < 2 || out.compare(out.size() - 2, 2, LINE_END) != 0)
         out += LINE_END;
-    // Flushed line by line so that a full disk shows at the line that failed.
-    if (std::fwrite(out.data(), 1, out.size(), m_File) != out.size() || std::fflush(m_File) != 0) {
-        Close();
+    // Buffered: nothing is seen of the file before Close puts it in place,
+    // and a full disk shows at the latest there.
+    if (!m_Output.Write(out)) {
+        m_WriteOpen = false;
         return false;
     }
     return true;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "files/ReplacingFile.h"
+
 #include <cstddef>
 #include <cstdio>
 #include <string>
@@ -32,6 +34,9 @@ inline constexpr int ITEM_TEXT = 6;
 // Writing: OpenWrite; per line Reset, set m_Kind, AddNumber/AddText,
 // WriteItems (or WriteLine with a ready text); Close. Every line written ends
 // with CR LF, whatever the platform, because the files move between machines.
+// The lines go to a temporary file that takes the target's place only at
+// Close (see ReplacingFile): until then, and whenever writing fails or is
+// given up with Discard, the target keeps its old content.
 //
 // Lines read may end with LF or CR LF and have no length limit; a UTF-8
 // byte-order mark at the very start of a file is skipped. A file that starts
@@ -57,10 +62,13 @@ public:
     // --- reading ---
     // False at once while a file is open; otherwise Reset and open.
     bool OpenRead(const std::string& path);
-    // False when nothing is open. False also when a file written through
-    // this object could not be completed on disk (the last buffered bytes
-    // failed); the file is closed in every case.
+    // False when nothing is open. A file written through this object takes
+    // its target's place here; false, with the target as it was, when it
+    // could not be completed on disk. The file is closed in every case.
     bool Close();
+    // Gives up a file open for writing: closed, its target as it was. A file
+    // open for reading is closed as by Close.
+    void Discard();
     // Back to the start of the file open for reading, as just after
     // OpenRead, so a reader can check a whole file before it uses any of
     // it. False, with the file closed, when the file cannot be read again
@@ -83,11 +91,13 @@ public:
     void AddText(const std::string& text);
 
     // --- writing ---
-    // False at once while a file is open; otherwise Reset and create (or
-    // truncate) the file.
+    // False at once while a file is open; otherwise Reset and start the new
+    // content of the file, which replaces it at Close. False as well where
+    // no new file can be made beside it, and for a folder, a device or a
+    // write-protected file.
     bool OpenWrite(const std::string& path);
     // Writes text as one line (CR LF added; a trailing line feed in text is
-    // not doubled). A write failure closes the file and gives false.
+    // not doubled). A write failure discards the file and gives false.
     bool WriteLine(const std::string& text);
     // Writes the current items as one line of kind m_Kind, so that the
     // reader gives back the same kind and items: a text that holds a
@@ -147,7 +157,8 @@ private:
     // the end of the file such a remainder reads as U+FFFD.
     void DecodeUtf16(const char* bytes, std::size_t count, bool atEnd);
 
-    std::FILE* m_File = nullptr;
+    std::FILE* m_File = nullptr; // the file read
+    ReplacingFile m_Output;      // the file written
     // Read buffer: bytes m_BufferPos .. m_BufferEnd - 1 are not yet consumed.
     std::vector<char> m_Buffer;
     std::size_t m_BufferPos = 0;

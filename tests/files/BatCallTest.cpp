@@ -1,10 +1,12 @@
 #include "files/BatCall.h"
 
 #include "platform/MessageRecorder.h"
+#include "support/FileSizeLimit.h"
 #include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <clocale>
 #include <filesystem>
 #include <string>
@@ -203,26 +205,50 @@ TEST(BatCallSave, AFailedSaveKeepsTheDefinitionOnDisk)
     BatCall call;
     ASSERT_TRUE(call.Load(folder.Folder(), "Pip"));
 
-    // The new file cannot be created.
-    std::filesystem::create_directory(folder.Path() / "Pip_batcall.txt.new");
-    EXPECT_FALSE(call.Save(folder.Folder(), "Pip", 40.0, 87.5));
+#if defined(TRELVANE_HAS_FILE_SIZE_LIMIT)
+    {
+        // The new file cannot be written: a full disk.
+        const FileSizeLimit full(10);
+        EXPECT_FALSE(call.Save(folder.Folder(), "Pip", 40.0, 87.5));
+    }
     EXPECT_EQ(folder.Read("Pip_batcall.txt"), old);
     EXPECT_EQ(call.m_Name, "") << "what failed to be saved is not current";
     ASSERT_TRUE(call.Load(folder.Folder(), "Pip"));
     EXPECT_EQ(call.m_Frequency, 20.0);
     EXPECT_EQ(call.m_Amplitude, 70.0);
+#endif
 
     // The new file cannot take the target's place.
     std::filesystem::create_directories(folder.Path() / "Bar_batcall.txt" / "in-the-way");
     EXPECT_FALSE(call.Save(folder.Folder(), "Bar", 40.0, 87.5));
-    EXPECT_FALSE(std::filesystem::exists(folder.Path() / "Bar_batcall.txt.new"));
 
     // Nowhere to write at all.
     EXPECT_FALSE(call.Save(folder.Folder() + "missing/", "Pip", 40.0, 87.5));
     EXPECT_FALSE(call.Save(folder.Folder(), "../Pip", 40.0, 87.5));
-    EXPECT_FALSE(std::filesystem::exists(folder.Path().parent_path() / "Pip_batcall.txt.new"));
     EXPECT_EQ(recorder.m_Shown, Messages{}) << "Save leaves the message to its caller";
+    std::vector<std::string> left;
+    for (const auto& entry : std::filesystem::directory_iterator(folder.Path()))
+        left.push_back(entry.path().filename().string());
+    std::sort(left.begin(), left.end());
+    EXPECT_EQ(left, (std::vector<std::string>{"Bar_batcall.txt", "Pip_batcall.txt"}))
+        << "no temporary file left";
 }
+
+#if !defined(_WIN32)
+TEST(BatCallSave, NeverWritesThroughAPlantedLink)
+{
+    TempFolder folder;
+    const std::string victim = folder.Write("victim.txt", "precious\n");
+    // At the fixed temporary name of earlier versions, and at the target.
+    std::filesystem::create_symlink(victim, folder.Path() / "Pip_batcall.txt.new");
+    std::filesystem::create_symlink(victim, folder.Path() / "Pip_batcall.txt");
+    BatCall call;
+    ASSERT_TRUE(call.Save(folder.Folder(), "Pip", 40.0, 87.5));
+    EXPECT_EQ(folder.Read("victim.txt"), "precious\n");
+    EXPECT_FALSE(std::filesystem::is_symlink(folder.Path() / "Pip_batcall.txt"));
+    EXPECT_EQ(folder.Read("Pip_batcall.txt"), "frequency = 40.000000\r\namplitude = 87.500000\r\n");
+}
+#endif
 
 TEST(BatCallSave, UsesTheFullStopUnderACommaDecimalLocale)
 {

@@ -1,10 +1,13 @@
 #include "files/SKtextfile.h"
 
+#include "support/FileSizeLimit.h"
 #include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
+#include <iterator>
 #include <limits>
 #include <string>
 #include <variant>
@@ -269,15 +272,33 @@ TEST(SKtextfileWrite, OpenWriteTruncatesAndFailsWhereNoFileCanBe)
     EXPECT_FALSE(std::filesystem::exists(folder.Path() / "new.txt")) << "the path cut at the NUL";
 }
 
-#if defined(__linux__)
+#if defined(TRELVANE_HAS_FILE_SIZE_LIMIT)
 TEST(SKtextfileWrite, AWriteFailureClosesTheFile)
 {
+    TempFolder folder;
+    folder.Write("old.txt", "old\r\n");
+    const FileSizeLimit full(10000);
     SKtextfile file;
-    ASSERT_TRUE(file.OpenWrite("/dev/full"));
-    EXPECT_FALSE(file.WriteLine("no room"));
+    ASSERT_TRUE(file.OpenWrite(folder.File("old.txt")));
+    // Lines are buffered: the failure shows when a full buffer is written.
+    bool written = true;
+    for (int i = 0; i < 1000 && written; ++i)
+        written = file.WriteLine(std::string(100, 'x'));
+    EXPECT_FALSE(written);
     EXPECT_FALSE(file.m_WriteOpen);
     EXPECT_FALSE(file.WriteLine("still no room"));
     EXPECT_FALSE(file.Close());
+    EXPECT_EQ(folder.Read("old.txt"), "old\r\n") << "nothing torn takes the file's place";
+
+    // Or only when the last bytes are written, at Close.
+    ASSERT_TRUE(file.OpenWrite(folder.File("old.txt")));
+    EXPECT_TRUE(file.WriteLine(std::string(20000, 'x')) || !file.m_WriteOpen);
+    EXPECT_FALSE(file.Close());
+    EXPECT_EQ(folder.Read("old.txt"), "old\r\n");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.Path()),
+                            std::filesystem::directory_iterator()),
+              1)
+        << "no temporary file left";
 }
 #endif
 
