@@ -17,8 +17,9 @@ public:
     ActDensity();
     ~ActDensity() override = default;
 
-    // Creates, or empties, folder + name + "_actdens.txt" for writing. False
-    // after "Cannot open Activity Density File".
+    // Starts the new content of folder + name + "_actdens.txt", which
+    // replaces the file at Close (Discard keeps the old one). False after
+    // "Cannot open Activity Density File".
     bool Open(const std::string& folder, const std::string& name);
 
     // The ten header lines. False, leaving the lines already written, when

@@ -126,7 +126,7 @@ bool Activity::Open(const std::string& folder, const std::string& name)
 {
     m_Name = name;
     m_Folder = folder;
-    m_Path = SurveyFilePath(folder, name + ACTIVITY_SUFFIX);
+    m_Path = SurveyFilePath(folder, name, ACTIVITY_SUFFIX);
     m_Count = 0;
     m_Date = 0;
     m_DetectorName.clear();

@@ -79,6 +79,84 @@ std::string VolumeFailureReason(double pressure, double temperature, double humi
     return "the zone of reception cannot be formed";
 }
 
+// From the moment the output is open to the end of the run: notes the
+// first message shown (passing every message on), and at the end puts the
+// output in the old file's place. After a message the results so far stay,
+// but end with a comment line that says the run stopped and why, so a
+// partial file never passes for a complete one. A file that cannot be
+// completed, that line included (a full disk), is dropped, and the old file
+// stays as it was.
+class FinishOutput final : public MessageHandler {
+public:
+    explicit FinishOutput(ActDensity& output)
+        : m_Output(output), m_Previous(SetMessageHandler(this))
+    {
+    }
+    ~FinishOutput() override
+    {
+        SetMessageHandler(m_Previous);
+        if (!m_Output.m_WriteOpen)
+            return; // a write failed and dropped the file; its message was shown
+        if (m_Stopped && !m_Output.WriteLine(STOP_COMMENT + m_Why)) {
+            ShowMessage(MSG_OUTPUT_DATA, MessageLocation(m_Output.m_Path));
+            return;
+        }
+        if (!m_Output.Close())
+            ShowMessage(MSG_OUTPUT_DATA, MessageLocation(m_Output.m_Path));
+    }
+    FinishOutput(const FinishOutput&) = delete;
+    FinishOutput& operator=(const FinishOutput&) = delete;
+
+    void Show(const std::string& text) override { ShowAt(text, MessageLocation()); }
+    void ShowAt(const std::string& text, const MessageLocation& location) override
+    {
+        if (!m_Stopped) {
+            m_Stopped = true;
+            m_Why = WhyText(text, location);
+        }
+        const PassOn pass(m_Previous, this);
+        ShowMessage(text, location);
+    }
+    bool AskYesNo(const std::string& text) override
+    {
+        const PassOn pass(m_Previous, this);
+        return ::AskYesNo(text);
+    }
+
+private:
+    // The handler below this one is current while it lives.
+    struct PassOn {
+        PassOn(MessageHandler* previous, MessageHandler* self) : m_Self(self)
+        {
+            SetMessageHandler(previous);
+        }
+        ~PassOn() { SetMessageHandler(m_Self); }
+        MessageHandler* m_Self;
+    };
+
+    // The message on one line, its file named without the folder (the
+    // output lies beside the survey files) and no survey (it is this one).
+    static std::string WhyText(const std::string& text, const MessageLocation& location)
+    {
+        MessageLocation where = location;
+        where.m_File = where.m_File.substr(
+            where.m_File.empty() ? 0 : LastPathSeparator(where.m_File) + 1);
+        where.m_Survey.clear();
+        std::string why = LocatedText(text, where);
+        for (char& c : why)
+            if (c == '\r' || c == '\n')
+                c = ' ';
+        return why;
+    }
+
+    static constexpr const char* STOP_COMMENT = "; run stopped: ";
+
+    ActDensity& m_Output;
+    MessageHandler* m_Previous;
+    bool m_Stopped = false;
+    std::string m_Why;
+};
+
 } // namespace
 
 void BatchRun::OnRun(const std::string& pathDefinitions, const std::string& pathData,
@@ -98,7 +176,7 @@ void BatchRun::OnRun(const std::string& pathDefinitions, const std::string& path
 void BatchRun::CloseSurveyFiles()
 {
     m_Activity.Close();
-    m_ActDensity.Close();
+    m_ActDensity.Discard(); // FinishOutput has put in place what is to stay
     m_Weather.Close();
 }
 
@@ -106,14 +184,15 @@ void BatchRun::Run(const std::string& pathDefinitions, const std::string& path,
                    const std::string& name)
 {
     // Whatever follows the suffix (x_activity.txt.bak) is ignored: the file
-    // read is always <base>_activity.txt.
-    const std::string lowerName = LowerCase(name);
-    const std::size_t suffix = lowerName.find(ACTIVITY_SUFFIX);
+    // read is always <base>_activity.txt. The base keeps the letter case the
+    // user chose, so that of MEADOW_activity.txt and meadow_activity.txt
+    // side by side the one chosen is read (see SurveyFilePath).
+    const std::size_t suffix = LowerCase(name).find(ACTIVITY_SUFFIX);
     if (suffix == std::string::npos) {
         ShowMessage("Selected file has invalid name");
         return;
     }
-    const std::string base = lowerName.substr(0, suffix);
+    const std::string base = name.substr(0, suffix);
     const std::size_t separator = LastPathSeparator(path);
     if (separator == std::string::npos) {
         ShowMessage("Selected file has invalid path");
@@ -156,18 +235,20 @@ void BatchRun::Run(const std::string& pathDefinitions, const std::string& path,
     const double elevation = m_Activity.m_Elevation;
     const double pressure = calc.PressureFromElevation(elevation); // atm
 
+    // Every input is checked before the output is touched.
+    if (!m_Weather.Open(folder, base)) {
+        ShowMessage("Cannot load weather file", MessageLocation(m_Weather.m_Path));
+        return;
+    }
     if (!m_ActDensity.Open(folder, base)) {
         ShowMessage("Cannot initialise output file", MessageLocation(m_ActDensity.m_Path));
         return;
     }
+    FinishOutput finish(m_ActDensity);
     if (!m_ActDensity.WriteHeader(m_Activity.m_DetectorName, m_Activity.m_DetectorSetting,
                                   diameter, threshold, m_Activity.m_BatCallName, frequency,
                                   amplitude, elevation, pressure, excess, useDetector)) {
         ShowMessage("Cannot save output header", MessageLocation(m_ActDensity.m_Path));
-        return;
-    }
-    if (!m_Weather.Open(folder, base)) {
-        ShowMessage("Cannot load weather file", MessageLocation(m_Weather.m_Path));
         return;
     }
     if (!m_ActDensity.WriteDate(m_Activity.m_Date)) {
@@ -241,8 +322,5 @@ void BatchRun::Run(const std::string& pathDefinitions, const std::string& path,
             }
         }
     }
-    // Every line was flushed as it was written; a failure to close the file
-    // after all would still mean the results on disk are not complete.
-    if (!m_ActDensity.Close())
-        ShowMessage(MSG_OUTPUT_DATA, MessageLocation(m_ActDensity.m_Path));
+    // The output takes the old file's place as `finish` ends.
 }

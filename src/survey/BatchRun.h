@@ -16,7 +16,11 @@
 // The three survey files share a folder and a base name:
 //     <base>_activity.txt   read
 //     <base>_weather.txt    read
-//     <base>_actdens.txt    written (created, or emptied first)
+//     <base>_actdens.txt    written, replacing the old file once the run ends
+// Every input is checked before the output is started. The output replaces
+// the old file when the run completes, and also when it stops after a
+// message, ending then with the line "; run stopped: <message>"; when it
+// cannot be completed the old file stays as it was.
 // The bat call and detector named in the activity file come from the
 // definitions folder. Nothing typed into the window is read.
 //

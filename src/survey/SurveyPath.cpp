@@ -1,8 +1,42 @@
 #include "survey/SurveyPath.h"
 
-#include "files/FindFile.h"
+#include "files/LowerCase.h"
 
-std::string SurveyFilePath(const std::string& folder, const std::string& fileName)
+#include <filesystem>
+#include <system_error>
+
+std::string SurveyFilePath(const std::string& folder, const std::string& base,
+                           const std::string& suffix)
 {
-    return FindFile(folder, fileName);
+    const std::string fileName = base + suffix;
+    const std::string exact = folder + fileName;
+    const std::string lower = folder + LowerCase(fileName);
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    if (fs::exists(fs::path(exact), ec))
+        return exact;
+#ifdef _WIN32
+    // The file system already ignores letter case.
+    return lower;
+#else
+    const std::string lowerName = LowerCase(fileName);
+    std::string sameBase; // step 2
+    std::string anyCase;  // step 4
+    fs::directory_iterator it(folder.empty() ? fs::path(".") : fs::path(folder), ec);
+    for (; !ec && it != fs::directory_iterator(); it.increment(ec)) {
+        const std::string candidate = it->path().filename().string();
+        if (LowerCase(candidate) != lowerName)
+            continue;
+        if (candidate.compare(0, base.size(), base) == 0 &&
+            (sameBase.empty() || candidate < sameBase))
+            sameBase = candidate;
+        if (anyCase.empty() || candidate < anyCase)
+            anyCase = candidate;
+    }
+    if (!sameBase.empty())
+        return folder + sameBase;
+    if (fs::exists(fs::path(lower), ec))
+        return lower;
+    return anyCase.empty() ? lower : folder + anyCase;
+#endif
 }

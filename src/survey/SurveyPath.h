@@ -6,12 +6,23 @@
 // name of a survey by it.
 inline constexpr const char* ACTIVITY_SUFFIX = "_activity.txt";
 
-// Path of the survey file `fileName` in `folder` (a folder text ending with
-// the path separator, or empty for the current folder).
+// Path of the survey file `base` + `suffix` ("_weather.txt") in `folder` (a
+// folder text ending with the path separator, or empty for the current
+// folder).
 //
-// The batch run forms survey file names from a lower-cased base name, which
-// on Windows finds "Site7_Weather.txt" as well; FindFile finds the same files
-// on a file system that tells letter case apart, the exact name first. When
-// nothing matches the plain folder + fileName comes back, for the caller to
-// fail on or create.
-std::string SurveyFilePath(const std::string& folder, const std::string& fileName);
+// The batch run forms the survey file names from the base name of the
+// activity file the user chose, which on Windows finds "Site7_Weather.txt"
+// as well. To find the same files on a file system that tells letter case
+// apart, the first of these that exists is taken:
+//   1. the name exactly;
+//   2. the base in exactly these letters, the suffix in any case;
+//   3. the name in lower case;
+//   4. the name in any case of ASCII letters.
+// Several names in one step: the first in byte order, so the choice is
+// repeatable. Steps 1 and 2 make the file chosen the file read, and its
+// letters come first for the files beside it; steps 3 and 4 are how the
+// files were found before, from a lower-cased base. When nothing matches,
+// folder + the name in lower case comes back, for the caller to fail on or
+// create, as before.
+std::string SurveyFilePath(const std::string& folder, const std::string& base,
+                           const std::string& suffix);

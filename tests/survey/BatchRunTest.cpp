@@ -17,6 +17,7 @@
 
 #ifndef _WIN32
 #include <sys/resource.h>
+#include <sys/stat.h>
 #endif
 
 namespace {
@@ -224,7 +225,7 @@ TEST(BatchRun, ZeroVolumeIsRefused)
     const OneRun one(dir.Folder(), dir.Folder(), "cone_activity.txt", true);
 
     EXPECT_EQ(one.messages.m_Shown, Messages{"Cannot calculate volume"});
-    EXPECT_EQ(CountLines(dir.Read("cone_actdens.txt")), 11);
+    EXPECT_EQ(CountLines(dir.Read("cone_actdens.txt")), 12); // header, date, why it stopped
     ExpectAllClosed(one.run);
 }
 
@@ -240,19 +241,30 @@ TEST(BatchRun, PeriodMessagesSayWhichPeriodAndWhy)
         const char* amplitude;
         const char* directionRows;
         Messages messages;
-        const char* reason; // of the last message
+        const char* reason;  // of the last message
+        const char* stopped; // the output's last line: the first message
     };
     const Case cases[] = {
         {"a logger in fog", "2012/06/01 21:00 20 101\n2012/06/01 22:00 20 101\n", "65", flat,
-         {"Cannot calculate volume"}, "humidity 101 % is outside 0 to 100 %"},
+         {"Cannot calculate volume"}, "humidity 101 % is outside 0 to 100 %",
+         "; run stopped: cone_activity.txt:5: Cannot calculate volume (period 2012/06/01 21:00 to "
+         "21:30; humidity 101 % is outside 0 to 100 %)"},
         {"Fahrenheit", "2012/06/01 21:00 64 50\n2012/06/01 22:00 64 50\n", "65", flat,
-         {"Cannot calculate volume"}, "temperature 64 \u00B0C is outside -50 to 60 \u00B0C"},
+         {"Cannot calculate volume"}, "temperature 64 \u00B0C is outside -50 to 60 \u00B0C",
+         "; run stopped: cone_activity.txt:5: Cannot calculate volume (period 2012/06/01 21:00 to "
+         "21:30; temperature 64 \u00B0C is outside -50 to 60 \u00B0C)"},
         {"a call below the threshold", steady, "-3.5", flat, {"Cannot calculate volume"},
-         "the call does not reach the detector's threshold (by 3.5 dB)"},
+         "the call does not reach the detector's threshold (by 3.5 dB)",
+         "; run stopped: cone_activity.txt:5: Cannot calculate volume (period 2012/06/01 21:00 to "
+         "21:30; the call does not reach the detector's threshold (by 3.5 dB))"},
         {"a table of one row", steady, "65", "0 0\n", {"Cannot calculate volume"},
-         "the detector's direction table encloses no volume"},
+         "the detector's direction table encloses no volume",
+         "; run stopped: cone_activity.txt:5: Cannot calculate volume (period 2012/06/01 21:00 to "
+         "21:30; the detector's direction table encloses no volume)"},
         {"weather starting late", "2012/06/01 21:10 20 50\n2012/06/01 22:00 20 50\n", "65", flat,
-         {"Period starts too early", "Cannot find weather data"}, ""},
+         {"Period starts too early", "Cannot find weather data"}, "",
+         "; run stopped: cone_weather.txt: Period starts too early (period 2012/06/01 21:00 to "
+         "21:30)"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -273,7 +285,10 @@ TEST(BatchRun, PeriodMessagesSayWhichPeriodAndWhy)
             weather.m_Period = period.m_Period;
             EXPECT_EQ(one.messages.m_Locations.front(), weather);
         }
-        EXPECT_EQ(CountLines(dir.Read("cone_actdens.txt")), 11); // header and date only
+        // Header and date, then why the run stopped.
+        const std::string output = dir.Read("cone_actdens.txt");
+        EXPECT_EQ(CountLines(output), 12);
+        EXPECT_EQ(output.substr(BytesOfLines(output, 11)), std::string(c.stopped) + "\r\n");
     }
 }
 
@@ -310,7 +325,8 @@ TEST(BatchRun, CallWithoutARangeIsRefused)
         const OneRun one(definitions.Folder(), survey.Folder(), "meadow_activity.txt", c.answer);
 
         EXPECT_EQ(one.messages.m_Shown, Messages{"Cannot calculate volume"});
-        EXPECT_EQ(CountLines(survey.Read("meadow_actdens.txt")), 11); // header and date only
+        // Header and date, then why the run stopped.
+        EXPECT_EQ(CountLines(survey.Read("meadow_actdens.txt")), 12);
         ExpectAllClosed(one.run);
     }
 }
@@ -332,14 +348,18 @@ TEST(BatchRun, EveryFailureClosesTheSurveyFiles)
         const char* name;
         std::function<void(const std::string& folder)> setup;
         Messages messages;
-        int outputLines;          // -1: no output file to look at
+        // Lines of the output, its last line saying why the run stopped; -1:
+        // the old output stays as it was.
+        int outputLines;
         bool cursorShown;
+        const char* stopped = "";  // that last line; "": the run completed
         std::size_t sizeLimit = 0; // bytes a file may grow to; 0: no limit
         const char* chosen = "meadow_activity.txt";
     };
+    const std::string old = "old results\r\n";
     const Case cases[] = {
-        {"file name without the suffix", nullptr, {"Selected file has invalid name"}, -1, false, 0,
-         "meadow_notes.txt"},
+        {"file name without the suffix", nullptr, {"Selected file has invalid name"}, -1, false, "",
+         0, "meadow_notes.txt"},
         {"no activity file", remove("meadow_activity.txt"), {"Cannot open Activity File"}, -1,
          false},
         {"bad activity settings", activity("elevation = 120", "elevation = 20000"),
@@ -357,65 +377,99 @@ TEST(BatchRun, EveryFailureClosesTheSurveyFiles)
          {"Cannot open Detector Definition File", "Cannot load detector definition"}, -1, false},
         {"setting outside the detector's table", activity("detector = alder12 8", "detector = alder12 -5"),
          {"Sensitivity data table incomplete", "Cannot load detector definition"}, -1, false},
+        {"no weather file", remove("meadow_weather.txt"),
+         {"Cannot open Weather File", "Cannot load weather file"}, -1, false},
+        {"weather file starts with a bad time", weather("2023/06/14 21:00", "2023/06/14 9:00"),
+         {"Cannot parse data", "Cannot load weather file"}, -1, false},
+#ifndef _WIN32
+        // Inputs that never end or never begin are no survey files.
+        {"activity file is a FIFO",
+         [](const std::string& folder) {
+             std::filesystem::remove(folder + "meadow_activity.txt");
+             ASSERT_EQ(mkfifo((folder + "meadow_activity.txt").c_str(), 0600), 0);
+         },
+         {"Cannot open Activity File"}, -1, false},
+        {"weather file is a device",
+         [](const std::string& folder) {
+             std::filesystem::remove(folder + "meadow_weather.txt");
+             std::filesystem::create_symlink("/dev/zero", folder + "meadow_weather.txt");
+         },
+         {"Cannot open Weather File", "Cannot load weather file"}, -1, false},
+#endif
         {"output cannot be created",
-         [](const std::string& folder) { std::filesystem::create_directory(folder + "meadow_actdens.txt"); },
+         [](const std::string& folder) {
+             std::filesystem::remove(folder + "meadow_actdens.txt");
+             std::filesystem::create_directory(folder + "meadow_actdens.txt");
+         },
          {"Cannot open Activity Density File", "Cannot initialise output file"}, -1, false},
 #ifndef _WIN32
-        {"output on a full device",
+        // Replaced by the results; nothing is written where it points.
+        {"a link planted at the output",
          [](const std::string& folder) {
+             std::filesystem::remove(folder + "meadow_actdens.txt");
              std::filesystem::create_symlink("/dev/full", folder + "meadow_actdens.txt");
          },
-         {"Cannot save output header"}, -1, false},
-#endif
-        {"no weather file", remove("meadow_weather.txt"),
-         {"Cannot open Weather File", "Cannot load weather file"}, 10, false},
-        {"weather file starts with a bad time", weather("2023/06/14 21:00", "2023/06/14 9:00"),
-         {"Cannot parse data", "Cannot load weather file"}, 10, false},
-#ifndef _WIN32
-        {"first date line cannot be written", nullptr, {"Cannot save output date"}, 10, false,
-         BytesOfLines(full, 10)},
+         {}, 25, true},
+        {"the disk fills up", nullptr, {"Cannot output data"}, -1, true, "",
+         BytesOfLines(full, 14) + 5},
+        {"the disk fills up and the run stops",
+         [](const std::string& folder) {
+             const std::string path = folder + "meadow_weather.txt";
+             const std::string text = TempFolder::ReadBytes(path);
+             TempFolder::WriteBytes(path, text.substr(0, text.find("2023/06/14 23:30")));
+         },
+         {"Incomplete - weather ends before activity", "Cannot find weather data",
+          "Cannot output data"},
+         -1, true, "", BytesOfLines(full, 12) + 20},
 #endif
         {"weather starts after the first period",
          weather("2023/06/14 21:00 17.2 68\r\n2023/06/14 21:30 16.4 71\r\n", ""),
-         {"Period starts too early", "Cannot find weather data"}, 11, true},
+         {"Period starts too early", "Cannot find weather data"}, 12, true,
+         "; run stopped: meadow_weather.txt: Period starts too early (period 2023/06/14 21:45 to "
+         "22:15)"},
         {"weather ends inside a period",
          [](const std::string& folder) {
              const std::string path = folder + "meadow_weather.txt";
              const std::string text = TempFolder::ReadBytes(path);
              TempFolder::WriteBytes(path, text.substr(0, text.find("2023/06/14 23:30")));
          },
-         {"Incomplete - weather ends before activity", "Cannot find weather data"}, 13, true},
+         {"Incomplete - weather ends before activity", "Cannot find weather data"}, 14, true,
+         "; run stopped: meadow_weather.txt: Incomplete - weather ends before activity (period "
+         "2023/06/14 22:45 to 23:15)"},
         {"weather ends between the nights",
          [](const std::string& folder) {
              const std::string path = folder + "meadow_weather.txt";
              const std::string text = TempFolder::ReadBytes(path);
              TempFolder::WriteBytes(path, text.substr(0, text.find("; logger read out")));
          },
-         {"Cannot find weather data"}, 19, true},
-        {"temperature beyond the formulas' range", 
+         {"Cannot find weather data"}, 20, true,
+         "; run stopped: meadow_activity.txt:18: Cannot find weather data (period 2023/06/15 21:50 "
+         "to 22:20)"},
+        {"temperature beyond the formulas' range",
          // The added 22:45 reading keeps the periods before unchanged.
          weather("2023/06/14 23:00 13.9 81", "2023/06/14 22:45 14.25 79.5\r\n2023/06/14 23:00 95 81"),
-         {"Cannot calculate volume"}, 13, true},
-#ifndef _WIN32
-        {"data line cannot be written", nullptr, {"Cannot output data"}, 14, true,
-         BytesOfLines(full, 14) + 5},
-        {"later date line cannot be written", nullptr, {"Cannot output date"}, 18, true,
-         BytesOfLines(full, 18)},
-#endif
+         {"Cannot calculate volume"}, 14, true,
+         "; run stopped: meadow_activity.txt:10: Cannot calculate volume (period 2023/06/14 22:45 "
+         "to 23:15; temperature 64.575 \u00B0C is outside -50 to 60 \u00B0C)"},
         {"two dates in a row", activity("date = 2023/06/15", "date = 2023/06/15\r\ndate = 2023/06/16"),
-         {"Illegal data in Activity file"}, 19, true},
+         {"Illegal data in Activity file"}, 20, true,
+         "; run stopped: meadow_activity.txt:18: Illegal data in Activity file"},
         {"a date and then a bad line", activity("21:50 22:20 11", "21:50 22:20 11 4"),
-         {"Invalid data line", "Illegal data in Activity file"}, 19, true},
+         {"Invalid data line", "Illegal data in Activity file"}, 20, true,
+         "; run stopped: meadow_activity.txt:18: Invalid data line"},
         {"a date at the very end",
          [](const std::string& folder) {
              const std::string path = folder + "meadow_activity.txt";
              TempFolder::WriteBytes(path, TempFolder::ReadBytes(path) + "date = 2023/06/16\r\n");
          },
-         {"Illegal data in Activity file"}, 26, true},
+         {"Illegal data in Activity file"}, 27, true,
+         "; run stopped: meadow_activity.txt:24: Illegal data in Activity file"},
         {"an assignment among the data", activity("22:15 22:45 9", "site = meadow"),
-         {"Illegal assignment in data"}, 12, true},
+         {"Illegal assignment in data"}, 13, true,
+         "; run stopped: meadow_activity.txt:9: Illegal assignment in data"},
         {"a line the reader refuses", activity("22:50 23:20 7", "22:50 23:20 \"\""),
-         {"Invalid data line"}, 21, true},
+         {"Invalid data line"}, 22, true,
+         "; run stopped: meadow_activity.txt:20: Invalid data line"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -423,6 +477,8 @@ TEST(BatchRun, EveryFailureClosesTheSurveyFiles)
         TempFolder good;
         CopyFolder(SURVEY, bad.Folder());
         CopyFolder(SURVEY, good.Folder());
+        bad.Write("meadow_actdens.txt", old);
+        good.Write("meadow_actdens.txt", old);
         if (c.setup)
             c.setup(bad.Folder());
 
@@ -446,14 +502,25 @@ TEST(BatchRun, EveryFailureClosesTheSurveyFiles)
         ExpectAllClosed(run);
         EXPECT_EQ(cursor.m_Begun, c.cursorShown ? 1 : 0);
         EXPECT_EQ(cursor.m_Ended, cursor.m_Begun);
-        if (c.outputLines >= 0) {
-            const std::string output = bad.Read("meadow_actdens.txt");
+        const bool folderInTheWay = std::filesystem::is_directory(bad.Path() / "meadow_actdens.txt");
+        const std::string output = folderInTheWay ? old : bad.Read("meadow_actdens.txt");
+        if (c.outputLines < 0) {
+            EXPECT_EQ(output, old);
+        } else {
             EXPECT_EQ(CountLines(output), c.outputLines);
-            // What was written is what a complete run writes.
-            const std::size_t whole =
-                std::min(BytesOfLines(output, CountLines(output)), full.size());
-            EXPECT_EQ(output.substr(0, whole), full.substr(0, whole));
+            // What was written is what a complete run writes, and a run that
+            // stopped says so and why on its last line.
+            const int results = *c.stopped ? c.outputLines - 1 : c.outputLines;
+            const std::size_t whole = BytesOfLines(output, results);
+            const std::size_t same = std::min(whole, full.size());
+            EXPECT_EQ(output.substr(0, same), full.substr(0, same));
+            EXPECT_EQ(output.substr(whole), *c.stopped ? std::string(c.stopped) + "\r\n" : "");
         }
+        std::vector<std::string> left;
+        for (const auto& entry : std::filesystem::directory_iterator(bad.Path()))
+            if (entry.path().filename().string().rfind(".meadow", 0) == 0)
+                left.push_back(entry.path().filename().string());
+        EXPECT_EQ(left, std::vector<std::string>{}) << "no temporary file left";
 
         // The same objects run the next survey as if nothing had happened.
         messages.m_Shown.clear();
@@ -522,9 +589,24 @@ TEST(BatchRun, SurveyFileNames)
           {"Site7_ActDens.txt", earlier}},
          "Site7_Activity.TXT", "Site7_ActDens.txt"},
         {"an exact match comes first",
-         {{"site7_activity.txt", activity}, {"Site7_Activity.txt", "elevation = oops\r\n"},
+         {{"Site7_Activity.txt", activity}, {"site7_activity.txt", "elevation = oops\r\n"},
           {"site7_weather.txt", weather}, {"SITE7_weather.txt", ""}},
          "Site7_Activity.txt", "site7_actdens.txt"},
+        // The file chosen is the file read, and its letters come first for
+        // the files beside it; otherwise they are found as before.
+        {"the chosen file is read",
+         {{"MEADOW_activity.txt", activity}, {"meadow_activity.txt", "elevation = oops\r\n"},
+          {"MEADOW_weather.txt", weather}, {"meadow_weather.txt", ""}},
+         "MEADOW_activity.txt", "meadow_actdens.txt"},
+        {"the chosen file's letters come first",
+         {{"MEADOW_activity.txt", activity}, {"meadow_activity.txt", "elevation = oops\r\n"},
+          {"MEADOW_weather.txt", weather}, {"meadow_weather.txt", ""},
+          {"MEADOW_actdens.txt", earlier}, {"meadow_actdens.txt", earlier}},
+         "MEADOW_activity.txt", "MEADOW_actdens.txt"},
+        {"the lower-case file is read when chosen",
+         {{"MEADOW_activity.txt", "elevation = oops\r\n"}, {"meadow_activity.txt", activity},
+          {"MEADOW_weather.txt", ""}, {"meadow_weather.txt", weather}},
+         "meadow_activity.txt", "meadow_actdens.txt"},
         {"whatever follows the suffix is ignored",
          {{"x_activity.txt", activity}, {"x_weather.txt", weather}}, "x_activity.txt.bak",
          "x_actdens.txt"},
