@@ -12,6 +12,8 @@
 #include "ui/AppIcon.h"
 #include "ui/DialogGetBat.h"
 #include "ui/ZonePlot.h"
+#include "ui/folderchooser/FolderChooser.h"
+#include "ui/folderchooser/PathUtil.h"
 
 #include <QActionGroup>
 #include <QButtonGroup>
@@ -708,14 +710,25 @@ void TrelvaneDlg::OnSavePlotAs()
         ShowMessage(PLOT_NOT_SAVED);
 }
 
+// Lets the user choose a folder for one of the two folder commands. The
+// lists are not refreshed and nothing is recalculated: Refresh does that.
+static void ChooseFolder(QWidget* parent, const char* title, std::string& folder)
+{
+    FolderChooser chooser(parent);
+    chooser.m_Title = title;
+    chooser.m_ChosenPath = folder;
+    if (chooser.exec() == QDialog::Accepted)
+        folder = AddTrailingBackslash(chooser.m_ChosenPath);
+}
+
 void TrelvaneDlg::OnPathData()
 {
-    // Filled in by the folder chooser work.
+    ChooseFolder(this, "Select Path to Activity files ", m_Recalc.m_Record.m_PathData);
 }
 
 void TrelvaneDlg::OnPathDefinitions()
 {
-    // Filled in by the folder chooser work.
+    ChooseFolder(this, "Select Path to definition files ", m_Recalc.m_Record.m_PathDefinitions);
 }
 
 void TrelvaneDlg::OnNewBatCall()

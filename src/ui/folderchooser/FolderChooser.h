@@ -1,0 +1,69 @@
+#pragma once
+
+#include "ui/folderchooser/FolderFileSystem.h"
+
+#include <QDialog>
+
+#include <memory>
+#include <string>
+
+class FolderTree;
+class QLabel;
+class QPushButton;
+
+// The dialog in which the user picks a folder: the folder tree, the chosen
+// path on a one-line label, OK and Cancel, "New Folder", and the optional
+// shortcuts "Last" and "Current" (shown only when their paths are set).
+//
+// The caller sets m_Title and m_ChosenPath (the starting folder), runs the
+// dialog with exec(), and after OK reads m_ChosenPath: the chosen folder with
+// a trailing separator, or the starting path unchanged when the tree could
+// not follow it and the user chose nothing.
+//
+// Controls carry object names after their identifiers ("label3259",
+// "tree3304", "button3305", "button2103", "button2104", "button1",
+// "button2").
+class FolderChooser : public QDialog {
+    Q_OBJECT
+
+public:
+    // fileSystem: the file system the tree shows; nullptr for the machine's own.
+    explicit FolderChooser(QWidget* parent = nullptr,
+                           std::unique_ptr<FolderFileSystem> fileSystem = {});
+
+    FolderTree* m_Tree = nullptr;
+    std::string m_PathText;      // the label: m_ChosenPath shortened to 50 characters
+    std::string m_LastPath;      // offered by "Last" when not empty
+    std::string m_CurrentPath;   // offered by "Current" when not empty
+    std::string m_Title = "Choose Folder";
+    std::string m_ChosenPath;
+
+    // The messages of "New Folder".
+    static const char* const PATH_TOO_LONG;
+    static const char* const NOT_ONE_FOLDER_NAME;
+
+    // The longest folder path "New Folder" makes: the system's path limit.
+    static const std::size_t MAX_PATH_LENGTH;
+
+    void accept() override;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void DoDataExchange(bool save);
+    void OnInitDialog();
+    void ShowChosenPath();
+
+    // Handlers, one per event.
+    void OnNewFolder();
+    void OnTreeSelChanged(int verdict);
+    void OnCurrent();
+    void OnLast();
+
+    QLabel* m_Label = nullptr;
+    QPushButton* m_ButtonLast = nullptr;
+    QPushButton* m_ButtonCurrent = nullptr;
+    QPushButton* m_ButtonOK = nullptr;
+    bool m_Initialised = false;
+};
