@@ -1,3 +1,4 @@
+#include "ui/AppIcon.h"
 #include "ui/QtSeams.h"
 #include "ui/TrelvaneApp.h"
 
@@ -11,6 +12,10 @@ int main(int argc, char* argv[])
     // Qt takes the user's locale for the C functions as well; numbers in
     // files and boxes keep the full stop.
     std::setlocale(LC_NUMERIC, "C");
+    // Every window of the program carries its icon; the desktop matches the
+    // running program to the installed trelvane.desktop entry.
+    QApplication::setWindowIcon(AppIcon());
+    QGuiApplication::setDesktopFileName(QStringLiteral("trelvane"));
     const QtSeams seams;
     TrelvaneApp app;
     app.InitInstance();

@@ -1,0 +1,37 @@
+cmake_minimum_required(VERSION 3.25)
+# Installs the build into PREFIX and checks that exactly the programs, the
+# desktop entry and the icons arrive where the freedesktop conventions put
+# them. Run by ctest with -DBUILD=... -DPREFIX=... -DWITH_UI=0|1.
+file(REMOVE_RECURSE "${PREFIX}")
+execute_process(COMMAND "${CMAKE_COMMAND}" --install "${BUILD}" --prefix "${PREFIX}"
+  RESULT_VARIABLE status OUTPUT_QUIET)
+if(NOT status EQUAL 0)
+  message(FATAL_ERROR "cmake --install failed: ${status}")
+endif()
+
+set(expected bin/trelvane-cli)
+if(WITH_UI)
+  list(APPEND expected
+    bin/trelvane
+    share/applications/trelvane.desktop
+    share/icons/hicolor/256x256/apps/trelvane.png
+    share/icons/hicolor/32x32/apps/trelvane.png
+    share/icons/hicolor/64x64/apps/trelvane.png
+    share/icons/hicolor/scalable/apps/trelvane.svg)
+endif()
+file(GLOB_RECURSE installed RELATIVE "${PREFIX}" "${PREFIX}/*")
+list(SORT installed)
+list(SORT expected)
+if(NOT installed STREQUAL expected)
+  message(FATAL_ERROR "installed:\n  ${installed}\nexpected:\n  ${expected}")
+endif()
+
+if(WITH_UI)
+  # The entry starts the installed program and names the installed icon.
+  file(STRINGS "${PREFIX}/share/applications/trelvane.desktop" entry)
+  foreach(line "[Desktop Entry]" "Type=Application" "Exec=trelvane" "Icon=trelvane")
+    if(NOT line IN_LIST entry)
+      message(FATAL_ERROR "trelvane.desktop lacks the line ${line}")
+    endif()
+  endforeach()
+endif()
