@@ -231,10 +231,15 @@ private slots:
         // cursor is gone once the run has ended.
         QCOMPARE(user.m_CursorAtMessage[1], int(Qt::ArrowCursor));
         QVERIFY(!QApplication::overrideCursor());
+        // The first night's lines, and a last line that says why they end.
         const QByteArray written = ReadAll(survey.Path("meadow_actdens.txt"));
-        QVERIFY(written.endsWith("\r\n"));
-        QVERIFY(ReadAll(EXPECTED + "meadow_actdens_theory.txt").startsWith(written));
-        QVERIFY(written.count('\n') > 8);
+        const qsizetype last = written.lastIndexOf('\n', -3) + 1;
+        QVERIFY2(written.mid(last).startsWith("; run stopped: ")
+                     && written.mid(last).contains("Cannot find weather data")
+                     && written.endsWith("\r\n"),
+                 written.mid(last).constData());
+        QVERIFY(ReadAll(EXPECTED + "meadow_actdens_theory.txt").startsWith(written.left(last)));
+        QVERIFY(written.left(last).count('\n') > 8);
     }
 
     void cancelInTheFileDialogChangesNothing()
@@ -273,7 +278,7 @@ private slots:
             QCOMPARE(user.m_Messages.size(), 2);
             QCOMPARE(user.m_Messages[1], QString("Run cancelled"));
             const QByteArray written = ReadAll(survey.Path("long_actdens.txt"));
-            QVERIFY(written.endsWith("\r\n"));
+            QVERIFY(written.endsWith("\r\n; run stopped: Run cancelled\r\n"));
             const int periods = 20 * 143;
             QVERIFY(written.count('\n') > 10);
             QVERIFY(written.count('\n') < periods);
