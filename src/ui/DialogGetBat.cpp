@@ -62,19 +62,20 @@ DialogGetBat::DialogGetBat(const CalcRecord& record, QWidget* parent)
     // The first caption is set when the dialog opens: elevation or pressure.
     m_LabelPressOrElev = AddLabel(CTL_PRESS_OR_ELEV_LABEL, "", LABEL_X, 20, 100);
     m_BoxPressOrElev = AddBox(CTL_PRESS_OR_ELEV, BOX_X, 18, false);
-    AddLabel(0, "Temp (C)", LABEL_X, 20 + ROW, 100);
-    m_BoxTemp = AddBox(CTL_TEMP, BOX_X, 18 + ROW, false);
-    AddLabel(0, "RH (%)", LABEL_X, 20 + 2 * ROW, 100);
-    m_BoxHumid = AddBox(CTL_HUMID, BOX_X, 18 + 2 * ROW, false);
-    AddLabel(0, "Detector Treshold (dB)", LABEL_X, 20 + 3 * ROW, 100);
-    m_BoxThresh = AddBox(CTL_THRESH, BOX_X, 18 + 3 * ROW, false);
-    AddLabel(0, "Freq (kHz)", LABEL_X, 20 + 4 * ROW, 100);
-    m_BoxFreq = AddBox(CTL_FREQ, BOX_X, 18 + 4 * ROW, false);
-
-    AddLabel(0, "Dmax (m)", LABEL_X, 114, 100);
-    m_BoxDmax = AddBox(CTL_DMAX, BOX_X, 112, true);
-    AddLabel(0, "Name", LABEL_X, 142, 30);
-    m_BoxName = AddBox(CTL_NAME, 50, 140, true);
+    m_LabelPressOrElev->setBuddy(m_BoxPressOrElev);
+    const auto row = [this](const char* caption, int id, int y, bool editable) {
+        QLabel* label = AddLabel(0, caption, LABEL_X, y + 2, 100);
+        QLineEdit* box = AddBox(id, BOX_X, y, editable);
+        label->setBuddy(box);
+        box->setAccessibleName(label->text());
+        return box;
+    };
+    m_BoxTemp = row("Temp (C)", CTL_TEMP, 18 + ROW, false);
+    m_BoxHumid = row("RH (%)", CTL_HUMID, 18 + 2 * ROW, false);
+    m_BoxThresh = row("Detector Treshold (dB)", CTL_THRESH, 18 + 3 * ROW, false);
+    m_BoxFreq = row("Freq (kHz)", CTL_FREQ, 18 + 4 * ROW, false);
+    m_BoxDmax = row("Dmax (m)", CTL_DMAX, 112, true);
+    m_BoxName = row("Name", CTL_NAME, 140, true);
     m_BoxName->setGeometry(DialogRect(50, 140, BOX_X + BOX_WIDTH - 50, BOX_HEIGHT));
     m_BoxName->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
 

@@ -162,6 +162,9 @@ private slots:
         const bool opened = NewBatCall(*dlg, [&](DialogGetBat& dialog) {
             shown["caption"] = dialog.windowTitle();
             shown["label"] = dialog.findChild<QLabel*>("label1052")->text();
+            // A screen reader names each box by its caption.
+            shown["name1042"] = Box(dialog, 1042)->accessibleName();
+            shown["name1048"] = Box(dialog, 1048)->accessibleName();
             for (int id : {1042, 1045, 1046, 1047, 1049, 1048, 1050})
                 shown[QString::number(id)] = Box(dialog, id)->text();
             for (int id : {1042, 1045, 1046, 1047, 1049})
@@ -180,6 +183,8 @@ private slots:
         QCOMPARE(shown["caption"], QString("New Bat Call"));
         QCOMPARE(shown["label"], label);
         QCOMPARE(shown["1042"], value);
+        QCOMPARE(shown["name1042"], label);
+        QCOMPARE(shown["name1048"], QString("Dmax (m)"));
         QCOMPARE(shown["1045"], QString("18.5"));
         QCOMPARE(shown["1046"], QString("50"));
         QCOMPARE(shown["1047"], QString("6"));
