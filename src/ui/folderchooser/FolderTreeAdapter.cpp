@@ -130,7 +130,7 @@ void FolderTreeAdapter::Select(TreeItem item)
     // An explicit choice supersedes a move noted before it.
     m_SelectionMoved = false;
     m_Tree.setCurrentItem(ItemOf(item));
-    m_Tree.scrollToItem(ItemOf(item));
+    m_Tree.scrollToItem(ItemOf(item), QAbstractItemView::PositionAtCenter);
 }
 
 std::string FolderTreeAdapter::Text(TreeItem item) const
