@@ -3,6 +3,7 @@
 #include "calc/AcousticConstants.h"
 #include "calc/PlotScale.h"
 #include "calc/Zone.h"
+#include "calc/ZoneFailure.h"
 #include "files/LowerCase.h"
 #include "platform/CNumeric.h"
 #include "platform/Messages.h"
@@ -15,6 +16,10 @@ const char* const ZONE_FROM_THEORY = "Zone of Reception from theory";
 const char* const ZONE_UNKNOWN = "Unable to calculate Zone of Reception";
 const char* const DMAX_UNKNOWN = "Dmax unknown";
 const char* const VOL_UNKNOWN = "Vol unknown";
+// Why the zone was not calculated when a definition did not load; the
+// loader has already said what was wrong with it.
+const char* const NO_BAT_CALL = "the bat call definition could not be loaded";
+const char* const NO_DETECTOR = "the detector definition could not be loaded";
 
 // What the window accepts, all bounds inclusive unless marked. The pressure
 // is bounded as the formulas bound it; the temperature and humidity bounds are
@@ -110,10 +115,22 @@ void Recalculator::Recalculate()
     if (!pressureTyped)
         r.m_P = m_Calc.PressureFromElevation(r.m_Elev);
 
-    if (!InClosedRange(r.m_P, PRESSURE_MIN, PRESSURE_MAX)
-        || !InClosedRange(r.m_T, TEMPERATURE_MIN, TEMPERATURE_MAX)
-        || !InClosedRange(r.m_RH, HUMIDITY_MIN, HUMIDITY_MAX)) {
-        Fail(FAIL_WEATHER);
+    if (!InClosedRange(r.m_P, PRESSURE_MIN, PRESSURE_MAX)) {
+        // From the elevation, the pressure may not even be a number.
+        Fail(FAIL_WEATHER,
+             pressureTyped
+                 ? OutsideRange("pressure", r.m_P, PRESSURE_MIN, PRESSURE_MAX, "atm")
+                 : FormatC("the pressure at elevation %g m is outside %g to %g atm", r.m_Elev,
+                           PRESSURE_MIN, PRESSURE_MAX));
+        return;
+    }
+    if (!InClosedRange(r.m_T, TEMPERATURE_MIN, TEMPERATURE_MAX)) {
+        Fail(FAIL_WEATHER,
+             OutsideRange("temperature", r.m_T, TEMPERATURE_MIN, TEMPERATURE_MAX, "°C"));
+        return;
+    }
+    if (!InClosedRange(r.m_RH, HUMIDITY_MIN, HUMIDITY_MAX)) {
+        Fail(FAIL_WEATHER, OutsideRange("humidity", r.m_RH, HUMIDITY_MIN, HUMIDITY_MAX, "%"));
         return;
     }
     m_View.EnableControl(CTL_VS, true);
@@ -122,7 +139,7 @@ void Recalculator::Recalculate()
 
     if (useCall) {
         if (!m_BatCall.Load(r.m_PathDefinitions, r.m_NameCall)) {
-            Fail(FAIL_CALL);
+            Fail(FAIL_CALL, NO_BAT_CALL);
             return;
         }
         r.m_Abat = m_BatCall.m_Amplitude;
@@ -134,7 +151,7 @@ void Recalculator::Recalculate()
     }
 
     if (!InClosedRange(r.m_F, FREQUENCY_MIN, FREQUENCY_MAX)) {
-        Fail(FAIL_CALL);
+        Fail(FAIL_CALL, OutsideRange("frequency", r.m_F, FREQUENCY_MIN, FREQUENCY_MAX, "kHz"));
         return;
     }
     m_View.EnableControl(CTL_AA, true);
@@ -145,18 +162,20 @@ void Recalculator::Recalculate()
     m_View.ShowRecord(r);
 
     if (!InClosedRange(r.m_Abat, AMPLITUDE_MIN, AMPLITUDE_MAX)) {
-        Fail(FAIL_EXCESS);
+        Fail(FAIL_EXCESS,
+             OutsideRange("amplitude", r.m_Abat, AMPLITUDE_MIN, AMPLITUDE_MAX, "dB"));
         return;
     }
 
     if (useDetector) {
         if (!(r.m_SensSetting >= SETTING_MIN && r.m_SensSetting < SETTING_BELOW)) {
             ShowMessage(INVALID_SENSITIVITY_SETTING);
-            Fail(FAIL_EXCESS);
+            Fail(FAIL_EXCESS, FormatC("sensitivity setting %g is outside %g to below %g",
+                                      r.m_SensSetting, SETTING_MIN, SETTING_BELOW));
             return;
         }
         if (!m_Detector.Load(r.m_PathDefinitions, r.m_NameDetector, r.m_SensSetting, r.m_F)) {
-            Fail(FAIL_EXCESS);
+            Fail(FAIL_EXCESS, NO_DETECTOR);
             return;
         }
         r.m_Tdet = m_Detector.m_Threshold;
@@ -169,15 +188,21 @@ void Recalculator::Recalculate()
     }
 
     if (!InClosedRange(r.m_Tdet, THRESHOLD_MIN, THRESHOLD_MAX)) {
-        Fail(FAIL_EXCESS);
+        Fail(FAIL_EXCESS,
+             OutsideRange("threshold", r.m_Tdet, THRESHOLD_MIN, THRESHOLD_MAX, "dB"));
         return;
     }
     m_View.EnableControl(CTL_SE, true);
     r.m_Se = r.m_Abat - r.m_Tdet;
     m_View.ShowRecord(r);
 
-    if (!PositiveUpTo(r.m_Diam, DIAMETER_MAX) || !ComputeZone(r, m_Detector)) {
-        Fail(FAIL_ZONE);
+    if (!PositiveUpTo(r.m_Diam, DIAMETER_MAX)) {
+        Fail(FAIL_ZONE, FormatC("diameter %g mm is not above 0 and at most %g mm", r.m_Diam,
+                                DIAMETER_MAX));
+        return;
+    }
+    if (!ComputeZone(r, m_Detector)) {
+        Fail(FAIL_ZONE, ZoneFailureReason(r.m_P, r.m_T, r.m_RH, r.m_AA, r.m_Se, r.m_ZoneVolume));
         return;
     }
     Succeed();
@@ -186,6 +211,7 @@ void Recalculator::Recalculate()
 void Recalculator::Succeed()
 {
     CalcRecord& r = m_Record;
+    m_FailReason.clear();
     r.m_ZoneValid = 1;
     r.m_ZoneText = r.m_ZoneFromDetector ? ZONE_FROM_DETECTOR : ZONE_FROM_THEORY;
     m_View.EnableControl(CTL_DMAX_TEXT, true);
@@ -196,9 +222,10 @@ void Recalculator::Succeed()
     m_View.ShowRecord(r);
 }
 
-void Recalculator::Fail(FailureLevel level)
+void Recalculator::Fail(FailureLevel level, const std::string& reason)
 {
     CalcRecord& r = m_Record;
+    m_FailReason = reason;
     // Each level resets what it could not compute and everything after it.
     switch (level) {
     case FAIL_WEATHER:

@@ -45,6 +45,10 @@ public:
     SKcalc m_Calc;
     BatCall m_BatCall;   // the chosen bat call, when one is used
     Detector m_Detector; // the chosen detector, when one is used
+    // Why the last recalculation found no zone ("humidity 105 % is outside 0
+    // to 100 %"); empty after one that found it. Not a message of its own:
+    // a caller that reports the failure shows it beside the window's text.
+    std::string m_FailReason;
 
 private:
     // Where a recalculation gave up; each level also resets everything the
@@ -55,7 +59,8 @@ private:
         FAIL_EXCESS,   // no excess level
         FAIL_ZONE,     // no zone
     };
-    void Fail(FailureLevel level);
+    // Gives up at that level; reason says why, for m_FailReason.
+    void Fail(FailureLevel level, const std::string& reason);
     void Succeed();
 
     RecalcView& m_View;

@@ -4,6 +4,7 @@
 #include "calc/Recalculator.h"
 #include "cli/CliOptions.h"
 #include "platform/CNumeric.h"
+#include "platform/Messages.h"
 
 #include <cmath>
 #include <cstdio>
@@ -140,5 +141,12 @@ int ZoneCommand(const std::vector<std::string>& args)
     engine.Recalculate();
     PrintRecord(r, points);
     std::fflush(stdout);
-    return r.m_ZoneValid ? EXIT_DONE : EXIT_MESSAGE;
+    if (r.m_ZoneValid)
+        return EXIT_DONE;
+    // The window shows the text in place of the zone; here it goes to
+    // standard error with the reason, as every message does.
+    MessageLocation why;
+    why.m_Reason = engine.m_FailReason;
+    ShowMessage(r.m_ZoneText, why);
+    return EXIT_MESSAGE;
 }

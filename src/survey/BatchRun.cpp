@@ -3,10 +3,10 @@
 #include "calc/AcousticConstants.h"
 #include "calc/SKcalc.h"
 #include "calc/Zone.h"
+#include "calc/ZoneFailure.h"
 #include "files/BatCall.h"
 #include "files/Detector.h"
 #include "files/LowerCase.h"
-#include "platform/CNumeric.h"
 #include "platform/FileDialog.h"
 #include "platform/Messages.h"
 #include "platform/Progress.h"
@@ -42,41 +42,6 @@ std::size_t LastPathSeparator(const std::string& path)
 #else
     return path.find_last_of('/');
 #endif
-}
-
-// "temperature 64 °C is outside -50 to 60 °C": a value and the range it
-// left, in the units the files use.
-std::string OutsideRange(const char* what, double value, double low, double high,
-                         const char* unit)
-{
-    return FormatC("%s %g %s is outside %g to %g %s", what, value, unit, low, high, unit);
-}
-
-// Why a period has no volume, for the message that says it has none: the
-// first input outside the range its formula accepts, in the order the
-// formulas use them, or the call that never reaches the threshold.
-// pressure: atm   temperature: °C   humidity: %   absorption: dB/m
-// excess: dB (amplitude - threshold)   volume: m³, as the volume operation gave it
-std::string VolumeFailureReason(double pressure, double temperature, double humidity,
-                                double absorption, double excess, double volume)
-{
-    if (!InClosedRange(temperature, FORMULA_TEMPERATURE_MIN, FORMULA_TEMPERATURE_MAX))
-        return OutsideRange("temperature", temperature, FORMULA_TEMPERATURE_MIN,
-                            FORMULA_TEMPERATURE_MAX, "°C");
-    if (!InClosedRange(humidity, FORMULA_HUMIDITY_MIN, FORMULA_HUMIDITY_MAX))
-        return OutsideRange("humidity", humidity, FORMULA_HUMIDITY_MIN, FORMULA_HUMIDITY_MAX,
-                            "%");
-    if (!InClosedRange(pressure, PRESSURE_MIN, PRESSURE_MAX))
-        return OutsideRange("pressure", pressure, PRESSURE_MIN, PRESSURE_MAX, "atm");
-    if (excess < 0)
-        return FormatC("the call does not reach the detector's threshold (by %g dB)", -excess);
-    if (!InClosedRange(excess, 0, RANGE_LEVEL_MAX))
-        return OutsideRange("effective sensitivity", excess, 0, RANGE_LEVEL_MAX, "dB");
-    if (!InClosedRange(absorption, 0, RANGE_ABSORPTION_MAX))
-        return OutsideRange("absorption", absorption, 0, RANGE_ABSORPTION_MAX, "dB/m");
-    if (volume == 0)
-        return "the detector's direction table encloses no volume";
-    return "the zone of reception cannot be formed";
 }
 
 // From the moment the output is open to the end of the run: notes the
@@ -291,7 +256,7 @@ void BatchRun::Run(const std::string& pathDefinitions, const std::string& path,
         if (dmax == INVALID_VALUE || !(volume > 0)) {
             MessageLocation period = periodLocation();
             period.m_Reason =
-                VolumeFailureReason(pressure, temperature, humidity, absorption, excess, volume);
+                ZoneFailureReason(pressure, temperature, humidity, absorption, excess, volume);
             ShowMessage("Cannot calculate volume", period);
             return;
         }

@@ -240,24 +240,41 @@ TEST_F(Recalc, EachFailureLevelResetsItsOwnValuesAndThoseAfterIt)
         const char* what;
         std::function<void(CalcRecord&)> type;
         char level;
+        const char* reason; // why, as a caller reports it beside the text
     };
     const Case cases[] = {
-        {"temperature -110", [](CalcRecord& c) { c.m_T = -110; }, 'W'},
-        {"temperature 55", [](CalcRecord& c) { c.m_T = 55; }, 'W'},
-        {"humidity 111", [](CalcRecord& c) { c.m_RH = 111; }, 'W'},
-        {"typed pressure 0.09", [](CalcRecord& c) { c.m_UseP = 1; c.m_P = 0.09; }, 'W'},
-        {"typed pressure 2.1", [](CalcRecord& c) { c.m_UseP = 1; c.m_P = 2.1; }, 'W'},
-        {"elevation beyond the atmosphere", [](CalcRecord& c) { c.m_Elev = 50000; }, 'W'},
-        {"temperature not a number", [](CalcRecord& c) { c.m_T = std::nan(""); }, 'W'},
-        {"frequency 0.5", [](CalcRecord& c) { c.m_F = 0.5; }, 'A'},
-        {"frequency 1001", [](CalcRecord& c) { c.m_F = 1001; }, 'A'},
-        {"amplitude 9.9", [](CalcRecord& c) { c.m_Abat = 9.9; }, 'B'},
-        {"amplitude 501", [](CalcRecord& c) { c.m_Abat = 501; }, 'B'},
-        {"threshold -1", [](CalcRecord& c) { c.m_Tdet = -1; }, 'B'},
-        {"threshold 401", [](CalcRecord& c) { c.m_Tdet = 401; }, 'B'},
-        {"diameter 0", [](CalcRecord& c) { c.m_Diam = 0; }, 'C'},
-        {"diameter 10001 mm", [](CalcRecord& c) { c.m_Diam = 10001; }, 'C'},
-        {"threshold above amplitude", [](CalcRecord& c) { c.m_Tdet = 101; }, 'C'},
+        {"temperature -110", [](CalcRecord& c) { c.m_T = -110; }, 'W',
+         "temperature -110 \u00B0C is outside -100 to 50 \u00B0C"},
+        {"temperature 55", [](CalcRecord& c) { c.m_T = 55; }, 'W',
+         "temperature 55 \u00B0C is outside -100 to 50 \u00B0C"},
+        {"humidity 111", [](CalcRecord& c) { c.m_RH = 111; }, 'W',
+         "humidity 111 % is outside 0 to 110 %"},
+        {"typed pressure 0.09", [](CalcRecord& c) { c.m_UseP = 1; c.m_P = 0.09; }, 'W',
+         "pressure 0.09 atm is outside 0.1 to 2 atm"},
+        {"typed pressure 2.1", [](CalcRecord& c) { c.m_UseP = 1; c.m_P = 2.1; }, 'W',
+         "pressure 2.1 atm is outside 0.1 to 2 atm"},
+        {"elevation beyond the atmosphere", [](CalcRecord& c) { c.m_Elev = 50000; }, 'W',
+         "the pressure at elevation 50000 m is outside 0.1 to 2 atm"},
+        {"temperature not a number", [](CalcRecord& c) { c.m_T = std::nan(""); }, 'W',
+         "temperature nan \u00B0C is outside -100 to 50 \u00B0C"},
+        {"frequency 0.5", [](CalcRecord& c) { c.m_F = 0.5; }, 'A',
+         "frequency 0.5 kHz is outside 1 to 1000 kHz"},
+        {"frequency 1001", [](CalcRecord& c) { c.m_F = 1001; }, 'A',
+         "frequency 1001 kHz is outside 1 to 1000 kHz"},
+        {"amplitude 9.9", [](CalcRecord& c) { c.m_Abat = 9.9; }, 'B',
+         "amplitude 9.9 dB is outside 10 to 500 dB"},
+        {"amplitude 501", [](CalcRecord& c) { c.m_Abat = 501; }, 'B',
+         "amplitude 501 dB is outside 10 to 500 dB"},
+        {"threshold -1", [](CalcRecord& c) { c.m_Tdet = -1; }, 'B',
+         "threshold -1 dB is outside 0 to 400 dB"},
+        {"threshold 401", [](CalcRecord& c) { c.m_Tdet = 401; }, 'B',
+         "threshold 401 dB is outside 0 to 400 dB"},
+        {"diameter 0", [](CalcRecord& c) { c.m_Diam = 0; }, 'C',
+         "diameter 0 mm is not above 0 and at most 10000 mm"},
+        {"diameter 10001 mm", [](CalcRecord& c) { c.m_Diam = 10001; }, 'C',
+         "diameter 10001 mm is not above 0 and at most 10000 mm"},
+        {"threshold above amplitude", [](CalcRecord& c) { c.m_Tdet = 101; }, 'C',
+         "the call does not reach the detector's threshold: 1 dB short"},
     };
     for (const Case& c : cases) {
         Reset();
@@ -286,7 +303,13 @@ TEST_F(Recalc, EachFailureLevelResetsItsOwnValuesAndThoseAfterIt)
         EXPECT_EQ(m_Window.m_Controls.m_HeightText, height) << c.what << ": keeps its last text";
         EXPECT_EQ(m_Window.m_Controls.m_Vs, r.m_Vs) << c.what << ": the record is shown";
         EXPECT_TRUE(m_Window.m_Shown.empty()) << c.what;
+        EXPECT_EQ(m_Engine.m_FailReason, c.reason) << c.what;
     }
+    m_Engine.RecalcAndRedraw();
+    Reset();
+    Open();
+    EXPECT_EQ(Record().m_ZoneValid, 1);
+    EXPECT_EQ(m_Engine.m_FailReason, "") << "a zone found clears the reason";
 }
 
 TEST_F(Recalc, WeatherTheWindowTakesButTheFormulasDoNotShowsInvalidValues)

@@ -116,7 +116,8 @@ TEST(ZoneCommand, ZoneThatCannotBeCalculatedExitsWithOneAfterPrinting)
 {
     const CliResult r = RunCli({"zone", "--frequency", "0.5"});
     EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(r.err, "trelvane: Unable to calculate Zone of Reception (frequency 0.5 kHz is "
+                     "outside 1 to 1000 kHz)\n");
     const ZoneOutput z = Parse(r.out);
     EXPECT_EQ(z.values.at("absorption"), "0");
     EXPECT_EQ(z.values.at("dmaxtext"), "\"Dmax unknown\"");
@@ -133,7 +134,8 @@ TEST(ZoneCommand, RefusedWeatherPrintsTheWholeRecord)
 {
     const CliResult r = RunCli({"zone", "--temperature", "55", "--points"});
     EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(r.err, "trelvane: Unable to calculate Zone of Reception (temperature 55 \u00B0C is "
+                     "outside -100 to 50 \u00B0C)\n");
     EXPECT_EQ(r.out, "pressure = 1\n"
                      "speedofsound = 0\n"
                      "wavelength = 0\n"
@@ -189,9 +191,22 @@ TEST(ZoneCommand, MessagesGoToStandardErrorAndExitWithOne)
     const Case cases[] = {
         // The file as found in the definitions folder named by the user.
         {{"zone", "--call", "Missing", "--definitions", defs.Path().string()},
-         "trelvane: " + defs.File("Missing_batcall.txt") + ": Cannot open BatCall Definition File\n"},
+         "trelvane: " + defs.File("Missing_batcall.txt") + ": Cannot open BatCall Definition File\n"
+         "trelvane: Unable to calculate Zone of Reception (the bat call definition could not be "
+         "loaded)\n"},
         {{"zone", "--detector", "Probe", "--setting", "20", "--definitions", defs.Path().string()},
-         "trelvane: Invalid Sensitivity Setting\n"},
+         "trelvane: Invalid Sensitivity Setting\n"
+         "trelvane: Unable to calculate Zone of Reception (sensitivity setting 20 is outside -10 "
+         "to below 20)\n"},
+        // Weather the window takes but the formulas do not: the zone says why.
+        {{"zone", "--humidity", "105"},
+         "trelvane: Unable to calculate Zone of Reception (humidity 105 % is outside 0 to 100 %)\n"},
+        {{"zone", "--temperature", "-60"},
+         "trelvane: Unable to calculate Zone of Reception (temperature -60 \u00B0C is outside -50 "
+         "to 60 \u00B0C)\n"},
+        {{"zone", "--frequency", "40", "--threshold", "200"},
+         "trelvane: Unable to calculate Zone of Reception (the call does not reach the detector's "
+         "threshold: 100 dB short)\n"},
     };
     for (const Case& c : cases) {
         const CliResult r = RunCli(c.args);

@@ -254,9 +254,9 @@ TEST(BatchRun, PeriodMessagesSayWhichPeriodAndWhy)
          "; run stopped: cone_activity.txt:5: Cannot calculate volume (period 2012/06/01 21:00 to "
          "21:30; temperature 64 \u00B0C is outside -50 to 60 \u00B0C)"},
         {"a call below the threshold", steady, "-3.5", flat, {"Cannot calculate volume"},
-         "the call does not reach the detector's threshold (by 3.5 dB)",
+         "the call does not reach the detector's threshold: 3.5 dB short",
          "; run stopped: cone_activity.txt:5: Cannot calculate volume (period 2012/06/01 21:00 to "
-         "21:30; the call does not reach the detector's threshold (by 3.5 dB))"},
+         "21:30; the call does not reach the detector's threshold: 3.5 dB short)"},
         {"a table of one row", steady, "65", "0 0\n", {"Cannot calculate volume"},
          "the detector's direction table encloses no volume",
          "; run stopped: cone_activity.txt:5: Cannot calculate volume (period 2012/06/01 21:00 to "
