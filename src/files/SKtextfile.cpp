@@ -639,8 +639,8 @@ bool SKtextfile::WriteLine(const std::string& text)
     m_Line = text;
     // Every line end on disk is CR LF: a line feed the text carries (at its
     // end or inside it) is written as one, never doubled.
-    std::string out;
-    out.reserve(text.size() + 2);
+    std::string& out = m_Written;
+    out.clear();
     for (std::size_t i = 0; i < text.size(); ++i) {
         if (text[i] == '\n' && (i == 0 || text[i - 1] != '\r'))
             out += '\r';
@@ -679,7 +679,8 @@ bool SKtextfile::WriteItems()
     const bool firstIsText = m_Types[0] == ITEM_TEXT;
     bool fits = true;
     bool allTexts = m_TextCount == m_ItemCount;
-    std::string line;
+    std::string& line = m_Assembled;
+    line.clear();
 
     switch (m_Kind) {
     case LINE_COMMENT:

@@ -172,4 +172,9 @@ private:
     std::string m_Carry;                // a byte left over from the last chunk
     unsigned m_HighSurrogate = 0;       // a high surrogate waiting for its pair; 0 none
     std::size_t m_ChunkBytes = 0;       // file bytes behind what the buffer holds
+    // A line being written, as assembled from the items and as it goes to
+    // the file: kept from line to line, so that writing a line allocates
+    // nothing once they have grown to the longest line.
+    std::string m_Assembled;
+    std::string m_Written;
 };

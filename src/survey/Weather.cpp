@@ -53,7 +53,7 @@ bool Weather::CheckTimeOrder()
         if (m_SyntaxError || m_Kind != LINE_DATA || !HasRecordShape())
             continue;
         SKT64 stamp;
-        if (!stamp.TryParse(m_Texts[0] + " " + m_Texts[1]) ||
+        if (!stamp.TryParse(StampText()) ||
             (haveReading && stamp.IsNotAfter(last))) {
             ShowMessage(MSG_CANNOT_PARSE, LineLocation());
             Close();
@@ -124,6 +124,14 @@ bool Weather::ReadRecord(const char* endMessage)
     return true;
 }
 
+const std::string& Weather::StampText()
+{
+    m_StampText.assign(m_Texts[0]);
+    m_StampText += ' ';
+    m_StampText += m_Texts[1];
+    return m_StampText;
+}
+
 bool Weather::ParseRecord()
 {
     if (m_ItemCount < 4)
@@ -131,7 +139,7 @@ bool Weather::ParseRecord()
     SKT64 stamp;
     // The first reading has nothing to be later than: compared with 0, as
     // it once was, every reading before 1970 would be refused.
-    if (!stamp.TryParse(m_Texts[0] + " " + m_Texts[1]) ||
+    if (!stamp.TryParse(StampText()) ||
         (m_HasReading && stamp.IsNotAfter(m_Time)))
         return false;
     m_HasReading = true;

@@ -74,6 +74,10 @@ private:
     MessageLocation PeriodLocation(SKT64 start, SKT64 end) const;
 
     bool m_HasReading = false; // a record has been read since Open
+    // The current line's date and time items as one text, formed in a buffer
+    // kept from line to line so that reading a record allocates nothing.
+    const std::string& StampText();
+    std::string m_StampText;
     bool HasRecordShape() const;
     // Value at `instant` on the line between the two records; the caller makes
     // sure the records differ in time.

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <limits>
 
 namespace {
@@ -391,13 +392,16 @@ SKT64& SKT64::Parse(const std::string& text)
 bool SKT64::TryParse(const std::string& text)
 {
     m_Value = 0;
-    std::string copy = text;
-
-    // "YYYY/MM/DD" loses its two slashes: a date is one 8-digit token.
-    if (copy.find('/') != std::string::npos) {
-        if (!IsSlashDate(copy))
+    // "YYYY/MM/DD" loses its two slashes: a date is one 8-digit token. The
+    // copy is made without them, so that a date and a time ("2023/06/14
+    // 21:30") fit a short string's own space and parsing allocates nothing.
+    std::string copy;
+    if (text.find('/') != std::string::npos) {
+        if (!IsSlashDate(text))
             return false;
-        std::erase(copy, '/');
+        std::remove_copy(text.begin(), text.end(), std::back_inserter(copy), '/');
+    } else {
+        copy = text;
     }
     // "hh:mm" becomes one 4-digit token; a second colon starts the seconds.
     const size_t colon = copy.find(':');
