@@ -25,8 +25,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <map>
 #include <new>
 #include <random>
+#include <sstream>
 #include <string>
 
 #ifndef _WIN32
@@ -116,6 +119,40 @@ void Report(benchmark::State& state, long long allocations)
         static_cast<double>(allocations) / static_cast<double>(state.iterations() * YEAR_PERIODS);
 }
 
+std::string ReadFile(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// The output of the batch run for each shape, to compare the run before with.
+std::map<int64_t, std::string> g_Outputs;
+
+// Lines of two outputs that differ, and the printed values (items between
+// tabs and spaces) that do.
+void CountDifferences(const std::string& a, const std::string& b, long& lines, long& values)
+{
+    std::istringstream la(a);
+    std::istringstream lb(b);
+    std::string lineA;
+    std::string lineB;
+    lines = 0;
+    values = 0;
+    while (std::getline(la, lineA) && std::getline(lb, lineB)) {
+        if (lineA == lineB)
+            continue;
+        ++lines;
+        std::istringstream ia(lineA);
+        std::istringstream ib(lineB);
+        std::string itemA;
+        std::string itemB;
+        while (ia >> itemA && ib >> itemB)
+            values += itemA != itemB;
+    }
+}
+
 // The batch run as the window and trelvane-cli run it. Argument: 0 theory,
 // 1 the detector's 181-row direction table.
 void BM_YearRun(benchmark::State& state)
@@ -137,6 +174,7 @@ void BM_YearRun(benchmark::State& state)
         allocations += g_allocations - before;
     }
     Report(state, allocations);
+    g_Outputs[state.range(0)] = ReadFile(folder + "year1_actdens.txt");
     SetFileDialogHandler(previousDialog);
     SetMessageHandler(previousMessages);
 }
@@ -210,6 +248,14 @@ void BM_YearRunBefore(benchmark::State& state)
         allocations += g_allocations - before;
     }
     Report(state, allocations);
+    // How many printed values the closed-form range moved.
+    if (g_Outputs.count(state.range(0)) != 0) {
+        long lines = 0;
+        long values = 0;
+        CountDifferences(g_Outputs[state.range(0)], ReadFile(folder + "year1_actdens.txt"), lines, values);
+        state.counters["lines_differing"] = static_cast<double>(lines);
+        state.counters["values_differing"] = static_cast<double>(values);
+    }
     SetMessageHandler(previousMessages);
 }
 BENCHMARK(BM_YearRunBefore)->ArgName("detector")->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kMillisecond);
