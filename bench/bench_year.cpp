@@ -26,7 +26,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <map>
 #include <new>
 #include <random>
 #include <sstream>
@@ -119,28 +118,24 @@ void Report(benchmark::State& state, long long allocations)
         static_cast<double>(allocations) / static_cast<double>(state.iterations() * YEAR_PERIODS);
 }
 
-std::string ReadFile(const std::string& path)
+// Where the batch run's output of each shape is kept, to compare the run
+// before with; on disk, so that the peak memory stays the runs' own.
+std::string KeptOutput(const std::string& folder, int64_t shape)
 {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
+    return folder + "kept" + std::to_string(shape) + "_actdens.txt";
 }
 
-// The output of the batch run for each shape, to compare the run before with.
-std::map<int64_t, std::string> g_Outputs;
-
-// Lines of two outputs that differ, and the printed values (items between
-// tabs and spaces) that do.
-void CountDifferences(const std::string& a, const std::string& b, long& lines, long& values)
+// Lines of two output files that differ, and the printed values (items
+// between tabs and spaces) that do.
+void CountDifferences(const std::string& pathA, const std::string& pathB, long& lines, long& values)
 {
-    std::istringstream la(a);
-    std::istringstream lb(b);
+    std::ifstream a(pathA, std::ios::binary);
+    std::ifstream b(pathB, std::ios::binary);
     std::string lineA;
     std::string lineB;
     lines = 0;
     values = 0;
-    while (std::getline(la, lineA) && std::getline(lb, lineB)) {
+    while (std::getline(a, lineA) && std::getline(b, lineB)) {
         if (lineA == lineB)
             continue;
         ++lines;
@@ -174,7 +169,8 @@ void BM_YearRun(benchmark::State& state)
         allocations += g_allocations - before;
     }
     Report(state, allocations);
-    g_Outputs[state.range(0)] = ReadFile(folder + "year1_actdens.txt");
+    std::filesystem::copy_file(folder + "year1_actdens.txt", KeptOutput(folder, state.range(0)),
+                               std::filesystem::copy_options::overwrite_existing);
     SetFileDialogHandler(previousDialog);
     SetMessageHandler(previousMessages);
 }
@@ -249,10 +245,10 @@ void BM_YearRunBefore(benchmark::State& state)
     }
     Report(state, allocations);
     // How many printed values the closed-form range moved.
-    if (g_Outputs.count(state.range(0)) != 0) {
+    if (std::filesystem::exists(KeptOutput(folder, state.range(0)))) {
         long lines = 0;
         long values = 0;
-        CountDifferences(g_Outputs[state.range(0)], ReadFile(folder + "year1_actdens.txt"), lines, values);
+        CountDifferences(KeptOutput(folder, state.range(0)), folder + "year1_actdens.txt", lines, values);
         state.counters["lines_differing"] = static_cast<double>(lines);
         state.counters["values_differing"] = static_cast<double>(values);
     }
