@@ -93,6 +93,15 @@ const std::string& YearFolder()
             std::fprintf(stderr, "bench: cannot write the year-long survey\n");
         return dir.string() + "/";
     }();
+    // The surveys take some megabytes; they go when the program ends.
+    static const struct RemoveAtExit {
+        std::string path;
+        ~RemoveAtExit()
+        {
+            std::error_code ec;
+            std::filesystem::remove_all(path, ec);
+        }
+    } removeAtExit{folder};
     return folder;
 }
 
