@@ -5,8 +5,13 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
+
+#if !defined(_WIN32)
+#include <sys/stat.h>
+#endif
 
 namespace {
 
@@ -230,6 +235,14 @@ TEST(SKtextfileRead, OpenAndCloseRules)
     EXPECT_FALSE(file.OpenRead(folder.Folder() + "missing.txt"));
     EXPECT_FALSE(file.OpenRead(folder.Folder())) << "a folder is not a text file";
     EXPECT_FALSE(file.OpenRead(first + std::string("\0.txt", 5))) << "would open first.txt";
+#if !defined(_WIN32)
+    // Neither hangs waiting for a writer nor reads without end.
+    ASSERT_EQ(mkfifo(folder.File("fifo.txt").c_str(), 0600), 0);
+    EXPECT_FALSE(file.OpenRead(folder.File("fifo.txt"))) << "a FIFO is not a text file";
+    EXPECT_FALSE(file.OpenRead("/dev/zero")) << "a device is not a text file";
+    std::filesystem::create_symlink("/dev/zero", folder.Path() / "zero.txt");
+    EXPECT_FALSE(file.OpenRead(folder.File("zero.txt"))) << "nor is one behind a link";
+#endif
     EXPECT_FALSE(file.m_ReadOpen);
 
     ASSERT_TRUE(file.OpenRead(first));

@@ -1,0 +1,190 @@
+#include "cli/CliRunner.h"
+#include "survey/SurveyFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include <sys/stat.h>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string DEFINITIONS = std::string(TRELVANE_SAMPLES) + "definitions";
+const std::string SURVEY = std::string(TRELVANE_SAMPLES) + "survey/";
+const std::string EXPECTED = std::string(TRELVANE_TEST_DATA) + "survey/expected/";
+
+// Names in the folder that are temporary files of the program.
+std::vector<std::string> Temporaries(const TempFolder& folder)
+{
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder.Path())) {
+        const std::string name = entry.path().filename().string();
+        if (name.size() > 13 && name.compare(name.size() - 13, 13, ".trelvane-tmp") == 0)
+            names.push_back(name);
+    }
+    return names;
+}
+
+// Runs the commands at the same time, each with its own stderr, and gives
+// back each one's exit status.
+std::vector<int> RunAtOnce(const std::vector<std::vector<std::string>>& commands,
+                           const TempFolder& scratch)
+{
+    std::string script;
+    for (std::size_t i = 0; i < commands.size(); ++i) {
+        std::string command = ShellQuote(TRELVANE_CLI);
+        for (const std::string& arg : commands[i])
+            command += " " + ShellQuote(arg);
+        const std::string n = std::to_string(i);
+        script += "( " + command + " 2>" + ShellQuote(scratch.File("err" + n)) + "; echo $? >" +
+                  ShellQuote(scratch.File("status" + n)) + " ) & ";
+    }
+    script += "wait";
+    static_cast<void>(std::system(("sh -c " + ShellQuote(script)).c_str()));
+    std::vector<int> statuses;
+    for (std::size_t i = 0; i < commands.size(); ++i)
+        statuses.push_back(std::atoi(scratch.Read("status" + std::to_string(i)).c_str()));
+    return statuses;
+}
+
+// A good result is kept when a re-run fails on an input; a run that fails
+// after its first period replaces it with the lines so far and why it
+// stopped.
+TEST(CliSafeOutput, AFailedRerunLosesNothing)
+{
+    const std::string theory = TempFolder::ReadBytes(EXPECTED + "meadow_actdens_theory.txt");
+    const auto weather = [](std::string text) {
+        return [text](const TempFolder& dir) { dir.Write("meadow_weather.txt", text); };
+    };
+    struct Case {
+        const char* name;
+        std::function<void(const TempFolder&)> setup;
+        const char* err;
+        std::string output = ""; // "": the first run's results, untouched
+    };
+    const Case cases[] = {
+        {"no weather file", [](const TempFolder& dir) { fs::remove(dir.File("meadow_weather.txt")); },
+         "trelvane: meadow_weather.txt: Cannot open Weather File\n"
+         "trelvane: meadow_weather.txt: Cannot load weather file\n"},
+        {"empty weather file", weather(""),
+         "trelvane: meadow_weather.txt: No data found\n"
+         "trelvane: meadow_weather.txt: Cannot load weather file\n"},
+        {"weather file with a date that does not exist", weather("2023/02/30 21:00 17.2 68\r\n"),
+         "trelvane: meadow_weather.txt:1: Cannot parse data\n"
+         "trelvane: meadow_weather.txt: Cannot load weather file\n"},
+        {"weather file that is a FIFO",
+         [](const TempFolder& dir) {
+             fs::remove(dir.File("meadow_weather.txt"));
+             ASSERT_EQ(mkfifo(dir.File("meadow_weather.txt").c_str(), 0600), 0);
+         },
+         "trelvane: meadow_weather.txt: Cannot open Weather File\n"
+         "trelvane: meadow_weather.txt: Cannot load weather file\n"},
+        {"weather ends between the nights",
+         [](const TempFolder& dir) {
+             const std::string text = dir.Read("meadow_weather.txt");
+             dir.Write("meadow_weather.txt", text.substr(0, text.find("; logger read out")));
+         },
+         "trelvane: meadow_activity.txt:18: Cannot find weather data (period 2023/06/15 21:50 to "
+         "22:20)\n",
+         theory.substr(0, theory.find("21:50")) +
+             "; run stopped: meadow_activity.txt:18: Cannot find weather data (period 2023/06/15 "
+             "21:50 to 22:20)\r\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempFolder dir;
+        CopyFolder(SURVEY, dir.Folder());
+        const std::vector<std::string> run{"run", "meadow_activity.txt", "--definitions",
+                                           DEFINITIONS};
+        ASSERT_EQ(RunCli(run, dir.Folder()).status, 0);
+        c.setup(dir);
+        const CliResult again = RunCli(run, dir.Folder());
+        EXPECT_EQ(again.status, 1);
+        EXPECT_EQ(again.err, c.err);
+        EXPECT_EQ(dir.Read("meadow_actdens.txt"), c.output.empty() ? theory : c.output);
+        EXPECT_EQ(Temporaries(dir), std::vector<std::string>{});
+    }
+}
+
+// Two runs on one survey at once, each with its own shape: each writes a
+// whole file, and the file left is one of the two, never a mixture.
+TEST(CliSafeOutput, RunsAtOnceEachWriteAWholeFile)
+{
+    const std::string theory = TempFolder::ReadBytes(EXPECTED + "meadow_actdens_theory.txt");
+    const std::string detector = TempFolder::ReadBytes(EXPECTED + "meadow_actdens_detector.txt");
+    TempFolder dir;
+    TempFolder scratch;
+    CopyFolder(SURVEY, dir.Folder());
+    const std::string activity = dir.File("meadow_activity.txt");
+    for (int round = 0; round < 5; ++round) {
+        SCOPED_TRACE(round);
+        const std::vector<int> statuses = RunAtOnce(
+            {{"run", activity, "--definitions", DEFINITIONS, "--shape", "theory"},
+             {"run", activity, "--definitions", DEFINITIONS, "--shape", "detector"}},
+            scratch);
+        EXPECT_EQ(statuses, (std::vector<int>{0, 0}));
+        EXPECT_EQ(scratch.Read("err0") + scratch.Read("err1"), "");
+        const std::string left = dir.Read("meadow_actdens.txt");
+        EXPECT_TRUE(left == theory || left == detector) << left;
+        EXPECT_EQ(Temporaries(dir), std::vector<std::string>{});
+    }
+}
+
+// Two new calls saved under one name at once: the definition on disk is
+// always one of them whole, and a link planted at the old fixed temporary
+// name is never written through.
+TEST(CliSafeOutput, NewCallsSavedAtOnceEachWriteAWholeDefinition)
+{
+    TempFolder defs;
+    TempFolder scratch;
+    const std::string victim = defs.Write("victim.txt", "precious\n");
+    fs::create_symlink(victim, defs.Path() / "Pip_batcall.txt.new");
+    const std::string near = "frequency = 40.000000\r\namplitude = 98.372252\r\n";
+    const std::vector<std::string> far = {"newcall", "--dmax", "30", "--frequency", "40",
+                                          "--name", "Pip", "--definitions", defs.Path().string()};
+    const std::string farText = [&] {
+        TempFolder once;
+        std::vector<std::string> args = far;
+        args.back() = once.Path().string();
+        EXPECT_EQ(RunCli(args).status, 0);
+        return once.Read("Pip_batcall.txt");
+    }();
+    for (int round = 0; round < 5; ++round) {
+        SCOPED_TRACE(round);
+        const std::vector<int> statuses = RunAtOnce(
+            {{"newcall", "--dmax", "20", "--frequency", "40", "--name", "Pip", "--definitions",
+              defs.Path().string()},
+             far},
+            scratch);
+        EXPECT_EQ(statuses, (std::vector<int>{0, 0}));
+        const std::string left = defs.Read("Pip_batcall.txt");
+        EXPECT_TRUE(left == near || left == farText) << left;
+        EXPECT_EQ(defs.Read("victim.txt"), "precious\n");
+        EXPECT_EQ(Temporaries(defs), std::vector<std::string>{});
+    }
+}
+
+// A temporary file left by a run that was killed is removed by the next run
+// in that folder once it is clearly stale; a young one may be another run's.
+TEST(CliSafeOutput, TheNextRunRemovesAKilledRunsTemporaryFile)
+{
+    TempFolder dir;
+    CopyFolder(SURVEY, dir.Folder());
+    const std::string stale = dir.Write(".meadow_actdens.txt.00000000deadbeef.trelvane-tmp", "half");
+    fs::last_write_time(stale, fs::file_time_type::clock::now() - std::chrono::hours(1));
+    const std::string young = ".meadow_actdens.txt.00000000cafef00d.trelvane-tmp";
+    dir.Write(young, "another run's");
+    const CliResult r =
+        RunCli({"run", "meadow_activity.txt", "--definitions", DEFINITIONS}, dir.Folder());
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(Temporaries(dir), std::vector<std::string>{young});
+}
+
+} // namespace
