@@ -11,12 +11,13 @@ namespace {
 
 const char* const ABOUT_CAPTION = "About Trelvane";
 
+// Five short lines, so the box shows them whole without scrolling.
 const char* const ACKNOWLEDGEMENTS =
-    "Trelvane estimates how much air a bat detector listens to.\n"
-    "Air absorption follows the pure-tone formula of ISO 9613-1.\n"
-    "The window is built on the Qt toolkit under the LGPL.\n"
-    "Thanks to the field workers whose surveys shaped its checks.\n"
-    "Report a wrong number as you would a broken detector.";
+    "Estimates the air a bat detector listens to.\n"
+    "Air absorption follows ISO 9613-1.\n"
+    "Built with the Qt toolkit (LGPL).\n"
+    "Thanks to the surveyors who tried its numbers.\n"
+    "Report a wrong number as you would a fault.";
 
 // Dialog units to pixels, as in the main window.
 QRect DialogRect(int x, int y, int width, int height)
@@ -37,9 +38,14 @@ CAboutDlg::CAboutDlg(QWidget* parent)
 {
     setObjectName(QStringLiteral("CAboutDlg"));
     setWindowTitle(QString::fromLatin1(ABOUT_CAPTION));
-    QFont small = font();
-    small.setPointSize(8);
-    setFont(small);
+    // The main window's font, which fits the layout's widths.
+    if (parent) {
+        setFont(parent->font());
+    } else {
+        QFont small = font();
+        small.setPointSize(8);
+        setFont(small);
+    }
 
     auto* icon = new QLabel(this);
     icon->setObjectName(QStringLiteral("icon"));
