@@ -14,10 +14,11 @@ int RunCommand(const std::vector<std::string>& args);
 int ZoneCommand(const std::vector<std::string>& args);
 int NewCallCommand(const std::vector<std::string>& args);
 
-// Prints "trelvane-cli: <problem>" and the usage of command to stderr and
-// returns EXIT_USAGE. An empty command stands for all of them.
+// Prints "trelvane-cli: <problem>", the usage of command and where to find
+// its help to stderr and returns EXIT_USAGE. An empty command stands for all
+// of them.
 int UsageError(const std::string& command, const std::string& problem);
 
-// The answer to --help: prints the usage of command (empty: all of them) to
-// stdout and returns EXIT_DONE.
+// The answer to --help and `help COMMAND`: prints the help of command
+// (empty: the whole tool) to stdout and returns EXIT_DONE.
 int ShowUsage(const std::string& command);

@@ -33,6 +33,7 @@ int NewCallCommand(const std::vector<std::string>& args)
     bool pressureGiven = false;
     bool nameGiven = false;
     bool definitionsGiven = false;
+    bool verbose = false;
     for (size_t i = 0; i < args.size(); ++i) {
         if (args[i] == "--help")
             return ShowUsage("newcall");
@@ -40,6 +41,12 @@ int NewCallCommand(const std::vector<std::string>& args)
             return UsageError("newcall", "unexpected argument '" + args[i] + "'");
         OptionArgument argument = SplitOption(args[i]);
         const std::string& option = argument.name;
+        if (option == "--verbose") {
+            if (argument.joined)
+                return UsageError("newcall", option + " takes no value");
+            verbose = true;
+            continue;
+        }
         if (!TakeOptionValue(args, i, argument))
             return UsageError("newcall", option + " needs a value");
         const std::string& value = argument.value;
@@ -94,6 +101,10 @@ int NewCallCommand(const std::vector<std::string>& args)
         BatCall call;
         if (!SaveNewCall(call, folder, name, r.m_F, amplitude))
             return EXIT_MESSAGE;
+        if (verbose) {
+            std::printf("%s\n", call.m_Path.c_str());
+            std::fflush(stdout);
+        }
     }
     return EXIT_DONE;
 }

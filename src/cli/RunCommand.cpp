@@ -11,10 +11,12 @@
 #include <cmath>
 #include <atomic>
 #include <condition_variable>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <system_error>
 #include <thread>
@@ -66,6 +68,16 @@ std::string TypedFolder(const std::string& argument)
     return separator == std::string::npos ? std::string() : argument.substr(0, separator + 1);
 }
 
+// A path under fullFolder as the user would name it: with typedFolder, the
+// folder as typed on the command line, in its place.
+std::string AsTyped(const std::string& path, const std::string& fullFolder,
+                    const std::string& typedFolder)
+{
+    if (fullFolder.empty() || path.rfind(fullFolder, 0) != 0)
+        return path;
+    return typedFolder + path.substr(fullFolder.size());
+}
+
 // The messages of one survey, kept while it runs (in whatever thread runs
 // it) and shown together once the surveys before it have shown theirs. The
 // tool never asks: --shape gives the answer to the directional-response
@@ -90,8 +102,7 @@ public:
     void ShowAt(const std::string& text, const MessageLocation& location) override
     {
         MessageLocation shown = location;
-        if (!m_FullFolder.empty() && shown.m_File.rfind(m_FullFolder, 0) == 0)
-            shown.m_File = m_TypedFolder + shown.m_File.substr(m_FullFolder.size());
+        shown.m_File = AsTyped(shown.m_File, m_FullFolder, m_TypedFolder);
         shown.m_Survey = m_Survey;
         m_Kept.emplace_back(text, shown);
     }
@@ -189,7 +200,17 @@ struct Survey {
     std::string argument;       // the activity file as typed, or its folder as typed and its name
     std::vector<std::size_t> group; // for the first of surveys writing one output: all of them
     std::unique_ptr<SurveyMessages> messages;
+    std::vector<std::string> written; // the files it wrote, as the user would name them
     bool done = false;
+};
+
+// What the user asked of the run beyond the surveys themselves.
+struct RunChoices {
+    std::string definitions; // empty: the current folder
+    bool useDetector = false;
+    unsigned jobs = 1;
+    bool quiet = false;   // no progress
+    bool verbose = false; // name each file written on stdout
 };
 
 // Runs the surveys on `jobs` threads and shows the messages of each survey
@@ -197,8 +218,7 @@ struct Survey {
 // shown theirs. Surveys that write one output (the same file named twice)
 // run one after the other in one thread, so no two runs write one file at
 // once. Returns the number of messages shown.
-int RunSurveys(std::vector<Survey>& surveys, const std::string& definitions, bool useDetector,
-               unsigned jobs)
+int RunSurveys(std::vector<Survey>& surveys, const RunChoices& choices)
 {
     const bool several = surveys.size() > 1;
     std::vector<std::size_t> tasks; // the first survey of each output
@@ -220,16 +240,21 @@ int RunSurveys(std::vector<Survey>& surveys, const std::string& definitions, boo
             for (std::size_t index : surveys[tasks[task]].group) {
                 Survey& survey = surveys[index];
                 GivenFile given(survey.argument);
-                auto messages = std::make_unique<SurveyMessages>(useDetector, survey.argument,
+                auto messages = std::make_unique<SurveyMessages>(choices.useDetector, survey.argument,
                                                                  given.Folder(), several);
                 // The handlers are this thread's own: other surveys run beside it.
                 MessageHandler* previousMessages = SetMessageHandler(messages.get());
                 FileDialogHandler* previousDialog = SetFileDialogHandler(&given);
-                const TerminalProgress::Survey shown(progress, index);
-                run.OnRun(definitions, "", runFilePath);
+                // Progress is for a person watching; --quiet shows none.
+                std::optional<TerminalProgress::Survey> shown;
+                if (!choices.quiet)
+                    shown.emplace(progress, index);
+                run.OnRun(choices.definitions, "", runFilePath);
                 SetFileDialogHandler(previousDialog);
                 SetMessageHandler(previousMessages);
                 const std::lock_guard<std::mutex> lock(mutex);
+                for (const std::string& written : run.m_Written)
+                    survey.written.push_back(AsTyped(written, given.Folder(), TypedFolder(survey.argument)));
                 survey.messages = std::move(messages);
                 survey.done = true;
                 finished.notify_all();
@@ -237,7 +262,7 @@ int RunSurveys(std::vector<Survey>& surveys, const std::string& definitions, boo
         }
     };
     std::vector<std::thread> threads;
-    const std::size_t threadCount = std::min<std::size_t>(jobs, tasks.size());
+    const std::size_t threadCount = std::min<std::size_t>(choices.jobs, tasks.size());
     for (std::size_t i = 0; i < threadCount; ++i)
         threads.emplace_back(work);
 
@@ -247,6 +272,11 @@ int RunSurveys(std::vector<Survey>& surveys, const std::string& definitions, boo
         finished.wait(lock, [&] { return survey.done; });
         lock.unlock();
         shown += survey.messages->ShowKept();
+        if (choices.verbose) {
+            for (const std::string& written : survey.written)
+                std::printf("%s\n", written.c_str());
+            std::fflush(stdout);
+        }
     }
     for (std::thread& thread : threads)
         thread.join();
@@ -258,11 +288,10 @@ int RunSurveys(std::vector<Survey>& surveys, const std::string& definitions, boo
 int RunCommand(const std::vector<std::string>& args)
 {
     std::vector<std::string> arguments;
-    std::string definitions; // empty: the current folder
-    bool useDetector = false;
+    RunChoices choices;
     bool optionsEnded = false;
     // Every core by default: the surveys share nothing.
-    unsigned jobs = std::max(1u, std::thread::hardware_concurrency());
+    choices.jobs = std::max(1u, std::thread::hardware_concurrency());
 
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& arg = args[i];
@@ -278,6 +307,12 @@ int RunCommand(const std::vector<std::string>& args)
             return ShowUsage("run");
         OptionArgument argument = SplitOption(arg);
         const std::string& option = argument.name;
+        if (option == "--quiet" || option == "--verbose") {
+            if (argument.joined)
+                return UsageError("run", option + " takes no value");
+            (option == "--quiet" ? choices.quiet : choices.verbose) = true;
+            continue;
+        }
         if (option != "--definitions" && option != "--shape" && option != "--jobs")
             return UsageError("run", "unknown option '" + option + "'");
         if (!TakeOptionValue(args, i, argument))
@@ -285,16 +320,16 @@ int RunCommand(const std::vector<std::string>& args)
         const std::string& value = argument.value;
         double number = 0;
         if (option == "--definitions") {
-            definitions = AsFolder(value);
+            choices.definitions = AsFolder(value);
         } else if (option == "--jobs") {
             if (!ReadNumber(value, number) || number < 1 || number > MAX_JOBS || number != std::floor(number))
                 return UsageError("run", "--jobs must be a whole number from 1 to " +
                                              std::to_string(MAX_JOBS) + ", not '" + value + "'");
-            jobs = static_cast<unsigned>(number);
+            choices.jobs = static_cast<unsigned>(number);
         } else if (value == "theory") {
-            useDetector = false;
+            choices.useDetector = false;
         } else if (value == "detector") {
-            useDetector = true;
+            choices.useDetector = true;
         } else {
             return UsageError("run", "--shape must be theory or detector, not '" + value + "'");
         }
@@ -336,5 +371,5 @@ int RunCommand(const std::vector<std::string>& args)
         keys.push_back(key);
         surveys[first].group.push_back(i);
     }
-    return RunSurveys(surveys, definitions, useDetector, jobs) > 0 ? EXIT_MESSAGE : EXIT_DONE;
+    return RunSurveys(surveys, choices) > 0 ? EXIT_MESSAGE : EXIT_DONE;
 }

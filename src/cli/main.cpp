@@ -1,4 +1,5 @@
 #include "cli/Commands.h"
+#include "cli/Help.h"
 #include "platform/Messages.h"
 
 #include <cstdio>
@@ -6,19 +7,6 @@
 #include <vector>
 
 namespace {
-
-const char* const USAGE_RUN =
-    "usage: trelvane-cli run ACTIVITY_FILE|FOLDER... [--definitions DIR] [--shape theory|detector]\n"
-    "                        [--jobs N]\n";
-const char* const USAGE_ZONE =
-    "usage: trelvane-cli zone [--temperature C] [--humidity PCT] [--elevation M | --pressure ATM]\n"
-    "                         [--frequency KHZ] [--amplitude DB] [--threshold DB] [--diameter MM]\n"
-    "                         [--call NAME] [--detector NAME --setting S] [--shape]\n"
-    "                         [--definitions DIR] [--scale 0..7] [--points]\n";
-const char* const USAGE_NEWCALL =
-    "usage: trelvane-cli newcall --dmax M [--temperature C] [--humidity PCT]\n"
-    "                            [--elevation M | --pressure ATM] [--frequency KHZ]\n"
-    "                            [--threshold DB] [--name NAME --definitions DIR]\n";
 
 // Writes each message as the default handler does and counts them, so the
 // exit status can tell whether the work ended with a message.
@@ -42,30 +30,43 @@ public:
     int m_Count = 0;
 };
 
-void WriteUsage(const std::string& command, FILE* stream)
-{
-    if (command == "run" || command.empty())
-        std::fputs(USAGE_RUN, stream);
-    if (command == "zone" || command.empty())
-        std::fputs(USAGE_ZONE, stream);
-    if (command == "newcall" || command.empty())
-        std::fputs(USAGE_NEWCALL, stream);
-    std::fflush(stream);
-}
-
 } // namespace
 
 int UsageError(const std::string& command, const std::string& problem)
 {
     std::fprintf(stderr, "trelvane-cli: %s\n", problem.c_str());
     WriteUsage(command, stderr);
+    if (command.empty() || command == "help")
+        std::fputs("Try 'trelvane-cli --help' for more information.\n", stderr);
+    else
+        std::fprintf(stderr, "Try 'trelvane-cli help %s' for more information.\n", command.c_str());
     return EXIT_USAGE;
 }
 
 int ShowUsage(const std::string& command)
 {
-    WriteUsage(command, stdout);
+    WriteHelp(command, stdout);
     return EXIT_DONE;
+}
+
+int ShowVersion()
+{
+    WriteVersion(stdout);
+    return EXIT_DONE;
+}
+
+// "help" alone is --help; "help COMMAND" the help of that command only.
+int HelpCommand(const std::vector<std::string>& args)
+{
+    if (args.empty())
+        return ShowUsage("");
+    if (args.size() > 1)
+        return UsageError("help", "help takes one command, not " + std::to_string(args.size()));
+    if (args[0] == "--help")
+        return ShowUsage("help");
+    if (!IsCommandName(args[0]))
+        return UsageError("help", "unknown command '" + args[0] + "'");
+    return ShowUsage(args[0]);
 }
 
 int main(int argc, char** argv)
@@ -73,9 +74,13 @@ int main(int argc, char** argv)
     if (argc < 2)
         return UsageError("", "no command given");
     const std::string command = argv[1];
-    if (command == "--help" || command == "-h" || command == "help")
-        return ShowUsage("");
     std::vector<std::string> args(argv + 2, argv + argc);
+    if (command == "--help" || command == "-h")
+        return ShowUsage("");
+    if (command == "--version")
+        return ShowVersion();
+    if (command == "help")
+        return HelpCommand(args);
 
     CountingHandler handler;
     SetMessageHandler(&handler);

@@ -53,8 +53,9 @@ std::size_t LastPathSeparator(const std::string& path)
 // stays as it was.
 class FinishOutput final : public MessageHandler {
 public:
-    explicit FinishOutput(ActDensity& output)
-        : m_Output(output), m_Previous(SetMessageHandler(this))
+    // written: where the output's path goes once it is in place.
+    FinishOutput(ActDensity& output, std::vector<std::string>& written)
+        : m_Output(output), m_Written(written), m_Previous(SetMessageHandler(this))
     {
     }
     ~FinishOutput() override
@@ -66,8 +67,11 @@ public:
             ShowMessage(MSG_OUTPUT_DATA, MessageLocation(m_Output.m_Path));
             return;
         }
-        if (!m_Output.Close())
+        if (!m_Output.Close()) {
             ShowMessage(MSG_OUTPUT_DATA, MessageLocation(m_Output.m_Path));
+            return;
+        }
+        m_Written.push_back(m_Output.m_Path);
     }
     FinishOutput(const FinishOutput&) = delete;
     FinishOutput& operator=(const FinishOutput&) = delete;
@@ -117,6 +121,7 @@ private:
     static constexpr const char* STOP_COMMENT = "; run stopped: ";
 
     ActDensity& m_Output;
+    std::vector<std::string>& m_Written;
     MessageHandler* m_Previous;
     bool m_Stopped = false;
     std::string m_Why;
@@ -135,6 +140,7 @@ void BatchRun::OnRun(const std::string& pathDefinitions, const std::string& path
     // Remembered before any check, so a run that fails still offers this file
     // next time.
     runFilePath = path;
+    m_Written.clear();
     Run(pathDefinitions, path, name);
 }
 
@@ -209,7 +215,7 @@ void BatchRun::Run(const std::string& pathDefinitions, const std::string& path,
         ShowMessage("Cannot initialise output file", MessageLocation(m_ActDensity.m_Path));
         return;
     }
-    FinishOutput finish(m_ActDensity);
+    FinishOutput finish(m_ActDensity, m_Written);
     if (!m_ActDensity.WriteHeader(m_Activity.m_DetectorName, m_Activity.m_DetectorSetting,
                                   diameter, threshold, m_Activity.m_BatCallName, frequency,
                                   amplitude, elevation, pressure, excess, useDetector)) {

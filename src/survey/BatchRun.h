@@ -5,6 +5,7 @@
 #include "survey/Weather.h"
 
 #include <string>
+#include <vector>
 
 // The batch run behind the window's "&Run" command and `trelvane-cli run`:
 // for each recording period of an activity file, the mean weather over the
@@ -40,6 +41,10 @@ public:
     // empty for the current folder.
     void OnRun(const std::string& pathDefinitions, const std::string& pathData,
                std::string& runFilePath);
+
+    // The files the last run wrote, full paths, for a caller that names them;
+    // empty when it wrote none.
+    std::vector<std::string> m_Written;
 
     Weather m_Weather;
     Activity m_Activity;

@@ -54,6 +54,26 @@ TEST(NewCallCommand, SavedCallReachesTheMeasuredDistance)
     EXPECT_NE(zone.out.find("dmaxtext = \"Dmax = 20.0 (m)\""), std::string::npos) << zone.out;
 }
 
+// A saved call is named on stdout only when asked, after the amplitude.
+TEST(NewCallCommand, VerboseNamesTheSavedFile)
+{
+    TempFolder defs;
+    const std::string folder = defs.Path().string();
+    const std::vector<std::string> args = {"newcall", "--dmax", "20", "--frequency", "40",
+                                           "--name", "Pip", "--definitions", folder};
+    const CliResult quiet = RunCli(args);
+    EXPECT_EQ(quiet.status, 0) << quiet.err;
+    EXPECT_NEAR(Amplitude(quiet.out), 98.4, 0.05) << quiet.out;
+    EXPECT_EQ(quiet.out.find('\n'), quiet.out.size() - 1) << "one line";
+
+    std::vector<std::string> verboseArgs = args;
+    verboseArgs.push_back("--verbose");
+    const CliResult verbose = RunCli(verboseArgs);
+    EXPECT_EQ(verbose.status, 0) << verbose.err;
+    EXPECT_EQ(verbose.err, "");
+    EXPECT_EQ(verbose.out, quiet.out + folder + "/Pip_batcall.txt\n");
+}
+
 TEST(NewCallCommand, MessagesGoToStandardErrorAndExitWithOne)
 {
     struct Case {

@@ -276,6 +276,39 @@ TEST(CliRun, JobsAndFoldersThatCannotRun)
     }
 }
 
+// A run that succeeds prints nothing on stdout; --verbose names each file
+// written as the user named its folder, and --quiet changes no result.
+TEST(CliRun, VerboseNamesEachOutputWritten)
+{
+    TempFolder dir;
+    std::filesystem::create_directory(dir.File("a"));
+    CopyFolder(SURVEY, dir.File("a"));
+    const std::vector<std::string> surveys = {"a/meadow_activity.txt", "missing_activity.txt",
+                                              "--definitions", DEFINITIONS};
+    struct Case {
+        std::vector<std::string> options;
+        const char* out;
+    };
+    const Case cases[] = {
+        {{}, ""},
+        {{"--quiet"}, ""},
+        // The missing survey writes nothing.
+        {{"--verbose"}, "a/meadow_actdens.txt\n"},
+        {{"--verbose", "--quiet"}, "a/meadow_actdens.txt\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.out);
+        std::vector<std::string> args{"run"};
+        args.insert(args.end(), c.options.begin(), c.options.end());
+        args.insert(args.end(), surveys.begin(), surveys.end());
+        const CliResult r = RunCli(args, dir.Folder());
+        EXPECT_EQ(r.status, 1);
+        EXPECT_EQ(r.out, c.out);
+        EXPECT_EQ(r.err, "trelvane: missing_activity.txt: Cannot open Activity File\n");
+        EXPECT_EQ(dir.Read("a/meadow_actdens.txt"), TempFolder::ReadBytes(EXPECTED + "meadow_actdens_theory.txt"));
+    }
+}
+
 // Two names of one survey in different letters would write one results
 // file, the second replacing the first.
 TEST(CliRun, NamesDifferingOnlyInLetterCaseAreRefused)
@@ -312,6 +345,8 @@ TEST(CliRun, UsageErrors)
         {"run", "x_activity.txt", "--shape", "sideways"},
         {"run", "x_activity.txt", "--shape"},
         {"run", "x_activity.txt", "--colour", "red"},
+        {"run", "x_activity.txt", "--verbose=yes"},
+        {"run", "x_activity.txt", "--quiet=1"},
     };
     for (const auto& args : cases) {
         SCOPED_TRACE(args.back());

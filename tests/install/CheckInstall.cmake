@@ -9,7 +9,7 @@ if(NOT status EQUAL 0)
   message(FATAL_ERROR "cmake --install failed: ${status}")
 endif()
 
-set(expected bin/trelvane-cli)
+set(expected bin/trelvane-cli share/man/man1/trelvane-cli.1)
 if(WITH_UI)
   list(APPEND expected
     bin/trelvane

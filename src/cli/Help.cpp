@@ -1,0 +1,196 @@
+#include "cli/Help.h"
+
+#include "Version.h"
+
+#include <cstdio>
+#include <string>
+
+namespace {
+
+// One command's texts: the synopsis shown with a usage error, and the rest
+// of its help. Each help ends with an example that runs as written from the
+// top folder of the source tree (a test runs it there on a copy).
+struct CommandHelp {
+    const char* name;
+    const char* usage;
+    const char* help;
+};
+
+const char* const TOOL_USAGE =
+    "usage: trelvane-cli COMMAND [OPTION]... [ARGUMENT]...\n"
+    "       trelvane-cli help [COMMAND]\n"
+    "       trelvane-cli --help | --version\n";
+
+const char* const TOOL_HELP =
+    "\n"
+    "The detection volume of an ultrasonic bat detector, and the activity\n"
+    "densities of bat surveys: the engine of the Trelvane window, for scripts.\n"
+    "\n"
+    "Commands:\n"
+    "  run        activity densities of surveys, as the window's Run command\n"
+    "  zone       one zone of reception, as the window's recalculation\n"
+    "  newcall    a bat call's source amplitude from a measured Dmax\n"
+    "  help       the help of one command\n"
+    "\n"
+    "  --help     print this help and exit\n"
+    "  --version  print the version and exit\n"
+    "\n"
+    "An option with a value may be written --option VALUE or --option=VALUE.\n"
+    "Numbers are decimal with a full stop, an exponent allowed (40, -3.5, .5, 1e3).\n"
+    "\n"
+    "Messages of the engine go to standard error as \"trelvane: TEXT\", with\n"
+    "\"FILE:LINE: \" before the text when it concerns a place in a file. A wrong\n"
+    "command line prints \"trelvane-cli: PROBLEM\" and the usage there.\n"
+    "Exit status: 0 when no message was shown, 1 when the work ended with a\n"
+    "message, 2 for a wrong command line.\n";
+
+const CommandHelp COMMANDS[] = {
+    {"run",
+     "usage: trelvane-cli run ACTIVITY_FILE|FOLDER... [--definitions DIR] [--shape theory|detector]\n"
+     "                        [--jobs N] [--quiet] [--verbose]\n",
+     "\n"
+     "Runs each survey on its own, as the window's Run command does: reads\n"
+     "BASE_activity.txt and BASE_weather.txt and writes BASE_actdens.txt beside\n"
+     "them. A FOLDER stands for every *_activity.txt in it, in name order. The\n"
+     "messages of each survey are shown together, in the order of the surveys.\n"
+     "A successful run prints nothing on standard output.\n"
+     "\n"
+     "  --definitions DIR   folder of the bat call and detector definitions the\n"
+     "                      activity files name (default: the current folder)\n"
+     "  --shape theory|detector\n"
+     "                      the zone from the microphone's theoretical directivity,\n"
+     "                      or from the detector's direction table where it has one\n"
+     "                      at the call's frequency (default: theory)\n"
+     "  --jobs N            run N surveys at once (default: the number of cores;\n"
+     "                      1 to 1024)\n"
+     "  --quiet             show no progress\n"
+     "  --verbose           name each output file written, one per line, on\n"
+     "                      standard output\n"
+     "  --help              print this help and exit\n"
+     "  --                  every argument after it is an activity file\n"
+     "\n"
+     "Example: trelvane-cli run --definitions samples/definitions samples/survey/meadow_activity.txt\n"},
+    {"zone",
+     "usage: trelvane-cli zone [--temperature C] [--humidity PCT] [--elevation M | --pressure ATM]\n"
+     "                         [--frequency KHZ] [--amplitude DB] [--threshold DB] [--diameter MM]\n"
+     "                         [--call NAME] [--detector NAME --setting S] [--shape]\n"
+     "                         [--definitions DIR] [--scale 0..7] [--points]\n",
+     "\n"
+     "One recalculation of the main window, from the values of its first start.\n"
+     "Prints pressure, speedofsound, wavelength, absorption, excess, dmax, volume,\n"
+     "plotscale, zone and the window's texts as assignments of the definition\n"
+     "files, every number at full precision. Exit status 1 when the zone cannot be\n"
+     "calculated.\n"
+     "\n"
+     "  --temperature C     air temperature, degrees C (default 20; -50 to 50)\n"
+     "  --humidity PCT      relative humidity, % (default 50; 0 to 100)\n"
+     "  --elevation M       height above sea level, m, giving the pressure\n"
+     "                      (default 0; the pressure must come to 0.1 to 2 atm)\n"
+     "  --pressure ATM      air pressure, atm, instead of the elevation (0.1 to 2)\n"
+     "  --frequency KHZ     call frequency, kHz (default 1; 1 to 1000)\n"
+     "  --amplitude DB      call source amplitude, dB re 1 uPa at 1 cm\n"
+     "                      (default 100; 10 to 500)\n"
+     "  --threshold DB      detector threshold, dB re 1 uPa (default 6; 0 to 400,\n"
+     "                      and below the amplitude)\n"
+     "  --diameter MM       microphone diameter, mm (default 34; above 0, up to 10000)\n"
+     "  --call NAME         load NAME_batcall.txt: its frequency and amplitude\n"
+     "                      replace the typed ones (default: none, the typed values)\n"
+     "  --detector NAME     load NAME_batdet.txt: its threshold and diameter replace\n"
+     "                      the typed ones (default: none); needs --setting\n"
+     "  --setting S         the detector's sensitivity setting (-10 or more, below 20)\n"
+     "  --shape             the zone from the detector's direction table at the\n"
+     "                      call's frequency, where it has one (default: theory)\n"
+     "  --definitions DIR   folder of the definitions (default: the current folder)\n"
+     "  --scale 0..7        plot side: 0 fitted to the zone (default), 1 to 7 fixed\n"
+     "                      at 1 m, 3 m, 10 m, 30 m, 100 m, 300 m, 1 km\n"
+     "  --points            add the outline: angle (degrees), distance, lateral and\n"
+     "                      forward offset (m), one direction per line\n"
+     "  --help              print this help and exit\n"
+     "\n"
+     "Example: trelvane-cli zone --definitions samples/definitions --call pip45 --detector alder12 --setting 8\n"},
+    {"newcall",
+     "usage: trelvane-cli newcall --dmax M [--temperature C] [--humidity PCT]\n"
+     "                            [--elevation M | --pressure ATM] [--frequency KHZ]\n"
+     "                            [--threshold DB] [--name NAME [--definitions DIR]]\n"
+     "                            [--verbose]\n",
+     "\n"
+     "The window's New Bat Call: the source amplitude of a call that a detector\n"
+     "hears up to the measured distance in the given weather. Prints\n"
+     "\"amplitude = A\" (dB re 1 uPa at 1 cm) and can save it as a bat call.\n"
+     "\n"
+     "  --dmax M            measured maximum detection distance, m (required; above 0)\n"
+     "  --temperature C     air temperature, degrees C (default 20; -50 to 50)\n"
+     "  --humidity PCT      relative humidity, % (default 50; 0 to 100)\n"
+     "  --elevation M       height above sea level, m (default 0; the pressure must\n"
+     "                      come to 0.1 to 2 atm)\n"
+     "  --pressure ATM      air pressure, atm, instead of the elevation (0.1 to 2)\n"
+     "  --frequency KHZ     call frequency, kHz (default 1; 1 to 1000, below 1000\n"
+     "                      with --name)\n"
+     "  --threshold DB      detector threshold, dB re 1 uPa (default 6; 0 to 400)\n"
+     "  --name NAME         save NAME_batcall.txt, replacing a file of that name;\n"
+     "                      NAME is a file name without a folder\n"
+     "  --definitions DIR   folder to save it in (default: the current folder);\n"
+     "                      needs --name\n"
+     "  --verbose           name the file saved, on standard output after the\n"
+     "                      amplitude\n"
+     "  --help              print this help and exit\n"
+     "\n"
+     "Example: trelvane-cli newcall --dmax 20 --frequency 40 --name pip40\n"},
+    {"help",
+     "usage: trelvane-cli help [COMMAND]\n",
+     "\n"
+     "Prints the help of COMMAND (run, zone, newcall or help), or of the whole tool.\n"
+     "\n"
+     "Example: trelvane-cli help run\n"},
+};
+
+const CommandHelp* FindCommand(const std::string& command)
+{
+    for (const CommandHelp& entry : COMMANDS)
+        if (command == entry.name)
+            return &entry;
+    return nullptr;
+}
+
+} // namespace
+
+bool IsCommandName(const std::string& command)
+{
+    return FindCommand(command) != nullptr;
+}
+
+void WriteUsage(const std::string& command, std::FILE* stream)
+{
+    if (const CommandHelp* entry = FindCommand(command)) {
+        std::fputs(entry->usage, stream);
+    } else {
+        for (const CommandHelp& each : COMMANDS)
+            std::fputs(each.usage, stream);
+    }
+    std::fflush(stream);
+}
+
+void WriteHelp(const std::string& command, std::FILE* stream)
+{
+    if (const CommandHelp* entry = FindCommand(command)) {
+        std::fputs(entry->usage, stream);
+        std::fputs(entry->help, stream);
+    } else {
+        std::fputs(TOOL_USAGE, stream);
+        std::fputs(TOOL_HELP, stream);
+        for (const CommandHelp& each : COMMANDS) {
+            std::fputs("\n", stream);
+            std::fputs(each.usage, stream);
+            std::fputs(each.help, stream);
+        }
+    }
+    std::fflush(stream);
+}
+
+void WriteVersion(std::FILE* stream)
+{
+    std::fprintf(stream, "trelvane-cli %s\n", TRELVANE_VERSION);
+    if (TRELVANE_COMMIT[0] != '\0')
+        std::fprintf(stream, "commit %s\n", TRELVANE_COMMIT);
+    std::fflush(stream);
+}

@@ -1,0 +1,22 @@
+# `cmake --install` into a fresh prefix puts trelvane-cli and its man page
+# where the GNU conventions expect them.
+#   BUILD_DIR, PREFIX, MAN_PAGE (the source of the page)
+file(REMOVE_RECURSE "${PREFIX}")
+execute_process(COMMAND "${CMAKE_COMMAND}" --install "${BUILD_DIR}" --prefix "${PREFIX}"
+  RESULT_VARIABLE status OUTPUT_QUIET)
+if(NOT status EQUAL 0)
+  message(FATAL_ERROR "cmake --install failed: ${status}")
+endif()
+if(NOT EXISTS "${PREFIX}/bin/trelvane-cli")
+  message(FATAL_ERROR "bin/trelvane-cli not installed")
+endif()
+execute_process(COMMAND "${PREFIX}/bin/trelvane-cli" --version OUTPUT_VARIABLE version)
+if(NOT version MATCHES "^trelvane-cli 1\\.2\n")
+  message(FATAL_ERROR "the installed program says: ${version}")
+endif()
+file(READ "${MAN_PAGE}" expected)
+file(READ "${PREFIX}/share/man/man1/trelvane-cli.1" installed)
+if(NOT installed STREQUAL expected)
+  message(FATAL_ERROR "share/man/man1/trelvane-cli.1 is not the man page")
+endif()
+file(REMOVE_RECURSE "${PREFIX}")
