@@ -47,7 +47,7 @@ const char* const TOOL_HELP =
 const CommandHelp COMMANDS[] = {
     {"run",
      "usage: trelvane-cli run ACTIVITY_FILE|FOLDER... [--definitions DIR] [--shape theory|detector]\n"
-     "                        [--jobs N] [--quiet] [--verbose]\n",
+     "                        [--jobs N] [--csv] [--quiet] [--verbose]\n",
      "\n"
      "Runs each survey on its own, as the window's Run command does: reads\n"
      "BASE_activity.txt and BASE_weather.txt and writes BASE_actdens.txt beside\n"
@@ -63,6 +63,9 @@ const CommandHelp COMMANDS[] = {
      "                      at the call's frequency (default: theory)\n"
      "  --jobs N            run N surveys at once (default: the number of cores;\n"
      "                      1 to 1024)\n"
+     "  --csv               also write BASE_actdens.csv beside each: a header row,\n"
+     "                      then one row per period with the survey's settings,\n"
+     "                      every number at full precision\n"
      "  --quiet             show no progress\n"
      "  --verbose           name each output file written, one per line, on\n"
      "                      standard output\n"

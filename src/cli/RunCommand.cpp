@@ -209,6 +209,7 @@ struct RunChoices {
     std::string definitions; // empty: the current folder
     bool useDetector = false;
     unsigned jobs = 1;
+    bool csv = false;     // also write each survey's table
     bool quiet = false;   // no progress
     bool verbose = false; // name each file written on stdout
 };
@@ -235,6 +236,7 @@ int RunSurveys(std::vector<Survey>& surveys, const RunChoices& choices)
         // One run object per thread, as the window keeps one: each file is
         // run on its own, and a failure in one leaves the next unaffected.
         BatchRun run;
+        run.m_WriteCsv = choices.csv;
         std::string runFilePath;
         for (std::size_t task = nextTask++; task < tasks.size(); task = nextTask++) {
             for (std::size_t index : surveys[tasks[task]].group) {
@@ -307,10 +309,10 @@ int RunCommand(const std::vector<std::string>& args)
             return ShowUsage("run");
         OptionArgument argument = SplitOption(arg);
         const std::string& option = argument.name;
-        if (option == "--quiet" || option == "--verbose") {
+        if (option == "--csv" || option == "--quiet" || option == "--verbose") {
             if (argument.joined)
                 return UsageError("run", option + " takes no value");
-            (option == "--quiet" ? choices.quiet : choices.verbose) = true;
+            (option == "--csv" ? choices.csv : option == "--quiet" ? choices.quiet : choices.verbose) = true;
             continue;
         }
         if (option != "--definitions" && option != "--shape" && option != "--jobs")

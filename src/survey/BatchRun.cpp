@@ -53,25 +53,32 @@ std::size_t LastPathSeparator(const std::string& path)
 // stays as it was.
 class FinishOutput final : public MessageHandler {
 public:
-    // written: where the output's path goes once it is in place.
-    FinishOutput(ActDensity& output, std::vector<std::string>& written)
-        : m_Output(output), m_Written(written), m_Previous(SetMessageHandler(this))
+    // written: where the path of each file goes once it is in place.
+    // table: the table written beside the output, or nullptr.
+    FinishOutput(ActDensity& output, ActDensityCsv* table, std::vector<std::string>& written)
+        : m_Output(output), m_Table(table), m_Written(written), m_Previous(SetMessageHandler(this))
     {
     }
     ~FinishOutput() override
     {
         SetMessageHandler(m_Previous);
-        if (!m_Output.m_WriteOpen)
-            return; // a write failed and dropped the file; its message was shown
+        if (!m_Output.m_WriteOpen) {
+            // A write failed and dropped the file; its message was shown.
+            KeepOldTable();
+            return;
+        }
         if (m_Stopped && !m_Output.WriteLine(STOP_COMMENT + m_Why)) {
             ShowMessage(MSG_OUTPUT_DATA, MessageLocation(m_Output.m_Path));
+            KeepOldTable();
             return;
         }
         if (!m_Output.Close()) {
             ShowMessage(MSG_OUTPUT_DATA, MessageLocation(m_Output.m_Path));
+            KeepOldTable();
             return;
         }
         m_Written.push_back(m_Output.m_Path);
+        FinishTable();
     }
     FinishOutput(const FinishOutput&) = delete;
     FinishOutput& operator=(const FinishOutput&) = delete;
@@ -120,7 +127,34 @@ private:
 
     static constexpr const char* STOP_COMMENT = "; run stopped: ";
 
+    // The output stays as it was, so does the table beside it.
+    void KeepOldTable()
+    {
+        if (m_Table)
+            m_Table->Discard();
+    }
+
+    // The output is in place: the table of a complete run takes its place
+    // beside it. A stopped run's output ends with why it stopped, which a
+    // table cannot say; rather than leave a partial table that looks
+    // complete, or an earlier one with other numbers, it leaves none.
+    void FinishTable()
+    {
+        if (!m_Table)
+            return;
+        if (!m_Stopped && m_Table->Close()) {
+            m_Written.push_back(m_Table->m_Path);
+            return;
+        }
+        if (!m_Stopped)
+            m_Table->ShowWriteFailure(); // the table was complete, but not put in place
+        m_Table->Discard();
+        if (!m_Table->RemoveEarlier())
+            m_Table->ShowWriteFailure();
+    }
+
     ActDensity& m_Output;
+    ActDensityCsv* m_Table;
     std::vector<std::string>& m_Written;
     MessageHandler* m_Previous;
     bool m_Stopped = false;
@@ -148,6 +182,7 @@ void BatchRun::CloseSurveyFiles()
 {
     m_Activity.Close();
     m_ActDensity.Discard(); // FinishOutput has put in place what is to stay
+    m_ActDensityCsv.Discard();
     m_Weather.Close();
 }
 
@@ -211,11 +246,28 @@ void BatchRun::Run(const std::string& pathDefinitions, const std::string& path,
         ShowMessage("Cannot load weather file", MessageLocation(m_Weather.m_Path));
         return;
     }
+    if (m_WriteCsv) {
+        ActDensityCsv::Survey survey;
+        survey.name = base;
+        survey.detector = m_Activity.m_DetectorName;
+        survey.setting = m_Activity.m_DetectorSetting;
+        survey.diameter = diameter;
+        survey.threshold = threshold;
+        survey.batCall = m_Activity.m_BatCallName;
+        survey.frequency = batCall.m_Frequency;
+        survey.amplitude = amplitude;
+        survey.elevation = elevation;
+        survey.pressure = pressure;
+        survey.effectiveSensitivity = excess;
+        survey.useDetector = useDetector;
+        if (!m_ActDensityCsv.Open(folder, survey))
+            return;
+    }
     if (!m_ActDensity.Open(folder, base)) {
         ShowMessage("Cannot initialise output file", MessageLocation(m_ActDensity.m_Path));
         return;
     }
-    FinishOutput finish(m_ActDensity, m_Written);
+    FinishOutput finish(m_ActDensity, m_WriteCsv ? &m_ActDensityCsv : nullptr, m_Written);
     if (!m_ActDensity.WriteHeader(m_Activity.m_DetectorName, m_Activity.m_DetectorSetting,
                                   diameter, threshold, m_Activity.m_BatCallName, frequency,
                                   amplitude, elevation, pressure, excess, useDetector)) {
@@ -272,6 +324,11 @@ void BatchRun::Run(const std::string& pathDefinitions, const std::string& path,
             ShowMessage(MSG_OUTPUT_DATA, MessageLocation(m_ActDensity.m_Path));
             return;
         }
+        if (m_WriteCsv &&
+            !m_ActDensityCsv.WriteRow(m_Activity.m_Start, m_Activity.m_End, m_Activity.m_Count,
+                                      temperature, humidity, absorption, speed, wavelength, dmax,
+                                      volume, density))
+            return;
 
         // Cancel ends the run as a failure does: the lines written stay.
         if (!progress.Report(m_Activity.ShareRead())) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "survey/ActDensity.h"
+#include "survey/ActDensityCsv.h"
 #include "survey/Activity.h"
 #include "survey/Weather.h"
 
@@ -42,6 +43,12 @@ public:
     void OnRun(const std::string& pathDefinitions, const std::string& pathData,
                std::string& runFilePath);
 
+    // Also write the table <base>_actdens.csv beside the results file. It
+    // takes its place only when the run completes; a run that stops once the
+    // results file has been replaced removes an earlier table, so that a
+    // table never disagrees with the results file beside it.
+    bool m_WriteCsv = false;
+
     // The files the last run wrote, full paths, for a caller that names them;
     // empty when it wrote none.
     std::vector<std::string> m_Written;
@@ -49,6 +56,7 @@ public:
     Weather m_Weather;
     Activity m_Activity;
     ActDensity m_ActDensity;
+    ActDensityCsv m_ActDensityCsv;
 
 private:
     // Everything after the choice of the file: path is its full path, name

@@ -1,0 +1,100 @@
+#include "survey/ActDensityCsv.h"
+
+#include "platform/Messages.h"
+#include "survey/SurveyPath.h"
+
+#include <charconv>
+#include <cstdio>
+#include <filesystem>
+#include <system_error>
+
+namespace {
+
+const char* const MSG_CSV = "Cannot write CSV file";
+
+const char* const HEADER =
+    "survey,start,end,count,temperature_c,humidity_pct,"
+    "absorption_db_per_m,speed_of_sound_m_per_s,wavelength_m,dmax_m,"
+    "volume_m3,density_per_million_m3,"
+    "detector,setting,diameter_m,threshold_db,batcall,frequency_khz,"
+    "amplitude_db,elevation_m,pressure_atm,effective_sensitivity_db,shape";
+
+// ISO 8601 local date and time, without a zone: the files hold local civil
+// time and no zone.
+const char* const ISO_DATE_TIME = "YYYY-MM-DDThh:mm:ss";
+
+} // namespace
+
+std::string ActDensityCsv::Number(double value)
+{
+    // std::to_chars without a format gives the shortest text that reads
+    // back as the same double, in plain or exponent form, whichever is
+    // shorter, and never depends on the locale.
+    char text[64];
+    const std::to_chars_result result = std::to_chars(text, text + sizeof text, value);
+    return std::string(text, result.ptr);
+}
+
+std::string ActDensityCsv::Field(const std::string& text)
+{
+    if (text.find_first_of(",\"\r\n") == std::string::npos)
+        return text;
+    std::string quoted = "\"";
+    for (char c : text) {
+        if (c == '"')
+            quoted += '"';
+        quoted += c;
+    }
+    return quoted + '"';
+}
+
+bool ActDensityCsv::Open(const std::string& folder, const Survey& survey)
+{
+    m_Path = SurveyFilePath(folder, survey.name, "_actdens.csv");
+    m_SurveyName = Field(survey.name);
+    m_Settings = "," + Field(survey.detector) + "," + Number(survey.setting) + "," +
+                 Number(survey.diameter) + "," + Number(survey.threshold) + "," +
+                 Field(survey.batCall) + "," + Number(survey.frequency) + "," +
+                 Number(survey.amplitude) + "," + Number(survey.elevation) + "," +
+                 Number(survey.pressure) + "," + Number(survey.effectiveSensitivity) + "," +
+                 (survey.useDetector ? "detector" : "theory");
+    if (!OpenWrite(m_Path) || !WriteLine(HEADER)) {
+        ShowWriteFailure();
+        return false;
+    }
+    return true;
+}
+
+bool ActDensityCsv::WriteRow(SKT64 start, SKT64 end, double count, double temperature,
+                             double humidity, double absorption, double speed,
+                             double wavelength, double dmax, double volume, double density)
+{
+    std::string row = m_SurveyName;
+    row += ',';
+    row += start.Format(ISO_DATE_TIME);
+    row += ',';
+    row += end.Format(ISO_DATE_TIME);
+    for (double number : {count, temperature, humidity, absorption, speed, wavelength, dmax,
+                          volume, density}) {
+        row += ',';
+        row += Number(number);
+    }
+    row += m_Settings;
+    if (!WriteLine(row)) {
+        ShowWriteFailure();
+        return false;
+    }
+    return true;
+}
+
+bool ActDensityCsv::RemoveEarlier() const
+{
+    std::error_code ec;
+    std::filesystem::remove(std::filesystem::path(m_Path), ec);
+    return !ec;
+}
+
+void ActDensityCsv::ShowWriteFailure() const
+{
+    ShowMessage(MSG_CSV, MessageLocation(m_Path));
+}

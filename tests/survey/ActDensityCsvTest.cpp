@@ -1,0 +1,223 @@
+#include "survey/ActDensityCsv.h"
+
+#include "calc/SKcalc.h"
+#include "calc/Zone.h"
+#include "platform/FileDialog.h"
+#include "platform/MessageRecorder.h"
+#include "survey/BatchRun.h"
+#include "survey/SurveyFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <charconv>
+#include <cmath>
+#include <filesystem>
+#include <limits>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+const std::string DEFINITIONS = std::string(TRELVANE_SAMPLES) + "definitions/";
+const std::string SURVEY = std::string(TRELVANE_SAMPLES) + "survey/";
+const std::string EXPECTED = std::string(TRELVANE_TEST_DATA) + "survey/expected/";
+
+// Runs the survey `name` in `folder` with the table asked for, as
+// `trelvane-cli run --csv` does.
+struct TableRun {
+    TableRun(const std::string& folder, const std::string& name, bool useDetector = false)
+    {
+        messages.m_Answers.push_back(useDetector);
+        path = folder + name;
+        FileDialogHandler* previous = SetFileDialogHandler(&dialog);
+        dialog.m_Path = path;
+        dialog.m_Name = name;
+        run.m_WriteCsv = true;
+        std::string runFilePath;
+        run.OnRun(DEFINITIONS, "", runFilePath);
+        SetFileDialogHandler(previous);
+    }
+
+    struct Dialog final : FileDialogHandler {
+        bool ChooseOpenFile(const std::string&, const std::string&, std::string& chosenPath,
+                            std::string& chosenName) override
+        {
+            chosenPath = m_Path;
+            chosenName = m_Name;
+            return true;
+        }
+        std::string m_Path;
+        std::string m_Name;
+    } dialog;
+    MessageRecorder messages;
+    BatchRun run;
+    std::string path;
+};
+
+// The table's rows split at the commas (the samples need no quoting), the
+// header first.
+std::vector<std::vector<std::string>> Rows(const std::string& table)
+{
+    std::vector<std::vector<std::string>> rows;
+    std::istringstream lines(table);
+    for (std::string line; std::getline(lines, line);) {
+        EXPECT_EQ(line.back(), '\r');
+        line.pop_back();
+        std::vector<std::string> fields;
+        std::istringstream in(line);
+        for (std::string field; std::getline(in, field, ',');)
+            fields.push_back(field);
+        rows.push_back(fields);
+    }
+    return rows;
+}
+
+double Read(const std::string& text)
+{
+    double value = std::numeric_limits<double>::quiet_NaN();
+    const auto result = std::from_chars(text.data(), text.data() + text.size(), value);
+    EXPECT_EQ(result.ptr, text.data() + text.size()) << text;
+    return value;
+}
+
+TEST(ActDensityCsv, NumbersAndFieldsAsReadersWantThem)
+{
+    struct NumberCase {
+        double value;
+        const char* text;
+    };
+    const NumberCase numbers[] = {
+        {0.1, "0.1"}, {120, "120"}, {-0.5, "-0.5"}, {1e-5, "1e-05"}, {1e21, "1e+21"},
+        {343.83315594095149, "343.8331559409515"}, {1.0 / 3, "0.3333333333333333"},
+        {std::numeric_limits<double>::infinity(), "inf"},
+    };
+    for (const NumberCase& c : numbers) {
+        EXPECT_EQ(ActDensityCsv::Number(c.value), c.text);
+        EXPECT_EQ(Read(c.text), c.value) << c.text;
+    }
+
+    struct FieldCase {
+        const char* text;
+        const char* field;
+    };
+    const FieldCase fields[] = {
+        {"alder12", "alder12"},
+        {"SM4 left", "SM4 left"},
+        {"alder,12", "\"alder,12\""},
+        {"say \"hi\"", "\"say \"\"hi\"\"\""},
+        {"two\nlines", "\"two\nlines\""},
+        {"", ""},
+    };
+    for (const FieldCase& c : fields)
+        EXPECT_EQ(ActDensityCsv::Field(c.text), c.field) << c.text;
+}
+
+// Each number of the table reads back as exactly the double the run
+// computed: worked out again from the table's own temperature, humidity and
+// settings, it comes out bit for bit the same.
+TEST(ActDensityCsv, EveryNumberReadsBackExactly)
+{
+    for (const bool useDetector : {false, true}) {
+        SCOPED_TRACE(useDetector);
+        TempFolder dir;
+        CopyFolder(SURVEY, dir.Folder());
+        const TableRun table(dir.Folder(), "meadow_activity.txt", useDetector);
+        EXPECT_TRUE(table.messages.m_Shown.empty());
+        EXPECT_EQ(dir.Read("meadow_actdens.txt"),
+                  TempFolder::ReadBytes(EXPECTED + (useDetector ? "meadow_actdens_detector.txt"
+                                                                : "meadow_actdens_theory.txt")));
+        EXPECT_EQ(table.run.m_Written,
+                  (std::vector<std::string>{dir.File("meadow_actdens.txt"), dir.File("meadow_actdens.csv")}));
+
+        const std::vector<std::vector<std::string>> rows = Rows(dir.Read("meadow_actdens.csv"));
+        ASSERT_EQ(rows.size(), 1u + 13u); // the header and 13 periods
+        ASSERT_EQ(rows[0].size(), 23u);
+        const SKcalc calc;
+        for (std::size_t i = 1; i < rows.size(); ++i) {
+            SCOPED_TRACE(i);
+            const std::vector<std::string>& row = rows[i];
+            ASSERT_EQ(row.size(), 23u);
+            const double count = Read(row[3]), temperature = Read(row[4]), humidity = Read(row[5]);
+            const double frequency = Read(row[17]) * 1000, excess = Read(row[21]);
+            const double pressure = Read(row[20]);
+            EXPECT_EQ(pressure, calc.PressureFromElevation(Read(row[19])));
+            EXPECT_EQ(excess, Read(row[18]) - Read(row[15]));
+            const double speed = calc.SpeedOfSound(pressure, temperature, humidity);
+            const double absorption = calc.AtmosphericAbsorption(pressure, temperature, humidity, frequency);
+            EXPECT_EQ(Read(row[6]), absorption);
+            EXPECT_EQ(Read(row[7]), speed);
+            EXPECT_EQ(Read(row[8]), speed / frequency);
+            EXPECT_EQ(Read(row[9]), calc.DetectionRange(absorption, excess));
+            if (!useDetector) {
+                EXPECT_EQ(Read(row[10]), TheoryVolume(Read(row[14]), speed / frequency, absorption, excess));
+            }
+            EXPECT_EQ(Read(row[11]), count / Read(row[10]) * 1000000);
+            EXPECT_EQ(row[22], useDetector ? "detector" : "theory");
+        }
+    }
+}
+
+// The table stands beside the results file only when it agrees with it:
+// a complete run replaces it, a run that fails before the results file is
+// touched leaves both as they were, and a run that stops once the results
+// file has been replaced leaves no table.
+TEST(ActDensityCsv, TheTableAlwaysAgreesWithTheResultsFile)
+{
+    const std::string oldResults = "old results\r\n";
+    const std::string oldTable = "old,table\r\n";
+    struct Case {
+        const char* name;
+        void (*spoil)(const TempFolder&);
+        bool resultsReplaced;
+        bool tableWritten;
+    };
+    const Case cases[] = {
+        {"complete", [](const TempFolder&) {}, true, true},
+        {"no weather", [](const TempFolder& dir) { std::filesystem::remove(dir.File("meadow_weather.txt")); },
+         false, false},
+        {"weather ends early",
+         [](const TempFolder& dir) {
+             const std::string weather = dir.Read("meadow_weather.txt");
+             dir.Write("meadow_weather.txt", weather.substr(0, weather.find("2023/06/15")));
+         },
+         true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempFolder dir;
+        CopyFolder(SURVEY, dir.Folder());
+        dir.Write("meadow_actdens.txt", oldResults);
+        dir.Write("meadow_actdens.csv", oldTable);
+        c.spoil(dir);
+        const TableRun table(dir.Folder(), "meadow_activity.txt");
+        EXPECT_EQ(table.messages.m_Shown.empty(), c.tableWritten);
+        EXPECT_EQ(dir.Read("meadow_actdens.txt") != oldResults, c.resultsReplaced);
+        if (c.tableWritten) {
+            EXPECT_EQ(Rows(dir.Read("meadow_actdens.csv")).size(), 14u);
+        } else if (c.resultsReplaced) {
+            EXPECT_FALSE(FileExists(dir.File("meadow_actdens.csv")));
+        } else {
+            EXPECT_EQ(dir.Read("meadow_actdens.csv"), oldTable);
+        }
+        EXPECT_FALSE(table.run.m_ActDensityCsv.m_WriteOpen);
+    }
+}
+
+// A table that cannot be written stops the run before the results file is
+// touched.
+TEST(ActDensityCsv, ATableThatCannotBeWrittenTouchesNothing)
+{
+    TempFolder dir;
+    CopyFolder(SURVEY, dir.Folder());
+    dir.Write("meadow_actdens.txt", "old results\r\n");
+    std::filesystem::create_directory(dir.File("meadow_actdens.csv"));
+    const TableRun table(dir.Folder(), "meadow_activity.txt");
+    EXPECT_EQ(table.messages.m_Shown, std::vector<std::string>{"Cannot write CSV file"});
+    ASSERT_EQ(table.messages.m_Locations.size(), 1u);
+    EXPECT_EQ(table.messages.m_Locations[0].m_File, dir.File("meadow_actdens.csv"));
+    EXPECT_EQ(dir.Read("meadow_actdens.txt"), "old results\r\n");
+    EXPECT_TRUE(table.run.m_Written.empty());
+}
+
+} // namespace
