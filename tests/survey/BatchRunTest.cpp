@@ -588,6 +588,8 @@ TEST(BatchRun, SurveyFileNames)
          {{"Site7_Activity.TXT", activity}, {"SITE7_WEATHER.TXT", weather},
           {"Site7_ActDens.txt", earlier}},
          "Site7_Activity.TXT", "Site7_ActDens.txt"},
+        // Needs a file system that tells letter case apart, so that both
+        // names can exist side by side; skipped where they cannot.
         {"an exact match comes first",
          {{"Site7_Activity.txt", activity}, {"site7_activity.txt", "elevation = oops\r\n"},
           {"site7_weather.txt", weather}, {"SITE7_weather.txt", ""}},
@@ -618,6 +620,11 @@ TEST(BatchRun, SurveyFileNames)
         TempFolder dir;
         for (const File& file : c.files)
             dir.Write(file.name, file.content);
+        std::size_t written = 0;
+        for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(dir.Folder()))
+            ++written;
+        if (written < c.files.size())
+            continue; // names that differ only in letter case are one file here
         const OneRun one(DEFINITIONS, dir.Folder(), c.chosen);
         EXPECT_TRUE(one.messages.m_Shown.empty());
         EXPECT_EQ(dir.Read(c.output), TempFolder::ReadBytes(EXPECTED + "meadow_actdens_theory.txt"));
