@@ -5,7 +5,6 @@
 #include <filesystem>
 #include <system_error>
 
-#ifndef _WIN32
 namespace {
 
 bool EqualIgnoringCase(const std::string& a, const std::string& b)
@@ -20,27 +19,28 @@ bool EqualIgnoringCase(const std::string& a, const std::string& b)
 }
 
 } // namespace
-#endif
 
 std::string FindFile(const std::string& folder, const std::string& fileName)
 {
     const std::string exact = folder + fileName;
-#ifdef _WIN32
-    // The file system already ignores letter case.
-    return exact;
-#else
     namespace fs = std::filesystem;
     std::error_code ec;
+#ifndef _WIN32
+    // Here a file that opens under this name has exactly this name. On
+    // Windows any spelling opens it, so the folder is read for the name as
+    // it is on disk, which is the name the program shows.
     if (fs::exists(fs::path(exact), ec))
         return exact;
+#endif
 
     std::string best;
     fs::directory_iterator it(folder.empty() ? fs::path(".") : fs::path(folder), ec);
     for (; !ec && it != fs::directory_iterator(); it.increment(ec)) {
         const std::string candidate = it->path().filename().string();
+        if (candidate == fileName)
+            return exact;
         if (EqualIgnoringCase(candidate, fileName) && (best.empty() || candidate < best))
             best = candidate;
     }
     return best.empty() ? exact : folder + best;
-#endif
 }
