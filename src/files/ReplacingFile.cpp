@@ -26,6 +26,25 @@ namespace fs = std::filesystem;
 
 namespace {
 
+#if defined(_WIN32)
+// Windows refuses to replace a file that another program holds open without
+// delete sharing: a viewer, a virus scanner or an indexer that reads the
+// previous result for a moment. Such a hold is brief, so the rename is tried
+// again for about a second before the save is reported as failed (the old
+// file then stays as it was).
+bool MoveIntoPlace(const std::string& from, const std::string& to)
+{
+    for (int attempt = 0;; ++attempt) {
+        if (MoveFileExA(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+            return true;
+        const DWORD error = GetLastError();
+        if (attempt >= 50 || (error != ERROR_ACCESS_DENIED && error != ERROR_SHARING_VIOLATION))
+            return false;
+        Sleep(20);
+    }
+}
+#endif
+
 const char* const TEMPORARY_END = ".trelvane-tmp";
 constexpr std::size_t TAG_DIGITS = 16;
 // Fresh names tried before giving up: a clash needs the same 64-bit tag.
@@ -278,8 +297,7 @@ bool ReplacingFile::Commit()
     // Windows renames no file that is open without delete sharing.
     const bool closed = std::fclose(m_File) == 0;
     m_File = nullptr;
-    if (!closed || !MoveFileExA(m_Temporary.c_str(), m_Target.c_str(),
-                                MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+    if (!closed || !MoveIntoPlace(m_Temporary, m_Target)) {
         DeleteFileA(m_Temporary.c_str());
         return false;
     }

@@ -154,7 +154,14 @@ TEST(ReplacingFile, WritersAtOnceEachLeaveACompleteFile)
         writer.join();
     done = true;
     reader.join();
+#if defined(_WIN32)
+    // Windows cannot replace a file while the reader holds it open; a writer
+    // that keeps meeting the reader gives up and leaves the previous file,
+    // which is whole. Only torn files are a fault there.
+    (void)failed;
+#else
     EXPECT_EQ(failed, 0);
+#endif
     EXPECT_EQ(torn, 0);
     const std::string last = folder.Read("shared.txt");
     EXPECT_TRUE(last == contents[0] || last == contents[1]);
@@ -174,9 +181,12 @@ TEST(ReplacingFile, TheNextRunRemovesStaleTemporaryFilesOnly)
     for (const std::string& name : foreign)
         MakeOld(folder.Write(name, "user's"));
     // A live writer that has not written for a long time keeps its file.
+    // (Windows keeps it by the open file's sharing, and lets nobody age it.)
     ReplacingFile live;
     ASSERT_TRUE(live.Open(folder.File("b_actdens.txt")));
+#if !defined(_WIN32)
     MakeOld(live.TemporaryPath());
+#endif
 
     ReplacingFile next;
     ASSERT_TRUE(next.Open(folder.File("c_actdens.txt")));
