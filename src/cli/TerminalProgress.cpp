@@ -51,7 +51,7 @@ void TerminalProgress::Update(std::size_t index, double share)
     m_Shown = percent;
     // The cursor goes back to the start of the line, so a message written
     // next replaces the progress instead of following it.
-    std::fprintf(stderr, "%strelvane: %d%%\r", ERASE_LINE, percent);
+    std::fprintf(stderr, "%strelvane-cli: %d%%\r", ERASE_LINE, percent);
     std::fflush(stderr);
 }
 

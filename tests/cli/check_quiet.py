@@ -39,7 +39,7 @@ def main():
     with tempfile.TemporaryDirectory() as folder:
         subprocess.run([make_survey, folder], check=True)
         status, shown = run_on_terminal(cli, folder, [])
-        if status != 0 or b"trelvane: " not in shown or b"%" not in shown:
+        if status != 0 or b"trelvane-cli: " not in shown or b"%" not in shown:
             print(f"without --quiet: status {status}, no progress shown: {shown[:200]!r}")
             return 1
         status, shown = run_on_terminal(cli, folder, ["--quiet"])
