@@ -4,6 +4,7 @@
 #include "calc/NewCall.h"
 #include "platform/CNumeric.h"
 #include "platform/Messages.h"
+#include "ui/NumberBox.h"
 
 #include <QGroupBox>
 #include <QLabel>
@@ -15,7 +16,6 @@ namespace {
 const char* const CAPTION = "New Bat Call";
 const char* const ELEVATION_LABEL = "Elevation (m)";
 const char* const PRESSURE_LABEL = "Pressure (atmos)";
-const char* const ENTER_A_NUMBER = "Enter a number.";
 
 // Identifiers of the dialog's controls, also their object names.
 constexpr int CTL_PRESS_OR_ELEV = 1042;
@@ -35,9 +35,6 @@ constexpr int LABEL_X = 14;
 constexpr int BOX_X = 120, BOX_WIDTH = 40, BOX_HEIGHT = 12;
 constexpr int ROW = 15;
 constexpr int BUTTON_X = 175, BUTTON_WIDTH = 50, BUTTON_HEIGHT = 14;
-
-// The exchange reads at most this much of a box, as the main window's does.
-constexpr int READ_LIMIT = 399;
 
 } // namespace
 
@@ -130,16 +127,8 @@ QLabel* DialogGetBat::AddLabel(int id, const char* caption, int x, int y, int wi
 bool DialogGetBat::DoDataExchange(bool save)
 {
     if (save) {
-        const std::string text = m_BoxDmax->text().left(READ_LIMIT).toStdString();
-        char* end = nullptr;
-        const double dmax = StrtodC(text.c_str(), &end);
-        if (end == text.c_str()) {
-            ShowMessage(ENTER_A_NUMBER);
-            m_BoxDmax->setFocus(Qt::OtherFocusReason);
-            m_BoxDmax->selectAll();
+        if (!ReadNumberBox(m_BoxDmax, m_Dmax))
             return false;
-        }
-        m_Dmax = dmax;
         m_NewName = m_BoxName->text().toStdString();
         return true;
     }

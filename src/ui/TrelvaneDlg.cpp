@@ -11,6 +11,7 @@
 #include "ui/AboutDlg.h"
 #include "ui/AppIcon.h"
 #include "ui/DialogGetBat.h"
+#include "ui/NumberBox.h"
 #include "ui/ZonePlot.h"
 #include "ui/folderchooser/FolderChooser.h"
 #include "ui/folderchooser/PathUtil.h"
@@ -38,7 +39,6 @@
 namespace {
 
 const char* const CAPTION = "Trelvane - for calculating bat detection volumes";
-const char* const ENTER_A_NUMBER = "Enter a number.";
 const char* const NONE_ENTRY = "None";
 const char* const SAVE_PLOT_FILTER = "PNG image (*.png)|*.png|SVG drawing (*.svg)|*.svg||";
 const char* const SAVE_PLOT_NAME = "zone.png";
@@ -60,10 +60,6 @@ constexpr unsigned IDM_ABOUTBOX = 0x0010;
 const char* const GROUP_STYLE =
     "QGroupBox { border: 1px solid palette(mid); border-radius: 2px; margin-top: 0.5em; }"
     "QGroupBox::title { subcontrol-origin: margin; left: 0.5em; padding: 0 2px; }";
-
-// The exchange reads at most this much of a box, as the fixed buffer of the
-// original exchange did.
-constexpr int READ_LIMIT = 399;
 
 // The fixed labels, each with the control it names (0: none); that control's
 // accessible name is the label's caption, so a screen reader reads the box
@@ -129,17 +125,6 @@ const char* const SCALE_ITEMS[LAST_SCALE_CHOICE + 1] = {
 
 // "%lf" as the exchange reads a box: white space, then a number that starts
 // the text; anything after it is ignored.
-bool ReadLeadingNumber(const QString& text, double& value)
-{
-    const std::string bytes = text.left(READ_LIMIT).toStdString();
-    char* end = nullptr;
-    const double number = StrtodC(bytes.c_str(), &end);
-    if (end == bytes.c_str())
-        return false;
-    value = number;
-    return true;
-}
-
 void SetTextIfDifferent(QLabel* label, const QString& text)
 {
     if (label->text() != text)
@@ -386,13 +371,7 @@ bool TrelvaneDlg::ExchangeNumber(int id, double& field, bool save)
 {
     QLineEdit* edit = Edit(id);
     if (save) {
-        if (!ReadLeadingNumber(edit->text(), field)) {
-            ShowMessage(ENTER_A_NUMBER);
-            edit->setFocus(Qt::OtherFocusReason);
-            edit->selectAll();
-            return false;
-        }
-        return true;
+        return ReadNumberBox(edit, field);
     }
     if (id == CTL_ELEV && m_KeepElevText)
         return true;
