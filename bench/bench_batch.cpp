@@ -3,6 +3,7 @@
 // volumes. The run streams: the peak memory reported must not grow with the
 // number of periods.
 
+#include "PeakMemory.h"
 #include "calc/SKcalc.h"
 #include "calc/Zone.h"
 #include "platform/FileDialog.h"
@@ -19,10 +20,6 @@
 #include <fstream>
 #include <random>
 #include <string>
-
-#ifndef _WIN32
-#include <sys/resource.h>
-#endif
 
 namespace {
 
@@ -88,18 +85,6 @@ std::string MakeSurvey(int periods)
         }
     }
     return folder;
-}
-
-// Peak resident memory of the process so far, kB; 0 where it is not known.
-long PeakMemoryKb()
-{
-#ifdef _WIN32
-    return 0;
-#else
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_maxrss;
-#endif
 }
 
 void BM_BatchRun(benchmark::State& state)

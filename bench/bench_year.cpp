@@ -6,6 +6,7 @@
 // such surveys run by trelvane-cli on one core and on two.
 
 #include "BeforeSolver.h"
+#include "PeakMemory.h"
 #include "calc/AcousticConstants.h"
 #include "calc/SKcalc.h"
 #include "files/BatCall.h"
@@ -30,10 +31,6 @@
 #include <random>
 #include <sstream>
 #include <string>
-
-#ifndef _WIN32
-#include <sys/resource.h>
-#endif
 
 // Every allocation of the process is counted, so that a benchmark can say
 // how many a period costs. The replacements pair malloc with free, which GCC
@@ -103,18 +100,6 @@ const std::string& YearFolder()
         }
     } removeAtExit{folder};
     return folder;
-}
-
-// Peak resident memory of the process so far, kB; 0 where it is not known.
-long PeakMemoryKb()
-{
-#ifdef _WIN32
-    return 0;
-#else
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_maxrss;
-#endif
 }
 
 void Report(benchmark::State& state, long long allocations)

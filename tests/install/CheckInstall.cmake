@@ -1,7 +1,8 @@
 cmake_minimum_required(VERSION 3.25)
 # Installs the build into PREFIX and checks that exactly the programs, the
 # desktop entry and the icons arrive where the freedesktop conventions put
-# them. Run by ctest with -DBUILD=... -DPREFIX=... -DWITH_UI=0|1.
+# them. Run by ctest with -DBUILD=... -DPREFIX=... -DWITH_UI=0|1
+# -DMAN_PAGE=(the source of the man page).
 file(REMOVE_RECURSE "${PREFIX}")
 execute_process(COMMAND "${CMAKE_COMMAND}" --install "${BUILD}" --prefix "${PREFIX}"
   RESULT_VARIABLE status OUTPUT_QUIET)
@@ -24,6 +25,18 @@ list(SORT installed)
 list(SORT expected)
 if(NOT installed STREQUAL expected)
   message(FATAL_ERROR "installed:\n  ${installed}\nexpected:\n  ${expected}")
+endif()
+
+# The installed tool runs and names its version; the man page is the one in
+# the source tree.
+execute_process(COMMAND "${PREFIX}/bin/trelvane-cli" --version OUTPUT_VARIABLE version)
+if(NOT version MATCHES "^trelvane-cli 1\\.2\n")
+  message(FATAL_ERROR "the installed program says: ${version}")
+endif()
+file(READ "${MAN_PAGE}" page)
+file(READ "${PREFIX}/share/man/man1/trelvane-cli.1" installed_page)
+if(NOT installed_page STREQUAL page)
+  message(FATAL_ERROR "share/man/man1/trelvane-cli.1 is not the man page")
 endif()
 
 if(WITH_UI)

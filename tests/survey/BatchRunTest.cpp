@@ -4,19 +4,18 @@
 #include "platform/FileDialog.h"
 #include "platform/MessageRecorder.h"
 #include "platform/WaitCursor.h"
+#include "support/FileSizeLimit.h"
 #include "survey/SurveyFixture.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <csignal>
 #include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
 
 #ifndef _WIN32
-#include <sys/resource.h>
 #include <sys/stat.h>
 #endif
 
@@ -101,31 +100,6 @@ struct OneRun {
     BatchRun run;
     std::string runFilePath;
 };
-
-#ifndef _WIN32
-// Writes to regular files fail beyond `bytes` while it lives, as on a full
-// disk: the way to make a write fail in the middle of a run.
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t bytes)
-    {
-        getrlimit(RLIMIT_FSIZE, &m_Saved);
-        m_Handler = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit limit = m_Saved;
-        limit.rlim_cur = bytes;
-        setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    ~FileSizeLimit()
-    {
-        setrlimit(RLIMIT_FSIZE, &m_Saved);
-        std::signal(SIGXFSZ, m_Handler);
-    }
-
-private:
-    rlimit m_Saved{};
-    void (*m_Handler)(int);
-};
-#endif
 
 void Replace(const std::string& path, const std::string& from, const std::string& to)
 {
@@ -490,7 +464,7 @@ TEST(BatchRun, EveryFailureClosesTheSurveyFiles)
         std::string runFilePath;
         dialog.Choose(bad.Folder(), c.chosen);
         if (c.sizeLimit > 0) {
-#ifndef _WIN32
+#if defined(TRELVANE_HAS_FILE_SIZE_LIMIT)
             FileSizeLimit limit(c.sizeLimit);
             run.OnRun(DEFINITIONS, "", runFilePath);
 #endif
