@@ -27,6 +27,13 @@ public:
         Show(text);
         return false;
     }
+    // A warning changes no number, so it leaves the exit status alone; the
+    // command that takes warnings for errors counts them itself.
+    bool WarnAt(const std::string& text, const MessageLocation& location) override
+    {
+        WriteWarningLine(text, location);
+        return true;
+    }
     int m_Count = 0;
 };
 

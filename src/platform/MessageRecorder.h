@@ -23,6 +23,14 @@ public:
         m_Locations.push_back(location);
     }
 
+    // Warnings are kept apart from the messages: they change no number.
+    bool WarnAt(const std::string& text, const MessageLocation& location) override
+    {
+        m_Warnings.push_back(text);
+        m_WarningLocations.push_back(location);
+        return !m_WarningsStop;
+    }
+
     // Answers with the next queued answer, or No when none is queued.
     bool AskYesNo(const std::string& text) override
     {
@@ -45,6 +53,9 @@ public:
     std::vector<MessageLocation> m_Locations; // one per m_Shown entry; empty when none was given
     std::vector<std::string> m_Asked;
     std::deque<bool> m_Answers;
+    std::vector<std::string> m_Warnings;
+    std::vector<MessageLocation> m_WarningLocations; // one per m_Warnings entry
+    bool m_WarningsStop = false; // answer each warning as a host that takes them for errors
 
 private:
     MessageHandler* m_Previous;

@@ -20,6 +20,8 @@ public:
     }
 };
 
+const std::string WARNING_MARK = "warning: ";
+
 StderrHandler g_default;
 // Each thread shows through its own handler: trelvane-cli runs surveys side by
 // side, each keeping its messages until they can be shown in order.
@@ -33,6 +35,8 @@ std::vector<std::string> DetailParts(const MessageLocation& location)
         parts.push_back("period " + location.m_Period);
     if (!location.m_Reason.empty())
         parts.push_back(location.m_Reason);
+    if (!location.m_Expected.empty())
+        parts.push_back(location.m_Expected);
     if (!location.m_Survey.empty() && location.m_Survey != location.m_File)
         parts.push_back("survey " + location.m_Survey);
     return parts;
@@ -52,6 +56,17 @@ void ShowMessage(const std::string& text, const MessageLocation& location)
 
 bool AskYesNo(const std::string& text) { return g_handler->AskYesNo(text); }
 
+bool ShowWarning(const std::string& text, const MessageLocation& location)
+{
+    return g_handler->WarnAt(text, location);
+}
+
+bool MessageHandler::WarnAt(const std::string& text, const MessageLocation& location)
+{
+    WriteWarningLine(text, location);
+    return true;
+}
+
 MessageHandler* SetMessageHandler(MessageHandler* handler)
 {
     MessageHandler* previous = g_handler;
@@ -68,6 +83,11 @@ void WriteMessageLine(const std::string& text)
 void WriteMessageLine(const std::string& text, const MessageLocation& location)
 {
     WriteMessageLine(LocatedText(text, location));
+}
+
+void WriteWarningLine(const std::string& text, const MessageLocation& location)
+{
+    WriteMessageLine(LocatedText(WARNING_MARK + text, location));
 }
 
 std::string LocatedText(const std::string& text, const MessageLocation& location)

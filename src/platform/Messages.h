@@ -28,11 +28,15 @@ struct MessageLocation {
     // The activity file the message belongs to, set when several surveys
     // run together; empty otherwise.
     std::string m_Survey;
+    // What the line should have looked like ("expected YYYY/MM/DD"), so
+    // that the user can mend it without the manual; empty when the text
+    // says all.
+    std::string m_Expected;
 
     bool IsEmpty() const
     {
         return m_File.empty() && m_Line == 0 && m_Period.empty() && m_Reason.empty() &&
-               m_Survey.empty();
+               m_Survey.empty() && m_Expected.empty();
     }
     bool operator==(const MessageLocation&) const = default;
 };
@@ -56,12 +60,19 @@ public:
         static_cast<void>(location);
         Show(text);
     }
+    // A warning: something implausible that changes no number (a period out
+    // of order, a detector without its setting). True to go on; false when
+    // the host takes warnings for errors, and the caller then stops as after
+    // a message. The default writes it with WriteWarningLine and goes on.
+    virtual bool WarnAt(const std::string& text, const MessageLocation& location);
 };
 
 void ShowMessage(const std::string& text);
 // As above, with where it applies; an empty location shows the text alone.
 void ShowMessage(const std::string& text, const MessageLocation& location);
 bool AskYesNo(const std::string& text);
+// Shows a warning through the current handler; false: stop as after a message.
+bool ShowWarning(const std::string& text, const MessageLocation& location);
 
 // Installs handler (nullptr: the default) for the calling thread and returns
 // the one it replaces there; other threads keep their own.
@@ -73,15 +84,19 @@ MessageHandler* SetMessageHandler(MessageHandler* handler);
 // form of LocatedText.
 void WriteMessageLine(const std::string& text);
 void WriteMessageLine(const std::string& text, const MessageLocation& location);
+// A warning in the same form, "warning: " before its text:
+//     trelvane: FILE:LINE: warning: TEXT (period P)
+void WriteWarningLine(const std::string& text, const MessageLocation& location);
 
 // The text with its location on one line, in the GNU form that editors and
 // scripts read:
-//     FILE:LINE: TEXT (period P; REASON; survey S)
+//     FILE:LINE: TEXT (period P; REASON; EXPECTED; survey S)
 // "FILE: " alone when there is no line, nothing before TEXT when there is no
-// file; the parenthesis holds whichever of period, reason and survey are
-// set, and the survey only when it is not FILE itself.
+// file; the parenthesis holds whichever of period, reason, expected form and
+// survey are set, and the survey only when it is not FILE itself.
 std::string LocatedText(const std::string& text, const MessageLocation& location);
 
 // The location alone, one part a line ("FILE, line N", "period P", the
-// reason, "survey S"), for a window's detail text; empty for no location.
+// reason, the expected form, "survey S"), for a window's detail text; empty
+// for no location.
 std::string LocationLines(const MessageLocation& location);

@@ -1,0 +1,79 @@
+#pragma once
+
+#include "platform/Messages.h"
+
+#include <string>
+#include <vector>
+
+// Keeps the warnings of a piece of work, such as a batch run, to show them
+// once at its end in one message, rather than one box each in the middle of
+// it; messages and questions pass on at once. Installs itself for the
+// calling thread for its lifetime.
+class WarningList final : public MessageHandler {
+public:
+    WarningList() : m_Previous(SetMessageHandler(this)) {}
+    ~WarningList() override { SetMessageHandler(m_Previous); }
+    WarningList(const WarningList&) = delete;
+    WarningList& operator=(const WarningList&) = delete;
+
+    void Show(const std::string& text) override { ShowAt(text, MessageLocation()); }
+    void ShowAt(const std::string& text, const MessageLocation& location) override
+    {
+        const Below below(*this);
+        ShowMessage(text, location);
+    }
+    bool AskYesNo(const std::string& text) override
+    {
+        const Below below(*this);
+        return ::AskYesNo(text);
+    }
+    bool WarnAt(const std::string& text, const MessageLocation& location) override
+    {
+        MessageLocation where = location;
+        // One line each: the folder is the survey's, named once by the user.
+        const std::size_t separator = where.m_File.find_last_of("/\\");
+        if (separator != std::string::npos)
+            where.m_File.erase(0, separator + 1);
+        m_Lines.push_back(LocatedText(text, where));
+        return true;
+    }
+
+    int Count() const { return static_cast<int>(m_Lines.size()); }
+
+    // The one message for all warnings; empty when there were none.
+    std::string Text() const
+    {
+        if (m_Lines.empty())
+            return std::string();
+        std::string text = m_Lines.size() == 1
+                               ? std::string("The run gave a warning; the numbers stand as computed:\n")
+                               : "The run gave " + std::to_string(m_Lines.size()) +
+                                     " warnings; the numbers stand as computed:\n";
+        for (const std::string& line : m_Lines)
+            text += "\n" + line;
+        return text;
+    }
+
+    // Shows Text through the handler below this one, when there is any.
+    void ShowOnce()
+    {
+        if (m_Lines.empty())
+            return;
+        const Below below(*this);
+        ShowMessage(Text());
+        m_Lines.clear();
+    }
+
+private:
+    // The handler below this one is current while it lives.
+    struct Below {
+        explicit Below(WarningList& list) : m_List(list) { SetMessageHandler(list.m_Previous); }
+        ~Below() { SetMessageHandler(&m_List); }
+        Below(const Below&) = delete;
+        Below& operator=(const Below&) = delete;
+        WarningList& m_List;
+    };
+
+    MessageHandler* m_Previous;
+    std::vector<std::string> m_Lines;
+};
