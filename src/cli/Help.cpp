@@ -41,13 +41,16 @@ const char* const TOOL_HELP =
     "Messages of the engine go to standard error as \"trelvane: TEXT\", with\n"
     "\"FILE:LINE: \" before the text when it concerns a place in a file. A wrong\n"
     "command line prints \"trelvane-cli: PROBLEM\" and the usage there.\n"
-    "Exit status: 0 when no message was shown, 1 when the work ended with a\n"
-    "message, 2 for a wrong command line.\n";
+    "Warnings, about input that is possible but more likely a slip, go there as\n"
+    "\"trelvane: FILE:LINE: warning: TEXT\" and change no number.\n"
+    "Exit status: 0 when no message was shown (warnings included), 1 when the\n"
+    "work ended with a message, 2 for a wrong command line.\n";
 
 const CommandHelp COMMANDS[] = {
     {"run",
-     "usage: trelvane-cli run ACTIVITY_FILE|FOLDER... [--definitions DIR] [--shape theory|detector]\n"
-     "                        [--jobs N] [--csv] [--quiet] [--verbose]\n",
+     "usage: trelvane-cli run ACTIVITY_FILE|FOLDER... [--definitions DIR]\n"
+     "                        [--shape auto|theory|detector] [--jobs N] [--csv]\n"
+     "                        [--strict] [--quiet] [--verbose]\n",
      "\n"
      "Runs each survey on its own, as the window's Run command does: reads\n"
      "BASE_activity.txt and BASE_weather.txt and writes BASE_actdens.txt beside\n"
@@ -57,20 +60,30 @@ const CommandHelp COMMANDS[] = {
      "\n"
      "  --definitions DIR   folder of the bat call and detector definitions the\n"
      "                      activity files name (default: the current folder)\n"
-     "  --shape theory|detector\n"
-     "                      the zone from the microphone's theoretical directivity,\n"
-     "                      or from the detector's direction table where it has one\n"
-     "                      at the call's frequency (default: theory)\n"
+     "  --shape auto|theory|detector\n"
+     "                      auto (the default) and detector: the zone from the\n"
+     "                      detector's direction table where it has one at the\n"
+     "                      call's frequency, from the microphone's theoretical\n"
+     "                      directivity otherwise, as the window's default answer;\n"
+     "                      theory: always the theoretical directivity. The\n"
+     "                      results file says which was used (shape =)\n"
      "  --jobs N            run N surveys at once (default: the number of cores;\n"
      "                      1 to 1024)\n"
      "  --csv               also write BASE_actdens.csv beside each: a header row,\n"
      "                      then one row per period with the survey's settings,\n"
      "                      every number at full precision\n"
+     "  --strict            take warnings for errors: the survey stops at the\n"
+     "                      first, as at a message, and the exit status is 1\n"
      "  --quiet             show no progress\n"
      "  --verbose           name each output file written, one per line, on\n"
      "                      standard output\n"
      "  --help              print this help and exit\n"
      "  --                  every argument after it is an activity file\n"
+     "\n"
+     "Every activity file and weather file is read and checked whole before its\n"
+     "results file is touched. Runs of one survey wait for each other. A table\n"
+     "BASE_actdens.csv already there is written again by every run, with or\n"
+     "without --csv, so it always matches the results file beside it.\n"
      "\n"
      "Example: trelvane-cli run --definitions samples/definitions samples/survey/meadow_activity.txt\n"},
     {"zone",
@@ -114,8 +127,8 @@ const CommandHelp COMMANDS[] = {
     {"newcall",
      "usage: trelvane-cli newcall --dmax M [--temperature C] [--humidity PCT]\n"
      "                            [--elevation M | --pressure ATM] [--frequency KHZ]\n"
-     "                            [--threshold DB] [--name NAME [--definitions DIR]]\n"
-     "                            [--verbose]\n",
+     "                            [--threshold DB | --detector NAME [--setting S]]\n"
+     "                            [--name NAME] [--definitions DIR] [--verbose]\n",
      "\n"
      "The window's New Bat Call: the source amplitude of a call that a detector\n"
      "hears up to the measured distance in the given weather. Prints\n"
@@ -128,17 +141,23 @@ const CommandHelp COMMANDS[] = {
      "                      come to 0.1 to 2 atm)\n"
      "  --pressure ATM      air pressure, atm, instead of the elevation (0.1 to 2)\n"
      "  --frequency KHZ     call frequency, kHz (default 1; 1 to 1000, below 1000\n"
-     "                      with --name)\n"
+     "                      with --name); required with --name and --detector\n"
      "  --threshold DB      detector threshold, dB re 1 uPa (default 6; 0 to 400)\n"
+     "  --detector NAME     the threshold of NAME_batdet.txt at the setting and the\n"
+     "                      call's frequency, as the window's detector list gives\n"
+     "                      it, instead of --threshold\n"
+     "  --setting S         the detector's sensitivity setting (default 10, the\n"
+     "                      most sensitive, with a warning; -10 or more, below 20)\n"
      "  --name NAME         save NAME_batcall.txt, replacing a file of that name;\n"
      "                      NAME is a file name without a folder\n"
-     "  --definitions DIR   folder to save it in (default: the current folder);\n"
-     "                      needs --name\n"
+     "  --definitions DIR   folder to save it in and to find the detector in\n"
+     "                      (default: the current folder); needs --name or\n"
+     "                      --detector\n"
      "  --verbose           name the file saved, on standard output after the\n"
      "                      amplitude\n"
      "  --help              print this help and exit\n"
      "\n"
-     "Example: trelvane-cli newcall --dmax 20 --frequency 40 --name pip40\n"},
+     "Example: trelvane-cli newcall --dmax 20 --frequency 40 --detector alder12 --setting 8 --definitions samples/definitions --name pip40\n"},
     {"help",
      "usage: trelvane-cli help [COMMAND]\n",
      "\n"

@@ -5,6 +5,7 @@
 #include "calc/Recalculator.h"
 #include "cli/CliOptions.h"
 #include "files/BatCall.h"
+#include "files/Detector.h"
 #include "files/FileStamp.h"
 #include "platform/CNumeric.h"
 #include "platform/Messages.h"
@@ -28,6 +29,15 @@ int NewCallCommand(const std::vector<std::string>& args)
         {"--elevation", &r.m_Elev}, {"--pressure", &r.m_P1},  {"--frequency", &r.m_F1},
         {"--threshold", &r.m_Sens1},
     };
+    // A detector's threshold depends on its setting; without one, the most
+    // sensitive setting, as an activity file without one gets.
+    constexpr double DEFAULT_SETTING = 10;
+    double setting = DEFAULT_SETTING;
+    std::string detectorName;
+    bool detectorGiven = false;
+    bool settingGiven = false;
+    bool frequencyGiven = false;
+    bool thresholdGiven = false;
     bool dmaxGiven = false;
     bool elevationGiven = false;
     bool pressureGiven = false;
@@ -61,6 +71,19 @@ int NewCallCommand(const std::vector<std::string>& args)
             nameGiven = true;
             continue;
         }
+        if (option == "--detector") {
+            if (value.empty())
+                return UsageError("newcall", "--detector needs the name of a detector definition");
+            detectorName = value;
+            detectorGiven = true;
+            continue;
+        }
+        if (option == "--setting") {
+            if (!ReadNumber(value, setting))
+                return UsageError("newcall", option + " needs a number, not '" + value + "'");
+            settingGiven = true;
+            continue;
+        }
         if (option == "--definitions") {
             folder = AsFolder(value);
             definitionsGiven = true;
@@ -74,13 +97,26 @@ int NewCallCommand(const std::vector<std::string>& args)
         dmaxGiven = dmaxGiven || option == "--dmax";
         elevationGiven = elevationGiven || option == "--elevation";
         pressureGiven = pressureGiven || option == "--pressure";
+        frequencyGiven = frequencyGiven || option == "--frequency";
+        thresholdGiven = thresholdGiven || option == "--threshold";
     }
     if (!dmaxGiven)
         return UsageError("newcall", "--dmax is required");
     if (elevationGiven && pressureGiven)
         return UsageError("newcall", "give either --elevation or --pressure");
-    if (definitionsGiven && !nameGiven)
-        return UsageError("newcall", "--definitions needs --name: it only says where the new call is saved");
+    if (definitionsGiven && !nameGiven && !detectorGiven)
+        return UsageError("newcall", "--definitions needs --name or --detector: it says where the "
+                                     "new call is saved and the detector found");
+    if (detectorGiven && thresholdGiven)
+        return UsageError("newcall", "give either --threshold or --detector");
+    if (settingGiven && !detectorGiven)
+        return UsageError("newcall", "--setting needs --detector: it is the detector's sensitivity setting");
+    // A call saved at the default 1 kHz, or a threshold read at it, is
+    // almost certainly not the call the user measured.
+    if (nameGiven && !frequencyGiven)
+        return UsageError("newcall", "--name needs --frequency: the call is saved with its frequency");
+    if (detectorGiven && !frequencyGiven)
+        return UsageError("newcall", "--detector needs --frequency: the threshold is read at the call's frequency");
     // A saved call outside the loader's frequencies could never be loaded.
     if (nameGiven && !(r.m_F1 >= BatCall::FREQUENCY_MIN && r.m_F1 < BatCall::FREQUENCY_END))
         return UsageError("newcall", FormatC("--frequency of a saved call must be at least %g and below %g kHz",
@@ -89,6 +125,17 @@ int NewCallCommand(const std::vector<std::string>& args)
         r.m_UseP = 1;
     r.m_P = r.m_P1;
     r.m_F = r.m_F1;
+    if (detectorGiven) {
+        // The threshold the window's detector list gives for this setting
+        // and frequency.
+        Detector detector;
+        if (!detector.Load(folder, detectorName, setting, r.m_F1))
+            return EXIT_MESSAGE;
+        if (!settingGiven)
+            static_cast<void>(ShowWarning("No --setting given; the most sensitive setting, 10, is used",
+                                          MessageLocation(detector.m_Path)));
+        r.m_Sens1 = detector.m_Threshold;
+    }
     r.m_Tdet = r.m_Sens1;
 
     double amplitude = 0; // dB re 1 µPa at 1 cm

@@ -23,6 +23,10 @@
 #include <utility>
 #include <vector>
 
+#ifndef _WIN32
+#include <sys/stat.h>
+#endif
+
 namespace {
 
 // Hands the run the activity file named on the command line, as a full path,
@@ -85,13 +89,16 @@ std::string AsTyped(const std::string& path, const std::string& fullFolder,
 // message. The survey files are named as the user named the activity file
 // (the run itself works on full paths) and, when several surveys run, each
 // message names the survey it belongs to.
+// Warnings are kept with the messages, in the order they came; with
+// --strict each is an error: the run stops there and it counts as a message.
 class SurveyMessages final : public MessageHandler {
 public:
     // argument: the activity file as typed; fullFolder: the full folder the
     // run is given for it; several: more than one survey on the command line.
-    SurveyMessages(bool useDetector, const std::string& argument, const std::string& fullFolder,
-                   bool several)
+    SurveyMessages(bool useDetector, bool strict, const std::string& argument,
+                   const std::string& fullFolder, bool several)
         : m_UseDetector(useDetector),
+          m_Strict(strict),
           m_TypedFolder(TypedFolder(argument)),
           m_FullFolder(fullFolder),
           m_Survey(several ? argument : std::string())
@@ -101,65 +108,115 @@ public:
     void Show(const std::string& text) override { ShowAt(text, MessageLocation()); }
     void ShowAt(const std::string& text, const MessageLocation& location) override
     {
-        MessageLocation shown = location;
-        shown.m_File = AsTyped(shown.m_File, m_FullFolder, m_TypedFolder);
-        shown.m_Survey = m_Survey;
-        m_Kept.emplace_back(text, shown);
+        Keep(text, location, false);
+    }
+    bool WarnAt(const std::string& text, const MessageLocation& location) override
+    {
+        Keep(text, location, true);
+        return !m_Strict;
     }
     bool AskYesNo(const std::string& /*text*/) override { return m_UseDetector; }
 
-    // Shows the kept messages through the handler of the calling thread, in
-    // the order they came; returns how many.
+    // Shows the kept messages and warnings through the handler of the
+    // calling thread, in the order they came; returns how many count as
+    // messages (the warnings too with --strict).
     int ShowKept() const
     {
-        for (const auto& [text, location] : m_Kept)
-            ShowMessage(text, location);
-        return static_cast<int>(m_Kept.size());
+        int messages = 0;
+        for (const Kept& kept : m_Kept) {
+            if (kept.warning)
+                static_cast<void>(ShowWarning(kept.text, kept.location));
+            else
+                ShowMessage(kept.text, kept.location);
+            messages += !kept.warning || m_Strict;
+        }
+        return messages;
     }
 
 private:
+    struct Kept {
+        std::string text;
+        MessageLocation location;
+        bool warning;
+    };
+
+    void Keep(const std::string& text, const MessageLocation& location, bool warning)
+    {
+        MessageLocation shown = location;
+        shown.m_File = AsTyped(shown.m_File, m_FullFolder, m_TypedFolder);
+        shown.m_Survey = m_Survey;
+        m_Kept.push_back(Kept{text, shown, warning});
+    }
+
     bool m_UseDetector;
+    bool m_Strict;
     std::string m_TypedFolder;
     std::string m_FullFolder;
     std::string m_Survey;
-    std::vector<std::pair<std::string, MessageLocation>> m_Kept;
+    std::vector<Kept> m_Kept;
 };
 
-// Two arguments that name one survey in letters of another case
-// ("Hedge_activity.txt", "hedge_activity.txt"): the run forms the output
-// name from the lower-cased base, so both would write one results file, the
-// second silently replacing the first. Empty when there are none; else the
-// two arguments. The same name given twice runs twice and writes the same.
-// The output a survey argument writes: its full folder and lower-cased base
-// name; empty when the name holds no survey name. Also its file name.
-std::pair<std::string, std::string> OutputKey(const std::string& file)
+// What decides that two arguments are one survey, or write one results file:
+// the identity of a file (device and inode when it exists, else its path with
+// the links of its folder resolved), not the spelling of its name, so that a
+// link to the folder or another letter case is found too.
+std::string FileIdentity(const std::string& path)
+{
+    namespace fs = std::filesystem;
+    std::error_code ec;
+#ifndef _WIN32
+    struct stat info;
+    if (stat(path.c_str(), &info) == 0)
+        return "inode " + std::to_string(info.st_dev) + ":" + std::to_string(info.st_ino);
+#endif
+    fs::path full = fs::weakly_canonical(fs::absolute(fs::path(path), ec), ec);
+    if (ec)
+        return "path " + path;
+    return "path " + full.string();
+}
+
+// The results file a survey argument writes, as the run finds it, and the
+// activity file it reads, each by its identity; both empty when the name
+// is not an activity file's.
+struct SurveyKeys {
+    std::string output;
+    std::string activity;
+};
+
+SurveyKeys KeysOf(const std::string& file)
 {
     namespace fs = std::filesystem;
     std::error_code ec;
     fs::path full = fs::absolute(fs::path(file), ec);
     if (ec)
         full = fs::path(file);
-    full = full.lexically_normal();
     const std::string name = full.filename().string();
-    const std::string lower = LowerCase(name);
-    const std::size_t suffix = lower.find(ACTIVITY_SUFFIX);
-    if (suffix == std::string::npos)
-        return {std::string(), name};
-    return {full.parent_path().string() + '/' + lower.substr(0, suffix), name};
+    const std::size_t base = ActivityBaseLength(name);
+    if (base == std::string::npos)
+        return {};
+    std::string folder = full.parent_path().string();
+    folder += fs::path::preferred_separator;
+    const std::string results = SurveyFilePath(folder, name.substr(0, base), "_actdens.txt");
+    // The run may create the results file, so a file yet to come is named
+    // by its folder's identity and its name in lower case.
+    std::string output = FileIdentity(results);
+    if (output.rfind("path ", 0) == 0)
+        output = FileIdentity(folder) + "/" + LowerCase(fs::path(results).filename().string());
+    return {output, FileIdentity(full.string())};
 }
 
-std::vector<std::string> SurveysOfOneName(const std::vector<std::string>& files)
+// Two arguments that are different activity files of one survey
+// ("Hedge_activity.txt" and "hedge_activity.txt", or one named through a
+// link to its folder) would write one results file, the second silently
+// replacing the first. Empty when there are none; else the two arguments.
+// One activity file named twice runs twice and writes the same.
+std::vector<std::string> SurveysOfOneName(const std::vector<std::string>& files,
+                                          const std::vector<SurveyKeys>& keys)
 {
-    std::vector<std::string> names;
-    std::vector<std::string> keys; // folder and lower-cased base; empty: no survey name
-    for (const std::string& file : files) {
-        auto [key, name] = OutputKey(file);
-        keys.push_back(std::move(key));
-        names.push_back(std::move(name));
-    }
     for (std::size_t i = 0; i < files.size(); ++i) {
         for (std::size_t j = i + 1; j < files.size(); ++j) {
-            if (!keys[i].empty() && keys[i] == keys[j] && names[i] != names[j])
+            if (!keys[i].output.empty() && keys[i].output == keys[j].output &&
+                keys[i].activity != keys[j].activity)
                 return {files[i], files[j]};
         }
     }
@@ -177,11 +234,8 @@ bool ActivityFilesIn(const std::string& folder, std::vector<std::string>& files)
     std::error_code ec;
     for (fs::directory_iterator it(fs::path(folder), ec), end; !ec && it != end; it.increment(ec)) {
         const std::string name = it->path().filename().string();
-        const std::string lower = LowerCase(name);
-        const std::size_t length = std::char_traits<char>::length(ACTIVITY_SUFFIX);
         std::error_code kind;
-        if (lower.size() >= length && lower.compare(lower.size() - length, length, ACTIVITY_SUFFIX) == 0
-            && !it->is_directory(kind))
+        if (ActivityBaseLength(name) != std::string::npos && !it->is_directory(kind))
             names.push_back(name);
     }
     if (ec)
@@ -207,7 +261,8 @@ struct Survey {
 // What the user asked of the run beyond the surveys themselves.
 struct RunChoices {
     std::string definitions; // empty: the current folder
-    bool useDetector = false;
+    bool useDetector = true; // the detector's table where it has one; --shape theory: never
+    bool strict = false;     // warnings are errors
     unsigned jobs = 1;
     bool csv = false;     // also write each survey's table
     bool quiet = false;   // no progress
@@ -242,8 +297,8 @@ int RunSurveys(std::vector<Survey>& surveys, const RunChoices& choices)
             for (std::size_t index : surveys[tasks[task]].group) {
                 Survey& survey = surveys[index];
                 GivenFile given(survey.argument);
-                auto messages = std::make_unique<SurveyMessages>(choices.useDetector, survey.argument,
-                                                                 given.Folder(), several);
+                auto messages = std::make_unique<SurveyMessages>(
+                    choices.useDetector, choices.strict, survey.argument, given.Folder(), several);
                 // The handlers are this thread's own: other surveys run beside it.
                 MessageHandler* previousMessages = SetMessageHandler(messages.get());
                 FileDialogHandler* previousDialog = SetFileDialogHandler(&given);
@@ -309,10 +364,13 @@ int RunCommand(const std::vector<std::string>& args)
             return ShowUsage("run");
         OptionArgument argument = SplitOption(arg);
         const std::string& option = argument.name;
-        if (option == "--csv" || option == "--quiet" || option == "--verbose") {
+        if (option == "--csv" || option == "--quiet" || option == "--verbose" || option == "--strict") {
             if (argument.joined)
                 return UsageError("run", option + " takes no value");
-            (option == "--csv" ? choices.csv : option == "--quiet" ? choices.quiet : choices.verbose) = true;
+            (option == "--csv"     ? choices.csv
+             : option == "--quiet" ? choices.quiet
+             : option == "--strict" ? choices.strict
+                                   : choices.verbose) = true;
             continue;
         }
         if (option != "--definitions" && option != "--shape" && option != "--jobs")
@@ -330,10 +388,13 @@ int RunCommand(const std::vector<std::string>& args)
             choices.jobs = static_cast<unsigned>(number);
         } else if (value == "theory") {
             choices.useDetector = false;
-        } else if (value == "detector") {
+        } else if (value == "detector" || value == "auto") {
+            // The run only asks when the detector has a table at the call's
+            // frequency, so Yes is the table there and theory elsewhere: the
+            // window's default answer.
             choices.useDetector = true;
         } else {
-            return UsageError("run", "--shape must be theory or detector, not '" + value + "'");
+            return UsageError("run", "--shape must be auto, theory or detector, not '" + value + "'");
         }
     }
     if (arguments.empty())
@@ -352,25 +413,30 @@ int RunCommand(const std::vector<std::string>& args)
         if (files.size() == before)
             return UsageError("run", "no activity file in the folder '" + argument + "'");
     }
-    const std::vector<std::string> clash = SurveysOfOneName(files);
-    if (!clash.empty())
-        return UsageError("run", "'" + clash[0] + "' and '" + clash[1] +
-                                     "' differ only in letter case and would write one results file");
+    std::vector<SurveyKeys> keys;
+    for (const std::string& file : files)
+        keys.push_back(KeysOf(file));
+    const std::vector<std::string> clash = SurveysOfOneName(files, keys);
+    if (!clash.empty()) {
+        const std::string first = std::filesystem::path(clash[0]).filename().string();
+        const std::string second = std::filesystem::path(clash[1]).filename().string();
+        const char* why = first != second && LowerCase(first) == LowerCase(second)
+                              ? "' differ only in letter case and would write one results file"
+                              : "' are two files of one survey and would write one results file";
+        return UsageError("run", "'" + clash[0] + "' and '" + clash[1] + why);
+    }
 
     // Surveys that write one output run in one group, in command-line order.
     std::vector<Survey> surveys(files.size());
-    std::vector<std::string> keys;
     for (std::size_t i = 0; i < files.size(); ++i) {
         surveys[i].argument = files[i];
-        const std::string key = OutputKey(files[i]).first;
         std::size_t first = i;
-        for (std::size_t j = 0; j < i && !key.empty(); ++j) {
-            if (keys[j] == key) {
+        for (std::size_t j = 0; j < i && !keys[i].output.empty(); ++j) {
+            if (keys[j].output == keys[i].output) {
                 first = j;
                 break;
             }
         }
-        keys.push_back(key);
         surveys[first].group.push_back(i);
     }
     return RunSurveys(surveys, choices) > 0 ? EXIT_MESSAGE : EXIT_DONE;

@@ -3,6 +3,7 @@
 #include "files/LowerCase.h"
 #include "files/ReaderMessages.h"
 #include "platform/Messages.h"
+#include "survey/PeriodText.h"
 #include "survey/SurveyPath.h"
 
 #include <cstddef>
@@ -18,6 +19,27 @@ const double ELEVATION_MAX = 12000; // m
 const double SETTING_MIN = -10;     // included
 const double SETTING_END = 20;      // excluded
 const double SETTING_DEFAULT = 10;
+// A count is a number of passes or minutes: a negative one, or one so large
+// that it can only be a slip (300 digits make the density infinite), would
+// be written as a density that looks like any other.
+const double COUNT_END = 1e9; // excluded
+
+// What the settings part of the file may assign.
+const char* const MSG_KEYS_EXPECTED = "an activity file accepts elevation, detector, batcall and date";
+const char* const MSG_DATE_EXPECTED = "expected YYYY/MM/DD";
+
+// Slips that look like data: the number stands, the user is told.
+const char* const MSG_START_BEFORE_PREVIOUS =
+    "Period starts before the previous period; taken to be on the next day";
+const char* const MSG_LONG_PERIOD =
+    "Period of more than 16 hours (start and end swapped?); computed as written";
+const char* const MSG_NO_SETTING =
+    "Detector assignment without a setting; the most sensitive setting, 10, is used";
+// A step back in time shorter than this is a typing slip or the repeated hour
+// of a night the clocks go back, not a night passing midnight.
+constexpr int64_t SLIP_BACK_LIMIT = 12 * SKT64::MICROSECONDS_PER_HOUR;
+// No recording period runs this long; a longer one has its times swapped.
+constexpr int64_t LONG_PERIOD = 16 * SKT64::MICROSECONDS_PER_HOUR;
 
 bool IsSpace(char c)
 {
@@ -49,7 +71,8 @@ bool Activity::HasPeriodShape() const
     // has two texts and a number too, but would read as a period from 00:00
     // with a count of 0.
     return m_ItemCount == 3 && ItemIs(0, ITEM_TEXT) && ItemIs(1, ITEM_TEXT) &&
-           ItemIs(2, ITEM_NUMBER) && ReadsAsTime(m_Texts[0]) && ReadsAsTime(m_Texts[1]);
+           ItemIs(2, ITEM_NUMBER) && ReadsAsTime(m_Texts[0]) && ReadsAsTime(m_Texts[1]) &&
+           m_Numbers[2] >= 0 && m_Numbers[2] < COUNT_END; // false for NaN
 }
 
 bool Activity::ReadsAsTime(const std::string& text)
@@ -84,8 +107,11 @@ const char* Activity::ReadSetting()
         if (!ItemIs(1, ITEM_NUMBER))
             return "Non-numeric value in elevation assignment";
         m_Elevation = m_Numbers[1];
-        // "1,200" is two numbers, not 1200 m (nor 1 m).
-        if (!IsLoneNumber(1) || m_Elevation < ELEVATION_MIN || m_Elevation > ELEVATION_MAX)
+        // "1,200" is two numbers, not 1200 m (nor 1 m); "250 m" is the unit
+        // written out, but "1200 ft" is not 1200 m.
+        const bool unitOnly = m_ItemCount == 2 ||
+                              (m_ItemCount == 3 && ItemIs(2, ITEM_TEXT) && LowerCase(m_Texts[2]) == "m");
+        if (!IsLoneNumber(1) || !unitOnly || m_Elevation < ELEVATION_MIN || m_Elevation > ELEVATION_MAX)
             return "Invalid elevation value";
         return nullptr;
     }
@@ -93,6 +119,7 @@ const char* Activity::ReadSetting()
         if (!ItemIs(1, ITEM_TEXT))
             return "Invalid detector assignment";
         m_DetectorName = m_Texts[1];
+        m_DetectorLine = 0;
         if (m_ItemCount == 3 && m_NumberCount == 1 && ItemIs(2, ITEM_NUMBER)) {
             m_DetectorSetting = m_Numbers[2];
             if (m_DetectorSetting < SETTING_MIN || m_DetectorSetting >= SETTING_END)
@@ -101,6 +128,7 @@ const char* Activity::ReadSetting()
         }
         if (m_ItemCount == 2) {
             m_DetectorSetting = SETTING_DEFAULT;
+            m_DetectorLine = m_LineNumber;
             return nullptr;
         }
         return "Illegal fields in detector assignment";
@@ -119,7 +147,25 @@ const char* Activity::ReadSetting()
             return MSG_INVALID_DATE_VALUE;
         return nullptr;
     }
+    m_UnknownKey = m_Texts.empty() ? std::string() : m_Texts[0];
     return MSG_ILLEGAL_ASSIGNMENT;
+}
+
+MessageLocation Activity::ProblemLocation(const char* problem) const
+{
+    MessageLocation location = LineLocation();
+    if (problem == MSG_INVALID_DATE_VALUE)
+        location.m_Expected = MSG_DATE_EXPECTED;
+    else if (problem == MSG_ILLEGAL_ASSIGNMENT)
+        location.m_Expected = "unknown key " + m_UnknownKey + "; " + MSG_KEYS_EXPECTED;
+    return location;
+}
+
+bool Activity::WarnAboutSettings()
+{
+    if (m_DetectorLine == 0)
+        return true;
+    return ShowWarning(MSG_NO_SETTING, MessageLocation(m_Path, m_DetectorLine));
 }
 
 bool Activity::Open(const std::string& folder, const std::string& name)
@@ -136,6 +182,7 @@ bool Activity::Open(const std::string& folder, const std::string& name)
     m_End = 0;
     m_PrevStart = 0;
     m_Elevation = -100000;
+    m_DetectorLine = 0;
     if (!OpenRead(m_Path)) {
         ShowMessage("Cannot open Activity File", MessageLocation(m_Path));
         return false;
@@ -175,7 +222,10 @@ bool Activity::Open(const std::string& folder, const std::string& name)
             else if (m_Elevation < ELEVATION_MIN)
                 problem = "Data before elevation set";
             else {
-                ParseDataLine();
+                if (!WarnAboutSettings() || !ParseDataLine()) {
+                    Close();
+                    return false;
+                }
                 return true;
             }
             break;
@@ -183,7 +233,7 @@ bool Activity::Open(const std::string& folder, const std::string& name)
             break;
         }
     }
-    ShowMessage(problem, LineLocation());
+    ShowMessage(problem, ProblemLocation(problem));
     Close();
     return false;
 }
@@ -224,11 +274,14 @@ int Activity::Next()
                 problem = MSG_INVALID_LINE;
                 break;
             }
-            ParseDataLine();
+            if (!ParseDataLine()) {
+                Close();
+                return RECORD_END;
+            }
             return RECORD_DATA;
         }
     }
-    ShowMessage(problem, LineLocation());
+    ShowMessage(problem, ProblemLocation(problem));
     Close();
     return RECORD_END;
 }
@@ -240,15 +293,33 @@ bool Activity::ParseDataLine()
     m_Start.Parse(NormaliseTime(m_Texts[0]));
     // Periods come in time order, so a start that is not later than the one
     // before means the night has passed midnight.
-    if (!m_PrevStart.Equals(0) && m_Start.IsNotAfter(m_PrevStart))
+    bool slipBack = false;
+    if (!m_PrevStart.Equals(0) && m_Start.IsNotAfter(m_PrevStart)) {
         m_Date.Add(OneDay());
+        // A small step back is more likely a slip than a whole day passing;
+        // an equal start is one period a day, as some surveys are kept.
+        const int64_t back = m_PrevStart.m_Value - m_Start.m_Value;
+        slipBack = back > 0 && back < SLIP_BACK_LIMIT;
+    }
     m_PrevStart = m_Start;
     m_End.Parse(NormaliseTime(m_Texts[1]));
+    // Equal times are a whole day, as written; they need no warning.
+    const bool sameTimes = m_End.Equals(m_Start.m_Value);
     if (m_End.IsNotAfter(m_Start))
         m_End.Add(OneDay());
     m_Start.Add(m_Date);
     m_End.Add(m_Date);
     m_Count = m_Numbers[2];
+
+    const bool longPeriod = !sameTimes && m_End.m_Value - m_Start.m_Value > LONG_PERIOD;
+    if (slipBack || longPeriod) {
+        MessageLocation period = LineLocation();
+        period.m_Period = PeriodText(m_Start, m_End);
+        if (slipBack && !ShowWarning(MSG_START_BEFORE_PREVIOUS, period))
+            return false;
+        if (longPeriod && !ShowWarning(MSG_LONG_PERIOD, period))
+            return false;
+    }
     return true;
 }
 
@@ -264,12 +335,16 @@ std::string Activity::NormaliseTime(const std::string& text)
 
     const std::size_t colon = trimmed.find(':');
     if (colon != std::string::npos) {
+        // Minutes and seconds are always written with two digits: "22:3"
+        // is more likely 22:30 or 22:35 cut short than 22:03.
         std::string hours = trimmed.substr(0, colon);
-        std::string rest = trimmed.substr(colon + 1);
+        const std::string rest = trimmed.substr(colon + 1);
+        const bool twoDigits = rest.size() == 2 || (rest.size() == 5 && rest[2] == ':');
+        if (!twoDigits || rest.find_first_not_of("0123456789:") != std::string::npos ||
+            rest.find(':') != (rest.size() == 5 ? 2 : std::string::npos))
+            return "";
         while (hours.size() < 2)
             hours.insert(0, 1, '0');
-        while (rest.size() < 2)
-            rest.insert(0, 1, '0');
         return hours + ":" + rest;
     }
     switch (trimmed.size()) {

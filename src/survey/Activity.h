@@ -49,7 +49,9 @@ public:
 
     // Turns the current data line (start, end, count) into the period
     // m_Start .. m_End on the current date, moving the date on at midnight.
-    // False only when the line has fewer than three items.
+    // Warns of a start a little before the previous one (taken to be on the
+    // next day) and of a period over 16 hours long. False when the line has
+    // fewer than three items, or a warning was taken for an error.
     bool ParseDataLine();
 
     // A time of day as "hh:mm" (or "hh:mm:ss"): "9:5" -> "09:05",
@@ -73,6 +75,14 @@ public:
 private:
     // The message for a settings assignment, or nullptr when it was taken.
     const char* ReadSetting();
+    // The current line, with the form expected there for the problems
+    // that have one.
+    MessageLocation ProblemLocation(const char* problem) const;
+    // Warns of a detector named without its setting, once the settings are
+    // read; false when the warning was taken for an error.
+    bool WarnAboutSettings();
+    long long m_DetectorLine = 0; // line of a detector assignment without a setting; 0: none
+    std::string m_UnknownKey;     // the key of the last unknown assignment
     // Start, end and count in their places: two texts that read as times of
     // day and a number.
     bool HasPeriodShape() const;

@@ -12,14 +12,23 @@
 #include "platform/Progress.h"
 #include "platform/WaitCursor.h"
 #include "survey/PeriodText.h"
+#include "survey/SurveyLock.h"
 #include "survey/SurveyPath.h"
 
 #include <cstddef>
+#include <filesystem>
+#include <optional>
+#include <system_error>
 
 namespace {
 
 const char* const ACTIVITY_FILTER = "Activity Files (*_activity.txt)|*_activity.txt||";
 const char* const MSG_OUTPUT_DATA = "Cannot output data";
+const char* const MSG_NO_WEATHER = "Cannot find weather data";
+const char* const MSG_CANCELLED = "Run cancelled";
+const char* const MSG_ILLEGAL_DATA = "Illegal data in Activity file";
+const char* const ACTDENS_SUFFIX = "_actdens.txt";
+const char* const CSV_SUFFIX = "_actdens.csv";
 
 // Yes means the zone comes from the detector's measured direction table, No
 // from the theoretical directivity of the microphone.
@@ -44,13 +53,29 @@ std::size_t LastPathSeparator(const std::string& path)
 #endif
 }
 
+// The handler below `self` is current while this lives: a handler that
+// passes a message on shows it through the one it was installed over.
+struct PassOn {
+    PassOn(MessageHandler* previous, MessageHandler* self) : m_Self(self)
+    {
+        SetMessageHandler(previous);
+    }
+    ~PassOn() { SetMessageHandler(m_Self); }
+    PassOn(const PassOn&) = delete;
+    PassOn& operator=(const PassOn&) = delete;
+    MessageHandler* m_Self;
+};
+
 // From the moment the output is open to the end of the run: notes the
 // first message shown (passing every message on), and at the end puts the
 // output in the old file's place. After a message the results so far stay,
 // but end with a comment line that says the run stopped and why, so a
 // partial file never passes for a complete one. A file that cannot be
 // completed, that line included (a full disk), is dropped, and the old file
-// stays as it was.
+// stays as it was; so does the old table. The results file and the table
+// beside it always come from one run: an earlier table goes before stopped
+// results take their place, and a new one is put in place before the
+// results it belongs to.
 class FinishOutput final : public MessageHandler {
 public:
     // written: where the path of each file goes once it is in place.
@@ -62,26 +87,35 @@ public:
     ~FinishOutput() override
     {
         SetMessageHandler(m_Previous);
-        if (!m_Output.m_WriteOpen) {
-            // A write failed and dropped the file; its message was shown.
-            KeepOldTable();
+        if (!m_Output.m_WriteOpen || m_WriteFailed) {
+            // A write failed and dropped its file; its message was shown.
+            KeepOldFiles();
             return;
         }
         if (m_Stopped && !m_Output.WriteLine(STOP_COMMENT + m_Why)) {
             ShowMessage(MSG_OUTPUT_DATA, MessageLocation(m_Output.m_Path));
-            KeepOldTable();
+            KeepOldFiles();
             return;
         }
+        if (!PlaceTable())
+            return;
         if (!m_Output.Close()) {
             ShowMessage(MSG_OUTPUT_DATA, MessageLocation(m_Output.m_Path));
-            KeepOldTable();
+            // The new table must not stand beside the old results.
+            if (m_Table && !m_Stopped && !m_Table->RemoveEarlier())
+                m_Table->ShowWriteFailure();
             return;
         }
         m_Written.push_back(m_Output.m_Path);
-        FinishTable();
+        if (m_Table && !m_Stopped)
+            m_Written.push_back(m_Table->m_Path);
     }
     FinishOutput(const FinishOutput&) = delete;
     FinishOutput& operator=(const FinishOutput&) = delete;
+
+    // A write of the table failed (its message shown): neither new file
+    // takes the place of the old ones.
+    void WriteFailed() { m_WriteFailed = true; }
 
     void Show(const std::string& text) override { ShowAt(text, MessageLocation()); }
     void ShowAt(const std::string& text, const MessageLocation& location) override
@@ -93,6 +127,11 @@ public:
         const PassOn pass(m_Previous, this);
         ShowMessage(text, location);
     }
+    bool WarnAt(const std::string& text, const MessageLocation& location) override
+    {
+        const PassOn pass(m_Previous, this);
+        return ::ShowWarning(text, location);
+    }
     bool AskYesNo(const std::string& text) override
     {
         const PassOn pass(m_Previous, this);
@@ -100,16 +139,6 @@ public:
     }
 
 private:
-    // The handler below this one is current while it lives.
-    struct PassOn {
-        PassOn(MessageHandler* previous, MessageHandler* self) : m_Self(self)
-        {
-            SetMessageHandler(previous);
-        }
-        ~PassOn() { SetMessageHandler(m_Self); }
-        MessageHandler* m_Self;
-    };
-
     // The message on one line, its file named without the folder (the
     // output lies beside the survey files) and no survey (it is this one).
     static std::string WhyText(const std::string& text, const MessageLocation& location)
@@ -127,30 +156,38 @@ private:
 
     static constexpr const char* STOP_COMMENT = "; run stopped: ";
 
-    // The output stays as it was, so does the table beside it.
-    void KeepOldTable()
+    // Both earlier files stay as they were.
+    void KeepOldFiles()
     {
+        m_Output.Discard();
         if (m_Table)
             m_Table->Discard();
     }
 
-    // The output is in place: the table of a complete run takes its place
-    // beside it. A stopped run's output ends with why it stopped, which a
-    // table cannot say; rather than leave a partial table that looks
-    // complete, or an earlier one with other numbers, it leaves none.
-    void FinishTable()
+    // Before the results take their place: the table of a complete run
+    // takes its place first. A stopped run's output ends with why it
+    // stopped, which a table cannot say; rather than leave a partial table
+    // that looks complete, or an earlier one with other numbers, it leaves
+    // none. False, with both earlier files as they were, when the table
+    // could not be put in place or the earlier one removed.
+    bool PlaceTable()
     {
         if (!m_Table)
-            return;
-        if (!m_Stopped && m_Table->Close()) {
-            m_Written.push_back(m_Table->m_Path);
-            return;
-        }
-        if (!m_Stopped)
+            return true;
+        if (!m_Stopped) {
+            if (m_Table->Close())
+                return true;
             m_Table->ShowWriteFailure(); // the table was complete, but not put in place
+            KeepOldFiles();
+            return false;
+        }
         m_Table->Discard();
-        if (!m_Table->RemoveEarlier())
+        if (!m_Table->RemoveEarlier()) {
             m_Table->ShowWriteFailure();
+            KeepOldFiles();
+            return false;
+        }
+        return true;
     }
 
     ActDensity& m_Output;
@@ -158,6 +195,7 @@ private:
     std::vector<std::string>& m_Written;
     MessageHandler* m_Previous;
     bool m_Stopped = false;
+    bool m_WriteFailed = false;
     std::string m_Why;
 };
 
@@ -186,16 +224,127 @@ void BatchRun::CloseSurveyFiles()
     m_Weather.Close();
 }
 
+namespace {
+
+// Passes every message, warning and question on, noting whether the run
+// must stop (a message, or a warning the host takes for an error) and
+// counting the warnings.
+class NoteStop final : public MessageHandler {
+public:
+    NoteStop() : m_Previous(SetMessageHandler(this)) {}
+    ~NoteStop() override { SetMessageHandler(m_Previous); }
+    NoteStop(const NoteStop&) = delete;
+    NoteStop& operator=(const NoteStop&) = delete;
+
+    void Show(const std::string& text) override { ShowAt(text, MessageLocation()); }
+    void ShowAt(const std::string& text, const MessageLocation& location) override
+    {
+        m_Stopped = true;
+        const PassOn pass(m_Previous, this);
+        ShowMessage(text, location);
+    }
+    bool WarnAt(const std::string& text, const MessageLocation& location) override
+    {
+        ++m_Warnings;
+        const PassOn pass(m_Previous, this);
+        if (::ShowWarning(text, location))
+            return true;
+        m_Stopped = true;
+        m_StoppedByWarning = true;
+        return false;
+    }
+    bool AskYesNo(const std::string& text) override
+    {
+        const PassOn pass(m_Previous, this);
+        return ::AskYesNo(text);
+    }
+
+    bool m_Stopped = false;
+    bool m_StoppedByWarning = false; // the stop was a warning taken for an error
+    int m_Warnings = 0;
+
+private:
+    MessageHandler* m_Previous;
+};
+
+// Drops warnings: the files are read a second time to write the results, and
+// every warning was shown when they were checked.
+class DropWarnings final : public MessageHandler {
+public:
+    DropWarnings() : m_Previous(SetMessageHandler(this)) {}
+    ~DropWarnings() override { SetMessageHandler(m_Previous); }
+    DropWarnings(const DropWarnings&) = delete;
+    DropWarnings& operator=(const DropWarnings&) = delete;
+
+    void Show(const std::string& text) override { ShowAt(text, MessageLocation()); }
+    void ShowAt(const std::string& text, const MessageLocation& location) override
+    {
+        const PassOn pass(m_Previous, this);
+        ShowMessage(text, location);
+    }
+    bool WarnAt(const std::string&, const MessageLocation&) override { return true; }
+    bool AskYesNo(const std::string& text) override
+    {
+        const PassOn pass(m_Previous, this);
+        return ::AskYesNo(text);
+    }
+
+private:
+    MessageHandler* m_Previous;
+};
+
+} // namespace
+
+MessageLocation BatchRun::PeriodLocation() const
+{
+    MessageLocation period = m_Activity.LineLocation();
+    period.m_Period = PeriodText(m_Activity.m_Start, m_Activity.m_End);
+    return period;
+}
+
+bool BatchRun::CheckPeriods(Progress& progress, const bool& stoppedByWarning)
+{
+    for (;;) {
+        double temperature; // °C
+        double humidity;    // %
+        if (!m_Weather.GetPeriodMeans(m_Activity.m_Start, m_Activity.m_End, temperature,
+                                      humidity)) {
+            if (!stoppedByWarning) {
+                MessageLocation period = PeriodLocation();
+                period.m_Expected = m_Weather.CoverageText();
+                ShowMessage(MSG_NO_WEATHER, period);
+            }
+            return false;
+        }
+        // The first half of the bar: the second is the writing.
+        if (!progress.Report(m_Activity.ShareRead() / 2)) {
+            ShowMessage(MSG_CANCELLED);
+            return false;
+        }
+        const int record = m_Activity.Next();
+        if (record == RECORD_END)
+            return true; // the end of the file, or a message of the activity reader
+        if (record == RECORD_DATE && m_Activity.Next() != RECORD_DATA) {
+            ShowMessage(MSG_ILLEGAL_DATA, m_Activity.LineLocation());
+            return false;
+        }
+    }
+}
+
 void BatchRun::Run(const std::string& pathDefinitions, const std::string& path,
                    const std::string& name)
 {
-    // Whatever follows the suffix (x_activity.txt.bak) is ignored: the file
-    // read is always <base>_activity.txt. The base keeps the letter case the
-    // user chose, so that of MEADOW_activity.txt and meadow_activity.txt
+    m_Warnings = 0;
+    // Only a name that ends in the suffix is an activity file: of
+    // meadow_activity.txt.bak, meadow_activity.txt would be read, so the
+    // file named would not be the file read. The base keeps the letter case
+    // the user chose, so that of MEADOW_activity.txt and meadow_activity.txt
     // side by side the one chosen is read (see SurveyFilePath).
-    const std::size_t suffix = LowerCase(name).find(ACTIVITY_SUFFIX);
+    const std::size_t suffix = ActivityBaseLength(name);
     if (suffix == std::string::npos) {
-        ShowMessage("Selected file has invalid name");
+        MessageLocation where;
+        where.m_Expected = MSG_ACTIVITY_NAME_EXPECTED;
+        ShowMessage("Selected file has invalid name", where);
         return;
     }
     const std::string base = name.substr(0, suffix);
@@ -214,39 +363,81 @@ void BatchRun::Run(const std::string& pathDefinitions, const std::string& path,
         ~CloseOnExit() { run.CloseSurveyFiles(); }
     } closeOnExit{*this};
 
-    if (!m_Activity.Open(folder, base))
-        return;
+    // Another run of this survey, here or in another program, finishes
+    // first: its results and its table are then both in place before this
+    // run replaces them. Without a temporary folder the run goes on alone.
+    SurveyLock lock;
+    static_cast<void>(lock.Acquire(SurveyFilePath(folder, base, ACTDENS_SUFFIX)));
 
     BatCall batCall;
-    if (!batCall.Load(pathDefinitions, m_Activity.m_BatCallName)) {
-        ShowMessage("Cannot load bat call definition", MessageLocation(batCall.m_Path));
+    Detector detector;
+    bool useDetector = false;
+    Progress progress;
+    // From the reading of the periods to the end of the run: the question,
+    // when there is one, has been answered.
+    std::optional<WaitCursor> wait;
+    {
+        // The whole activity file and the whole weather file are read and
+        // checked before the output is touched, so a slip on the last line
+        // or a bad reading never replaces a complete earlier result; only a
+        // period whose volume cannot be calculated is found later.
+        NoteStop note;
+        struct CountWarnings {
+            BatchRun& run;
+            NoteStop& note;
+            ~CountWarnings() { run.m_Warnings = note.m_Warnings; }
+        } countWarnings{*this, note};
+
+        if (!m_Activity.Open(folder, base))
+            return;
+        if (!batCall.Load(pathDefinitions, m_Activity.m_BatCallName)) {
+            ShowMessage("Cannot load bat call definition", MessageLocation(batCall.m_Path));
+            return;
+        }
+        if (!detector.Load(pathDefinitions, m_Activity.m_DetectorName,
+                           m_Activity.m_DetectorSetting, batCall.m_Frequency)) {
+            ShowMessage("Cannot load detector definition", MessageLocation(detector.m_Path));
+            return;
+        }
+        useDetector = detector.m_DirectionCount > 0 && AskYesNo(SHAPE_QUESTION);
+
+        if (!m_Weather.Open(folder, base)) {
+            if (!note.m_StoppedByWarning)
+                ShowMessage("Cannot load weather file", MessageLocation(m_Weather.m_Path));
+            return;
+        }
+        wait.emplace();
+        if (!CheckPeriods(progress, note.m_StoppedByWarning) || note.m_Stopped)
+            return;
+    }
+    m_Activity.Close();
+    m_Weather.Close();
+
+    // The files are read again to write the results: their warnings were
+    // shown above, and their messages cannot come unless a file changed.
+    const DropWarnings dropWarnings;
+    if (!m_Activity.Open(folder, base))
+        return;
+    if (!m_Weather.Open(folder, base)) {
+        ShowMessage("Cannot load weather file", MessageLocation(m_Weather.m_Path));
         return;
     }
     const double frequency = batCall.m_Frequency * HZ_PER_KHZ; // Hz
     const double amplitude = batCall.m_Amplitude;              // dB re 1 µPa at 1 cm
-
-    Detector detector;
-    if (!detector.Load(pathDefinitions, m_Activity.m_DetectorName, m_Activity.m_DetectorSetting,
-                       batCall.m_Frequency)) {
-        ShowMessage("Cannot load detector definition", MessageLocation(detector.m_Path));
-        return;
-    }
-    const double diameter = detector.m_Diameter / MM_PER_M; // m
-    const double threshold = detector.m_Threshold;          // dB re 1 µPa
-
-    const bool useDetector = detector.m_DirectionCount > 0 && AskYesNo(SHAPE_QUESTION);
+    const double diameter = detector.m_Diameter / MM_PER_M;    // m
+    const double threshold = detector.m_Threshold;             // dB re 1 µPa
 
     const SKcalc calc;
     const double excess = amplitude - threshold; // dB, the effective sensitivity
     const double elevation = m_Activity.m_Elevation;
     const double pressure = calc.PressureFromElevation(elevation); // atm
 
-    // Every input is checked before the output is touched.
-    if (!m_Weather.Open(folder, base)) {
-        ShowMessage("Cannot load weather file", MessageLocation(m_Weather.m_Path));
-        return;
-    }
-    if (m_WriteCsv) {
+    // A table left by an earlier run is written again, asked for or not, so
+    // that it never stands beside results of another run.
+    std::error_code ec;
+    const bool writeTable =
+        m_WriteCsv || std::filesystem::exists(SurveyFilePath(folder, base, CSV_SUFFIX), ec);
+    if (writeTable) {
         ActDensityCsv::Survey survey;
         survey.name = base;
         survey.detector = m_Activity.m_DetectorName;
@@ -267,7 +458,7 @@ void BatchRun::Run(const std::string& pathDefinitions, const std::string& path,
         ShowMessage("Cannot initialise output file", MessageLocation(m_ActDensity.m_Path));
         return;
     }
-    FinishOutput finish(m_ActDensity, m_WriteCsv ? &m_ActDensityCsv : nullptr, m_Written);
+    FinishOutput finish(m_ActDensity, writeTable ? &m_ActDensityCsv : nullptr, m_Written);
     if (!m_ActDensity.WriteHeader(m_Activity.m_DetectorName, m_Activity.m_DetectorSetting,
                                   diameter, threshold, m_Activity.m_BatCallName, frequency,
                                   amplitude, elevation, pressure, excess, useDetector)) {
@@ -281,22 +472,13 @@ void BatchRun::Run(const std::string& pathDefinitions, const std::string& path,
 
     // The sines of the zone's directions are the same for every period.
     const ZoneDirections directions = useDetector ? ZoneDirections(detector) : ZoneDirections();
-    // The period's own line in the activity file, and its date and times:
-    // formed only for a message, so that a period allocates nothing.
-    auto periodLocation = [this] {
-        MessageLocation period = m_Activity.LineLocation();
-        period.m_Period = PeriodText(m_Activity.m_Start, m_Activity.m_End);
-        return period;
-    };
 
-    const WaitCursor wait;
-    Progress progress;
     for (;;) {
         double temperature; // °C
         double humidity;    // %
         if (!m_Weather.GetPeriodMeans(m_Activity.m_Start, m_Activity.m_End, temperature,
                                       humidity)) {
-            ShowMessage("Cannot find weather data", periodLocation());
+            ShowMessage(MSG_NO_WEATHER, PeriodLocation());
             return;
         }
         const double speed = calc.SpeedOfSound(pressure, temperature, humidity);  // m/s
@@ -312,7 +494,7 @@ void BatchRun::Run(const std::string& pathDefinitions, const std::string& path,
         // range formula, weather outside its ranges) leaves the volume at the
         // 1 cm floor in every direction: a number, but not a zone.
         if (dmax == INVALID_VALUE || !(volume > 0)) {
-            MessageLocation period = periodLocation();
+            MessageLocation period = PeriodLocation();
             period.m_Reason =
                 ZoneFailureReason(pressure, temperature, humidity, absorption, excess, volume);
             ShowMessage("Cannot calculate volume", period);
@@ -324,15 +506,17 @@ void BatchRun::Run(const std::string& pathDefinitions, const std::string& path,
             ShowMessage(MSG_OUTPUT_DATA, MessageLocation(m_ActDensity.m_Path));
             return;
         }
-        if (m_WriteCsv &&
+        if (writeTable &&
             !m_ActDensityCsv.WriteRow(m_Activity.m_Start, m_Activity.m_End, m_Activity.m_Count,
                                       temperature, humidity, absorption, speed, wavelength, dmax,
-                                      volume, density))
+                                      volume, density)) {
+            finish.WriteFailed();
             return;
+        }
 
         // Cancel ends the run as a failure does: the lines written stay.
-        if (!progress.Report(m_Activity.ShareRead())) {
-            ShowMessage("Run cancelled");
+        if (!progress.Report(0.5 + m_Activity.ShareRead() / 2)) {
+            ShowMessage(MSG_CANCELLED);
             return;
         }
 
@@ -345,7 +529,7 @@ void BatchRun::Run(const std::string& pathDefinitions, const std::string& path,
                 return;
             }
             if (m_Activity.Next() != RECORD_DATA) {
-                ShowMessage("Illegal data in Activity file", m_Activity.LineLocation());
+                ShowMessage(MSG_ILLEGAL_DATA, m_Activity.LineLocation());
                 return;
             }
         }

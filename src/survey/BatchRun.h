@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/Progress.h"
 #include "survey/ActDensity.h"
 #include "survey/ActDensityCsv.h"
 #include "survey/Activity.h"
@@ -19,10 +20,13 @@
 //     <base>_activity.txt   read
 //     <base>_weather.txt    read
 //     <base>_actdens.txt    written, replacing the old file once the run ends
-// Every input is checked before the output is started. The output replaces
-// the old file when the run completes, and also when it stops after a
-// message, ending then with the line "; run stopped: <message>"; when it
-// cannot be completed the old file stays as it was.
+// Every input is checked before the output is started: the whole activity
+// file and the whole weather file, each period with its weather, so that
+// only a period whose volume cannot be calculated stops a run that has
+// begun writing. The output replaces the old file when the run completes,
+// and also when it stops after such a message, ending then with the line
+// "; run stopped: <message>"; when it cannot be completed the old file
+// stays as it was. Runs of one survey wait for each other (SurveyLock).
 // The bat call and detector named in the activity file come from the
 // definitions folder. Nothing typed into the window is read.
 //
@@ -43,15 +47,21 @@ public:
     void OnRun(const std::string& pathDefinitions, const std::string& pathData,
                std::string& runFilePath);
 
-    // Also write the table <base>_actdens.csv beside the results file. It
-    // takes its place only when the run completes; a run that stops once the
-    // results file has been replaced removes an earlier table, so that a
-    // table never disagrees with the results file beside it.
+    // Also write the table <base>_actdens.csv beside the results file; an
+    // existing table is written again whatever this says. It takes its
+    // place only when the run completes, just before the results; a run
+    // that stops once it has begun writing removes an earlier table, so that
+    // a table never disagrees with the results file beside it. When either
+    // file cannot be written, both earlier files stay as they were.
     bool m_WriteCsv = false;
 
     // The files the last run wrote, full paths, for a caller that names them;
     // empty when it wrote none.
     std::vector<std::string> m_Written;
+
+    // The warnings the last run showed (each once, while it checked its
+    // inputs), for a caller that sums up the run.
+    int m_Warnings = 0;
 
     Weather m_Weather;
     Activity m_Activity;
@@ -64,4 +74,13 @@ private:
     void Run(const std::string& pathDefinitions, const std::string& path,
              const std::string& name);
     void CloseSurveyFiles();
+    // The current period's line in the activity file, with its date and
+    // times: formed only for a message, so that a period allocates nothing.
+    MessageLocation PeriodLocation() const;
+    // Reads every period of the open activity file and finds its weather,
+    // computing nothing. True at the end of the file (or after a message of
+    // the activity reader); false after a message ("Cannot find weather
+    // data", with the span the weather file covers) or after a warning taken
+    // for an error, which stoppedByWarning tells.
+    bool CheckPeriods(Progress& progress, const bool& stoppedByWarning);
 };

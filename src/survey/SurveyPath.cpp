@@ -5,6 +5,15 @@
 #include <filesystem>
 #include <system_error>
 
+std::size_t ActivityBaseLength(const std::string& name)
+{
+    const std::string suffix = ACTIVITY_SUFFIX;
+    if (name.size() < suffix.size() ||
+        LowerCase(name.substr(name.size() - suffix.size())) != suffix)
+        return std::string::npos;
+    return name.size() - suffix.size();
+}
+
 std::string SurveyFilePath(const std::string& folder, const std::string& base,
                            const std::string& suffix)
 {

@@ -1,10 +1,20 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 
 // The file-name ending of an activity file; the batch run finds the base
 // name of a survey by it.
 inline constexpr const char* ACTIVITY_SUFFIX = "_activity.txt";
+
+// What a name that is not an activity file's should have been.
+inline constexpr const char* MSG_ACTIVITY_NAME_EXPECTED =
+    "an activity file's name ends in _activity.txt";
+
+// The length of the base name of an activity file's name (without folder):
+// the name less ACTIVITY_SUFFIX at its end, in any letter case; npos when
+// the name does not end in it.
+std::size_t ActivityBaseLength(const std::string& name);
 
 // Path of the survey file `base` + `suffix` ("_weather.txt") in `folder` (a
 // folder text ending with the path separator, or empty for the current

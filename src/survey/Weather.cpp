@@ -1,6 +1,7 @@
 #include "survey/Weather.h"
 
 #include "files/ReaderMessages.h"
+#include "platform/CNumeric.h"
 #include "platform/Messages.h"
 #include "survey/PeriodText.h"
 #include "survey/SurveyPath.h"
@@ -21,6 +22,19 @@ constexpr double TEMPERATURE_HIGHEST = 100; // °C
 constexpr double HUMIDITY_LOWEST = 0;       // %
 constexpr double HUMIDITY_HIGHEST = 110;    // %
 
+// The form of a reading, named after every message about a line.
+const char* const MSG_READING_EXPECTED =
+    "expected YYYY/MM/DD HH:MM temperature humidity; ISO dates with - are not read here";
+
+// Readings that are possible but more likely slips: a humidity typed as a
+// fraction (0.68 for 68 %), a temperature in degrees Fahrenheit.
+constexpr double HUMIDITY_SLIP = 1;     // %, this or less
+constexpr double TEMPERATURE_SLIP = 45; // °C, above this
+// Readings further apart than this are a logger gap, bridged by a straight line.
+constexpr int64_t READING_GAP = 6 * SKT64::MICROSECONDS_PER_HOUR;
+
+const char* const STAMP_FORMAT = "YYYY/MM/DD hh:mm";
+
 bool IsReading(double value, double lowest, double highest)
 {
     return value >= lowest && value <= highest; // false for NaN
@@ -31,6 +45,44 @@ bool IsReading(double value, double lowest, double highest)
 MessageLocation Weather::LineLocation() const
 {
     return MessageLocation(m_Path, m_LineNumber);
+}
+
+MessageLocation Weather::BadLineLocation() const
+{
+    MessageLocation location = LineLocation();
+    location.m_Expected = MSG_READING_EXPECTED;
+    return location;
+}
+
+std::string Weather::CoverageText() const
+{
+    if (!m_HasSpan)
+        return std::string();
+    return "the weather file covers " + m_FirstTime.Format(STAMP_FORMAT) + " to " +
+           m_LastTime.Format(STAMP_FORMAT);
+}
+
+bool Weather::WarnAboutReading()
+{
+    const double temperature = m_Numbers[2];
+    const double humidity = m_Numbers[3];
+    // Readings out of range are refused where the run reads them.
+    if (!IsReading(temperature, TEMPERATURE_LOWEST, TEMPERATURE_HIGHEST) ||
+        !IsReading(humidity, HUMIDITY_LOWEST, HUMIDITY_HIGHEST))
+        return true;
+    if (humidity <= HUMIDITY_SLIP &&
+        !ShowWarning(FormatC("Humidity %g %% is 1 %% or less (a fraction typed for a percentage?); "
+                             "used as written",
+                             humidity),
+                     LineLocation()))
+        return false;
+    if (temperature > TEMPERATURE_SLIP &&
+        !ShowWarning(FormatC("Temperature %g °C is above 45 °C (degrees Fahrenheit?); "
+                             "used as written",
+                             temperature),
+                     LineLocation()))
+        return false;
+    return true;
 }
 
 MessageLocation Weather::PeriodLocation(SKT64 start, SKT64 end) const
@@ -47,21 +99,32 @@ bool Weather::CheckTimeOrder()
     // before anything is computed, rather than where the run reaches it.
     // Lines of another shape are left to the reading itself, which reports
     // them where it meets them.
+    // The implausible readings are warned of here too, once each, before
+    // anything is computed.
     bool haveReading = false;
     SKT64 last;
+    m_HasSpan = false;
     while (NextLine() || (m_SyntaxError && m_ReadOpen)) {
         if (m_SyntaxError || m_Kind != LINE_DATA || !HasRecordShape())
             continue;
         SKT64 stamp;
         if (!stamp.TryParse(StampText()) ||
             (haveReading && stamp.IsNotAfter(last))) {
-            ShowMessage(MSG_CANNOT_PARSE, LineLocation());
+            ShowMessage(MSG_CANNOT_PARSE, BadLineLocation());
             Close();
             return false;
         }
+        if (!WarnAboutReading()) {
+            Close();
+            return false;
+        }
+        if (!haveReading)
+            m_FirstTime = stamp;
         last = stamp;
         haveReading = true;
     }
+    m_LastTime = last;
+    m_HasSpan = haveReading;
     if (!Rewind()) {
         ShowMessage(MSG_CANNOT_OPEN, MessageLocation(m_Path));
         return false;
@@ -103,7 +166,7 @@ bool Weather::ReadRecord(const char* endMessage)
     do {
         if (!NextLine()) {
             if (m_SyntaxError)
-                ShowMessage(SyntaxErrorMessage(FILE_KIND, m_LineNumber), LineLocation());
+                ShowMessage(SyntaxErrorMessage(FILE_KIND, m_LineNumber), BadLineLocation());
             else if (endMessage)
                 ShowMessage(endMessage, MessageLocation(m_Path));
             Close();
@@ -112,12 +175,12 @@ bool Weather::ReadRecord(const char* endMessage)
     } while (m_Kind != LINE_DATA);
     if (!HasRecordShape() || !IsReading(m_Numbers[2], TEMPERATURE_LOWEST, TEMPERATURE_HIGHEST) ||
         !IsReading(m_Numbers[3], HUMIDITY_LOWEST, HUMIDITY_HIGHEST)) {
-        ShowMessage(MSG_INVALID_LINE, LineLocation());
+        ShowMessage(MSG_INVALID_LINE, BadLineLocation());
         Close();
         return false;
     }
     if (!ParseRecord()) {
-        ShowMessage(MSG_CANNOT_PARSE, LineLocation());
+        ShowMessage(MSG_CANNOT_PARSE, BadLineLocation());
         Close();
         return false;
     }
@@ -177,6 +240,7 @@ bool Weather::GetPeriodMeans(SKT64 start, SKT64 end, double& temperature, double
     double sumT = 0;
     double sumRH = 0;
     double sumW = 0;
+    bool gapWarned = false;
 
     while (m_Time.IsBefore(start)) {
         if (!NextRecord())
@@ -202,6 +266,19 @@ bool Weather::GetPeriodMeans(SKT64 start, SKT64 end, double& temperature, double
             rh1 = Interpolate(end, m_PrevHumidity, m_Humidity);
         }
         const double w = segEnd.Difference(segStart).AsDouble();
+        if (!gapWarned && w > 0 && m_Time.m_Value - m_PrevTime.m_Value > READING_GAP) {
+            gapWarned = true;
+            MessageLocation gap = LineLocation(); // the reading after the gap
+            gap.m_Period = PeriodText(start, end);
+            if (!ShowWarning("Weather interpolated across readings more than 6 hours apart (" +
+                                 m_PrevTime.Format(STAMP_FORMAT) + " to " +
+                                 m_Time.Format(STAMP_FORMAT) +
+                                 "); a straight line between them is assumed",
+                             gap)) {
+                Close();
+                return false;
+            }
+        }
         sumT += (t1 + t0) * 0.5 * w;
         sumRH += (rh1 + rh0) * 0.5 * w;
         sumW += w;

@@ -21,7 +21,8 @@ public:
     ~Weather() override = default;
 
     // Opens folder + name + "_weather.txt", checks that the time stamps of
-    // the whole file increase strictly, and reads its first record into both
+    // the whole file increase strictly (warning of implausible readings on
+    // the way), and reads its first record into both
     // records of the pair. False after a message ("Cannot open Weather File",
     // "No data found", "Invalid data line", "Cannot parse data", "Syntax error
     // in Weather File at line <n>"), located at the file and the line; the
@@ -47,7 +48,15 @@ public:
     // preceded by the message of a bad line that ended the reading), after
     // the message of a bad line before the period starts (closed), or without
     // a message when the file ends before the period starts.
+    // Warns, once a period, when its weather is interpolated between readings
+    // more than 6 hours apart; false, file closed, when that warning was taken
+    // for an error.
     bool GetPeriodMeans(SKT64 start, SKT64 end, double& temperature, double& humidity);
+
+    // "the weather file covers <first> to <last>", the stamps of its first
+    // and last readings, for a period that found no weather; empty before
+    // Open has read the file.
+    std::string CoverageText() const;
 
     SKT64 m_Time;              // time stamp of the newest record
     double m_Humidity = 0;     // %, newest record
@@ -71,6 +80,14 @@ private:
     // (file closed); true with the file back at its start.
     bool CheckTimeOrder();
     MessageLocation LineLocation() const;
+    // The current line, with the form a reading should have.
+    MessageLocation BadLineLocation() const;
+    // Warns of a humidity of 1 % or less and a temperature above 45 °C on the
+    // current line; false when a warning was taken for an error.
+    bool WarnAboutReading();
+    SKT64 m_FirstTime;       // stamp of the first reading of the file
+    SKT64 m_LastTime;        // stamp of the last
+    bool m_HasSpan = false;  // both are known
     MessageLocation PeriodLocation(SKT64 start, SKT64 end) const;
 
     bool m_HasReading = false; // a record has been read since Open

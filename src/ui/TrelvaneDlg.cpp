@@ -8,6 +8,7 @@
 #include "platform/CNumeric.h"
 #include "platform/FileDialog.h"
 #include "platform/Messages.h"
+#include "platform/WarningList.h"
 #include "ui/AboutDlg.h"
 #include "ui/AppIcon.h"
 #include "ui/DialogGetBat.h"
@@ -601,7 +602,12 @@ void TrelvaneDlg::OnRefresh()
 void TrelvaneDlg::OnRun()
 {
     CalcRecord& r = Record();
+    // A survey with many slips would otherwise stop the run with a box for
+    // each; they are shown together once it ends (m_BatchRun.m_Warnings
+    // counts them for the status line).
+    WarningList warnings;
     m_BatchRun.OnRun(r.m_PathDefinitions, r.m_PathData, r.m_RunFilePath);
+    warnings.ShowOnce();
 }
 
 void TrelvaneDlg::OnAbout()

@@ -120,7 +120,7 @@ TEST(CliHelp, EveryExampleRuns)
     }
     EXPECT_EQ(examples, 4);
     EXPECT_TRUE(FileExists(dir.File("samples/survey/meadow_actdens.txt")));
-    EXPECT_TRUE(FileExists(dir.File("pip40_batcall.txt")));
+    EXPECT_TRUE(FileExists(dir.File("samples/definitions/pip40_batcall.txt")));
 }
 
 // The man page tells of every option the help does, and groff reads it

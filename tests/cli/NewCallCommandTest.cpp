@@ -87,8 +87,9 @@ TEST(NewCallCommand, MessagesGoToStandardErrorAndExitWithOne)
         // No bat call definition could hold 626 dB: refused before it is printed or saved.
         {{"newcall", "--dmax", "400", "--frequency", "40", "--name", "Pip", "--definitions", "/nonexistent/trelvane"},
          false, "trelvane: Invalid value calculated for amplitude\n"},
-        {{"newcall", "--dmax", "20", "--name", "Pip", "--definitions", "/nonexistent/trelvane"}, true,
-         "trelvane: Cannot save BatCall Definition File\n"},
+        {{"newcall", "--dmax", "20", "--frequency", "40", "--name", "Pip", "--definitions",
+          "/nonexistent/trelvane"},
+         true, "trelvane: Cannot save BatCall Definition File\n"},
     };
     for (const Case& c : cases) {
         const CliResult r = RunCli(c.args);
@@ -115,6 +116,11 @@ TEST(NewCallCommand, WrongOptionsAreUsageErrors)
         {"newcall", "--dmax", "20", "--definitions", "/tmp"},
         {"newcall", "--dmax", "20", "--name", ""},
         {"newcall", "--dmax", "20", "--name="},
+        // A call saved at the default 1 kHz is not the call measured.
+        {"newcall", "--dmax", "20", "--name", "Pip"},
+        {"newcall", "--dmax", "20", "--detector", "alder12", "--setting", "8"},
+        {"newcall", "--dmax", "20", "--frequency", "40", "--detector", "alder12", "--threshold", "30"},
+        {"newcall", "--dmax", "20", "--frequency", "40", "--setting", "8"},
         // Saved, these would be refused by every later load.
         {"newcall", "--dmax", "20", "--frequency", "0.5", "--name", "Low"},
         {"newcall", "--dmax", "20", "--frequency", "1000", "--name", "High"},
@@ -126,6 +132,42 @@ TEST(NewCallCommand, WrongOptionsAreUsageErrors)
         EXPECT_NE(r.err.find("usage: trelvane-cli newcall"), std::string::npos) << r.err;
     }
     EXPECT_EQ(RunCli({"newcall", "--dmax", "20", "--definitions", "/tmp"})
-                  .err.rfind("trelvane-cli: --definitions needs --name: it only says where the new call is saved\n", 0),
+                  .err.rfind("trelvane-cli: --definitions needs --name or --detector: it says where the "
+                             "new call is saved and the detector found\n", 0),
               0u);
+}
+
+// --detector takes the threshold the definition gives at the setting and the
+// call's frequency: the same amplitude as that threshold typed in.
+TEST(NewCallCommand, DetectorGivesItsThreshold)
+{
+    TempFolder defs;
+    // 30 dB at setting 10, 40 dB at 0; 3 dB more at 40 kHz.
+    defs.Write("flat_batdet.txt", "reference = 30\r\ndiameter = 12\r\nsensitivity\r\n0 10\r\n10 0\r\n"
+                                  "frequency\r\n20 0\r\n40 3\r\n60 3\r\n");
+    const std::string folder = defs.Path().string();
+    struct Case {
+        std::vector<std::string> detector; // options after --dmax 20 --frequency 40
+        const char* threshold;
+        const char* err;
+    };
+    const Case cases[] = {
+        {{"--detector", "flat", "--setting", "0"}, "43", ""},
+        {{"--detector", "flat"}, "33",
+         "flat_batdet.txt: warning: No --setting given; the most sensitive setting, 10, is used\n"},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> args = {"newcall", "--dmax", "20", "--frequency", "40",
+                                         "--definitions", folder};
+        args.insert(args.end(), c.detector.begin(), c.detector.end());
+        const CliResult r = RunCli(args);
+        const CliResult typed = RunCli({"newcall", "--dmax", "20", "--frequency", "40", "--threshold", c.threshold});
+        EXPECT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(r.out, typed.out);
+        EXPECT_EQ(r.err, *c.err ? "trelvane: " + folder + "/" + c.err : std::string());
+    }
+    const CliResult missing = RunCli({"newcall", "--dmax", "20", "--frequency", "40", "--definitions",
+                                      folder, "--detector", "none", "--setting", "5"});
+    EXPECT_EQ(missing.status, 1);
+    EXPECT_EQ(missing.out, "");
 }

@@ -20,7 +20,9 @@ TEST(CliRun, WritesTheSampleSurveyResults)
         const char* expected;
     };
     const Case cases[] = {
-        {{"--definitions", DEFINITIONS}, "meadow_actdens_theory.txt"},
+        // The detector's table where it has one, as the window's default answer.
+        {{"--definitions", DEFINITIONS}, "meadow_actdens_detector.txt"},
+        {{"--shape=auto", "--definitions", DEFINITIONS}, "meadow_actdens_detector.txt"},
         {{"--shape", "theory", "--definitions", DEFINITIONS + "/"}, "meadow_actdens_theory.txt"},
         // The question is answered, not printed.
         {{"--definitions=" + DEFINITIONS, "--shape=detector"}, "meadow_actdens_detector.txt"},
@@ -49,7 +51,7 @@ TEST(CliRun, DefinitionsDefaultToTheCurrentFolder)
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.err, "");
     EXPECT_EQ(dir.Read("meadow_actdens.txt"),
-              TempFolder::ReadBytes(EXPECTED + "meadow_actdens_theory.txt"));
+              TempFolder::ReadBytes(EXPECTED + "meadow_actdens_detector.txt"));
 
     // Run from another folder, the definitions are not found there.
     const CliResult other = RunCli({"run", dir.File("meadow_activity.txt")}, dir.File("elsewhere"));
@@ -78,7 +80,7 @@ TEST(CliRun, EachFileRunsOnItsOwn)
     EXPECT_EQ(r.err, "trelvane: b/meadow_weather.txt: Cannot open Weather File (survey b/meadow_activity.txt)\n"
                      "trelvane: b/meadow_weather.txt: Cannot load weather file (survey b/meadow_activity.txt)\n"
                      "trelvane: missing_activity.txt: Cannot open Activity File\n");
-    const std::string expected = TempFolder::ReadBytes(EXPECTED + "meadow_actdens_theory.txt");
+    const std::string expected = TempFolder::ReadBytes(EXPECTED + "meadow_actdens_detector.txt");
     EXPECT_EQ(dir.Read("a/meadow_actdens.txt"), expected);
     EXPECT_EQ(dir.Read("c/meadow_actdens.txt"), expected);
 }
@@ -120,9 +122,10 @@ TEST(CliRun, MistakesAreNamedWhereTheyStand)
     };
     const Case cases[] = {
         {"a date that does not exist", {{"meadow_activity.txt", "date = 2023/06/14", "date = 2023/06/31"}},
-         "trelvane: meadow_activity.txt:7: Invalid date value\n", -1},
+         "trelvane: meadow_activity.txt:7: Invalid date value (expected YYYY/MM/DD)\n", -1},
+        // Found before the results file is touched.
         {"a period ending at minute 60", {{"meadow_activity.txt", "22:45 23:15 6", "22:45 22:60 6"}},
-         "trelvane: meadow_activity.txt:10: Invalid data line\n", 2},
+         "trelvane: meadow_activity.txt:10: Invalid data line\n", -1},
         {"a decimal comma in a definition", {{"defs/pip45_batcall.txt", "amplitude = 118", "amplitude = 115,5"}},
          "trelvane: DEFS/pip45_batcall.txt:4: Invalid amplitude value\n"
          "trelvane: DEFS/pip45_batcall.txt: Cannot load bat call definition\n",
@@ -131,16 +134,17 @@ TEST(CliRun, MistakesAreNamedWhereTheyStand)
         // period is computed.
         {"a reading dated a year out",
          {{"meadow_weather.txt", "2023/06/14 23:30 13.1 84", "2024/06/14 23:30 13.1 84"}},
-         "trelvane: meadow_weather.txt:10: Cannot parse data\n"
+         "trelvane: meadow_weather.txt:10: Cannot parse data (expected YYYY/MM/DD HH:MM temperature humidity; ISO dates with - are not read here)\n"
          "trelvane: meadow_weather.txt: Cannot load weather file\n",
          0},
         {"a reading no weather can have",
          {{"meadow_weather.txt", "2023/06/14 23:30 13.1 84", "2023/06/14 23:30 13.1 840"}},
-         "trelvane: meadow_weather.txt:9: Invalid data line\n"
+         "trelvane: meadow_weather.txt:9: Invalid data line (expected YYYY/MM/DD HH:MM temperature humidity; ISO dates with - are not read here)\n"
          "trelvane: meadow_weather.txt: Incomplete - weather ends before activity (period 2023/06/14 "
          "22:45 to 23:15)\n"
-         "trelvane: meadow_activity.txt:10: Cannot find weather data (period 2023/06/14 22:45 to 23:15)\n",
-         2},
+         "trelvane: meadow_activity.txt:10: Cannot find weather data (period 2023/06/14 22:45 to 23:15; "
+         "the weather file covers 2023/06/14 21:00 to 2023/06/16 01:00)\n",
+         -1},
         {"a logger in fog",
          {{"meadow_weather.txt", "21:30 16.4 71", "21:30 16.4 101"},
           {"meadow_weather.txt", "22:00 15.5 74", "22:00 15.5 101"},
@@ -153,10 +157,10 @@ TEST(CliRun, MistakesAreNamedWhereTheyStand)
          "trelvane: meadow_weather.txt: Incomplete - weather ends before activity (period 2023/06/14 "
          "23:45 to 2023/06/15 00:15)\n"
          "trelvane: meadow_activity.txt:13: Cannot find weather data (period 2023/06/14 23:45 to "
-         "2023/06/15 00:15)\n",
-         4},
+         "2023/06/15 00:15; the weather file covers 2023/06/14 21:00 to 2023/06/15 00:00)\n",
+         -1},
     };
-    const std::string expected = TempFolder::ReadBytes(EXPECTED + "meadow_actdens_theory.txt");
+    const std::string expected = TempFolder::ReadBytes(EXPECTED + "meadow_actdens_detector.txt");
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         TempFolder dir;
@@ -220,7 +224,7 @@ TEST(CliRun, FoldersRunEverySurveyOnEveryCore)
     std::filesystem::remove(site + "b_weather.txt");
     for (const char* reading : {"22:30 14.6 78", "23:00 13.9 81", "23:30 13.1 84"})
         ReplaceIn(site + "c_weather.txt", reading, std::string(reading, 11) + "101");
-    const std::string expected = TempFolder::ReadBytes(EXPECTED + "meadow_actdens_theory.txt");
+    const std::string expected = TempFolder::ReadBytes(EXPECTED + "meadow_actdens_detector.txt");
     const std::string messages =
         "trelvane: site/b_weather.txt: Cannot open Weather File (survey site/b_activity.txt)\n"
         "trelvane: site/b_weather.txt: Cannot load weather file (survey site/b_activity.txt)\n"
@@ -305,7 +309,7 @@ TEST(CliRun, VerboseNamesEachOutputWritten)
         EXPECT_EQ(r.status, 1);
         EXPECT_EQ(r.out, c.out);
         EXPECT_EQ(r.err, "trelvane: missing_activity.txt: Cannot open Activity File\n");
-        EXPECT_EQ(dir.Read("a/meadow_actdens.txt"), TempFolder::ReadBytes(EXPECTED + "meadow_actdens_theory.txt"));
+        EXPECT_EQ(dir.Read("a/meadow_actdens.txt"), TempFolder::ReadBytes(EXPECTED + "meadow_actdens_detector.txt"));
     }
 }
 

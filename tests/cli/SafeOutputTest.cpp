@@ -54,12 +54,12 @@ std::vector<int> RunAtOnce(const std::vector<std::vector<std::string>>& commands
     return statuses;
 }
 
-// A good result is kept when a re-run fails on an input; a run that fails
-// after its first period replaces it with the lines so far and why it
-// stopped.
+// A good result is kept when a re-run fails on an input, wherever in the
+// inputs the fault lies: both files are checked whole before the results
+// file is touched.
 TEST(CliSafeOutput, AFailedRerunLosesNothing)
 {
-    const std::string theory = TempFolder::ReadBytes(EXPECTED + "meadow_actdens_theory.txt");
+    const std::string first = TempFolder::ReadBytes(EXPECTED + "meadow_actdens_detector.txt");
     const auto weather = [](std::string text) {
         return [text](const TempFolder& dir) { dir.Write("meadow_weather.txt", text); };
     };
@@ -77,7 +77,8 @@ TEST(CliSafeOutput, AFailedRerunLosesNothing)
          "trelvane: meadow_weather.txt: No data found\n"
          "trelvane: meadow_weather.txt: Cannot load weather file\n"},
         {"weather file with a date that does not exist", weather("2023/02/30 21:00 17.2 68\r\n"),
-         "trelvane: meadow_weather.txt:1: Cannot parse data\n"
+         "trelvane: meadow_weather.txt:1: Cannot parse data (expected YYYY/MM/DD HH:MM temperature "
+         "humidity; ISO dates with - are not read here)\n"
          "trelvane: meadow_weather.txt: Cannot load weather file\n"},
         {"weather file that is a FIFO",
          [](const TempFolder& dir) {
@@ -92,10 +93,12 @@ TEST(CliSafeOutput, AFailedRerunLosesNothing)
              dir.Write("meadow_weather.txt", text.substr(0, text.find("; logger read out")));
          },
          "trelvane: meadow_activity.txt:18: Cannot find weather data (period 2023/06/15 21:50 to "
-         "22:20)\n",
-         theory.substr(0, theory.find("21:50")) +
-             "; run stopped: meadow_activity.txt:18: Cannot find weather data (period 2023/06/15 "
-             "21:50 to 22:20)\r\n"},
+         "22:20; the weather file covers 2023/06/14 21:00 to 2023/06/15 01:30)\n"},
+        {"a typo on the last activity line",
+         [](const TempFolder& dir) {
+             dir.Write("meadow_activity.txt", dir.Read("meadow_activity.txt") + "00:50 01:20 5 5\r\n");
+         },
+         "trelvane: meadow_activity.txt:24: Invalid data line\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -108,7 +111,7 @@ TEST(CliSafeOutput, AFailedRerunLosesNothing)
         const CliResult again = RunCli(run, dir.Folder());
         EXPECT_EQ(again.status, 1);
         EXPECT_EQ(again.err, c.err);
-        EXPECT_EQ(dir.Read("meadow_actdens.txt"), c.output.empty() ? theory : c.output);
+        EXPECT_EQ(dir.Read("meadow_actdens.txt"), c.output.empty() ? first : c.output);
         EXPECT_EQ(Temporaries(dir), std::vector<std::string>{});
     }
 }

@@ -193,7 +193,7 @@ def main():
         shutil.copy(os.path.join(folder, "meadow_weather.txt"),
                     os.path.join(folder, base + "_weather.txt"))
         run(cli, folder, ["--definitions", "defs", base + "_activity.txt"])
-        check_survey(folder, base, base + "_activity.txt", "theory")
+        check_survey(folder, base, base + "_activity.txt", "detector")
 
     for failure in failures:
         print("FAIL:", failure)

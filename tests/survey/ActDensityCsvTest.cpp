@@ -159,9 +159,9 @@ TEST(ActDensityCsv, EveryNumberReadsBackExactly)
 }
 
 // The table stands beside the results file only when it agrees with it:
-// a complete run replaces it, a run that fails before the results file is
-// touched leaves both as they were, and a run that stops once the results
-// file has been replaced leaves no table.
+// a complete run replaces it, a run that fails on its inputs (the whole of
+// both files is checked first) leaves both as they were, and a run that
+// stops at a period it cannot calculate leaves no table.
 TEST(ActDensityCsv, TheTableAlwaysAgreesWithTheResultsFile)
 {
     const std::string oldResults = "old results\r\n";
@@ -180,6 +180,22 @@ TEST(ActDensityCsv, TheTableAlwaysAgreesWithTheResultsFile)
          [](const TempFolder& dir) {
              const std::string weather = dir.Read("meadow_weather.txt");
              dir.Write("meadow_weather.txt", weather.substr(0, weather.find("2023/06/15")));
+         },
+         false, false},
+        {"a period cannot be calculated",
+         [](const TempFolder& dir) {
+             // Every reading from the second day on at 105 %: read, but
+             // refused by the formulas, so the run stops part-way.
+             std::istringstream weather(dir.Read("meadow_weather.txt"));
+             std::string spoilt;
+             bool secondDay = false;
+             for (std::string line; std::getline(weather, line);) {
+                 secondDay = secondDay || line.rfind("2023/06/15", 0) == 0;
+                 if (secondDay)
+                     line = line.substr(0, line.find_last_of(' ')) + " 105\r";
+                 spoilt += line + "\n";
+             }
+             dir.Write("meadow_weather.txt", spoilt);
          },
          true, false},
     };

@@ -131,7 +131,7 @@ TEST(Activity, SettingsAccepted)
         {SETTINGS, 250, "d1", 8, "pip45", "2012/06/01"},
         {"Detector = d1\nBATCALL = \"my call\"\nelevation = -100\ndate = 2012/06/01\n", -100, "d1",
          10, "my call", "2012/06/01"},
-        {"detector = \"123\" -10\nbatcall = p\nelevation = 12000 m\ndate = 2012/06/01 21:00\n", 12000,
+        {"detector = \"123\" -10\nbatcall = p\nelevation = 12000 M\ndate = 2012/06/01 21:00\n", 12000,
          "123", -10, "p", "2012/06/01"},
         {"detector = d1 19.5\nbatcall = p\nelevation = 5\ndate = 2012/06/01\n", 5, "d1", 19.5, "p",
          "2012/06/01"},
@@ -179,6 +179,16 @@ TEST(Activity, SettingsRefused)
         // Decimal or thousands comma: two numbers, not 1 m.
         {"elevation = 1,200\n" + data, "Invalid elevation value"},
         {"elevation = 12,5 m\n" + data, "Invalid elevation value"},
+        // Only metres may be written after the number.
+        {"elevation = 1200 ft\n" + data, "Invalid elevation value"},
+        {"elevation = 250 m a.s.l.\n" + data, "Invalid elevation value"},
+        // Counts that can only be slips: the density would be negative or infinite.
+        {SETTINGS + "21:45 22:15 -3\n", "Invalid data line"},
+        {SETTINGS + "21:45 22:15 1e9\n", "Invalid data line"},
+        {SETTINGS + "21:45 22:15 " + std::string(300, '9') + "\n", "Invalid data line"},
+        // Not read as 22:03.
+        {SETTINGS + "21:00 22:3 5\n", "Invalid data line"},
+        {SETTINGS + "21:00:5 22:00 5\n", "Invalid data line"},
         // Dates and times that do not exist are refused, not moved on.
         {"date = 2023/02/29\n" + data, "Invalid date value"},
         {"date = 2023/04/31\n" + data, "Invalid date value"},
@@ -226,6 +236,7 @@ TEST(Activity, MessagesNameTheFileAndLine)
         std::string content; // "-": no file
         const char* message;
         long long line;
+        const char* expected = ""; // what the line should have looked like
     };
     const Case cases[] = {
         {"-", "Cannot open Activity File", 0},
@@ -233,7 +244,11 @@ TEST(Activity, MessagesNameTheFileAndLine)
         {"elevation = 250\r\n; typed in the field\r\nelevation = 1,200\r\n", "Invalid elevation value", 3},
         {"detector = d1\na b = 1\n", "Syntax error in Activity File at line 2", 2},
         {SETTINGS + "21:00 21:30 1\n21:30 22:60 2\n", "Invalid data line", 6},
-        {SETTINGS + "21:00 21:30 1\n\ndate = 2012/02/30\n21:00 21:30 1\n", "Invalid date value", 7},
+        {SETTINGS + "21:00 21:30 1\n\ndate = 2012/02/30\n21:00 21:30 1\n", "Invalid date value", 7,
+         "expected YYYY/MM/DD"},
+        {"date = 2012-06-01\n", "Invalid date value", 1, "expected YYYY/MM/DD"},
+        {"elevation = 250\nColour = red\n", "Illegal assignment found", 2,
+         "unknown key Colour; an activity file accepts elevation, detector, batcall and date"},
         {SETTINGS + "21:00 21:30 1\nsite = meadow\n", "Illegal assignment in data", 6},
     };
     for (const Case& c : cases) {
@@ -248,8 +263,9 @@ TEST(Activity, MessagesNameTheFileAndLine)
             }
         }
         EXPECT_EQ(messages.m_Shown, Messages{c.message});
-        EXPECT_EQ(messages.m_Locations,
-                  std::vector<MessageLocation>{MessageLocation(dir.File("site_activity.txt"), c.line)});
+        MessageLocation where(dir.File("site_activity.txt"), c.line);
+        where.m_Expected = c.expected;
+        EXPECT_EQ(messages.m_Locations, std::vector<MessageLocation>{where});
     }
 }
 
@@ -278,8 +294,10 @@ TEST(Activity, OpensOnlyWhenClosed)
 TEST(Activity, NormaliseTime)
 {
     const std::pair<const char*, const char*> cases[] = {
-        {"21:30", "21:30"},     {"9:30", "09:30"},   {"9:5", "09:05"},
-        {"9:30:15", "09:30:15"}, {" \t9:30 ", "09:30"}, {":5", "00:05"},
+        {"21:30", "21:30"},     {"9:30", "09:30"},   {"9:5", ""},
+        {"9:30:15", "09:30:15"}, {" \t9:30 ", "09:30"}, {":05", "00:05"},
+        {":5", ""},             {"9:30:5", ""},      {"9:305", ""},
+        {"9:3a", ""},
         {"123:45", "123:45"},   {"2130", "21:30"},   {"930", "09:30"},
         {"25", "00:25"},        {"5", ""},           {"12345", ""},
         {"", ""},               {"   ", ""},

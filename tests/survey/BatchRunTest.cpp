@@ -216,7 +216,7 @@ TEST(BatchRun, PeriodMessagesSayWhichPeriodAndWhy)
         const char* directionRows;
         Messages messages;
         const char* reason;  // of the last message
-        const char* stopped; // the output's last line: the first message
+        const char* stopped; // the output's last line: the first message; "": no output
     };
     const Case cases[] = {
         {"a logger in fog", "2012/06/01 21:00 20 101\n2012/06/01 22:00 20 101\n", "65", flat,
@@ -236,9 +236,7 @@ TEST(BatchRun, PeriodMessagesSayWhichPeriodAndWhy)
          "; run stopped: cone_activity.txt:5: Cannot calculate volume (period 2012/06/01 21:00 to "
          "21:30; the detector's direction table encloses no volume)"},
         {"weather starting late", "2012/06/01 21:10 20 50\n2012/06/01 22:00 20 50\n", "65", flat,
-         {"Period starts too early", "Cannot find weather data"}, "",
-         "; run stopped: cone_weather.txt: Period starts too early (period 2012/06/01 21:00 to "
-         "21:30)"},
+         {"Period starts too early", "Cannot find weather data"}, "", ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -253,11 +251,17 @@ TEST(BatchRun, PeriodMessagesSayWhichPeriodAndWhy)
         MessageLocation period(dir.File("cone_activity.txt"), 5);
         period.m_Period = "2012/06/01 21:00 to 21:30";
         period.m_Reason = c.reason;
-        EXPECT_EQ(one.messages.m_Locations.back(), period);
         if (c.messages.size() == 2) {
             MessageLocation weather(dir.File("cone_weather.txt"));
             weather.m_Period = period.m_Period;
             EXPECT_EQ(one.messages.m_Locations.front(), weather);
+            period.m_Expected = "the weather file covers 2012/06/01 21:10 to 2012/06/01 22:00";
+        }
+        EXPECT_EQ(one.messages.m_Locations.back(), period);
+        if (!*c.stopped) {
+            // Found while the inputs were checked: nothing was written.
+            EXPECT_FALSE(FileExists(dir.File("cone_actdens.txt")));
+            continue;
         }
         // Header and date, then why the run stopped.
         const std::string output = dir.Read("cone_actdens.txt");
@@ -375,7 +379,7 @@ TEST(BatchRun, EveryFailureClosesTheSurveyFiles)
              std::filesystem::remove(folder + "meadow_actdens.txt");
              std::filesystem::create_directory(folder + "meadow_actdens.txt");
          },
-         {"Cannot open Activity Density File", "Cannot initialise output file"}, -1, false},
+         {"Cannot open Activity Density File", "Cannot initialise output file"}, -1, true},
 #ifndef _WIN32
         // Replaced by the results; nothing is written where it points.
         {"a link planted at the output",
@@ -387,38 +391,26 @@ TEST(BatchRun, EveryFailureClosesTheSurveyFiles)
         {"the disk fills up", nullptr, {"Cannot output data"}, -1, true, "",
          BytesOfLines(full, 14) + 5},
         {"the disk fills up and the run stops",
-         [](const std::string& folder) {
-             const std::string path = folder + "meadow_weather.txt";
-             const std::string text = TempFolder::ReadBytes(path);
-             TempFolder::WriteBytes(path, text.substr(0, text.find("2023/06/14 23:30")));
-         },
-         {"Incomplete - weather ends before activity", "Cannot find weather data",
-          "Cannot output data"},
-         -1, true, "", BytesOfLines(full, 12) + 20},
+         weather("2023/06/14 23:00 13.9 81", "2023/06/14 22:45 14.25 79.5\r\n2023/06/14 23:00 95 81"),
+         {"Cannot calculate volume", "Cannot output data"}, -1, true, "", BytesOfLines(full, 13) + 20},
 #endif
         {"weather starts after the first period",
          weather("2023/06/14 21:00 17.2 68\r\n2023/06/14 21:30 16.4 71\r\n", ""),
-         {"Period starts too early", "Cannot find weather data"}, 12, true,
-         "; run stopped: meadow_weather.txt: Period starts too early (period 2023/06/14 21:45 to "
-         "22:15)"},
+         {"Period starts too early", "Cannot find weather data"}, -1, true},
         {"weather ends inside a period",
          [](const std::string& folder) {
              const std::string path = folder + "meadow_weather.txt";
              const std::string text = TempFolder::ReadBytes(path);
              TempFolder::WriteBytes(path, text.substr(0, text.find("2023/06/14 23:30")));
          },
-         {"Incomplete - weather ends before activity", "Cannot find weather data"}, 14, true,
-         "; run stopped: meadow_weather.txt: Incomplete - weather ends before activity (period "
-         "2023/06/14 22:45 to 23:15)"},
+         {"Incomplete - weather ends before activity", "Cannot find weather data"}, -1, true},
         {"weather ends between the nights",
          [](const std::string& folder) {
              const std::string path = folder + "meadow_weather.txt";
              const std::string text = TempFolder::ReadBytes(path);
              TempFolder::WriteBytes(path, text.substr(0, text.find("; logger read out")));
          },
-         {"Cannot find weather data"}, 20, true,
-         "; run stopped: meadow_activity.txt:18: Cannot find weather data (period 2023/06/15 21:50 "
-         "to 22:20)"},
+         {"Cannot find weather data"}, -1, true},
         {"temperature beyond the formulas' range",
          // The added 22:45 reading keeps the periods before unchanged.
          weather("2023/06/14 23:00 13.9 81", "2023/06/14 22:45 14.25 79.5\r\n2023/06/14 23:00 95 81"),
@@ -426,24 +418,19 @@ TEST(BatchRun, EveryFailureClosesTheSurveyFiles)
          "; run stopped: meadow_activity.txt:10: Cannot calculate volume (period 2023/06/14 22:45 "
          "to 23:15; temperature 64.575 \u00B0C is outside -50 to 60 \u00B0C)"},
         {"two dates in a row", activity("date = 2023/06/15", "date = 2023/06/15\r\ndate = 2023/06/16"),
-         {"Illegal data in Activity file"}, 20, true,
-         "; run stopped: meadow_activity.txt:18: Illegal data in Activity file"},
+         {"Illegal data in Activity file"}, -1, true},
         {"a date and then a bad line", activity("21:50 22:20 11", "21:50 22:20 11 4"),
-         {"Invalid data line", "Illegal data in Activity file"}, 20, true,
-         "; run stopped: meadow_activity.txt:18: Invalid data line"},
+         {"Invalid data line", "Illegal data in Activity file"}, -1, true},
         {"a date at the very end",
          [](const std::string& folder) {
              const std::string path = folder + "meadow_activity.txt";
              TempFolder::WriteBytes(path, TempFolder::ReadBytes(path) + "date = 2023/06/16\r\n");
          },
-         {"Illegal data in Activity file"}, 27, true,
-         "; run stopped: meadow_activity.txt:24: Illegal data in Activity file"},
+         {"Illegal data in Activity file"}, -1, true},
         {"an assignment among the data", activity("22:15 22:45 9", "site = meadow"),
-         {"Illegal assignment in data"}, 13, true,
-         "; run stopped: meadow_activity.txt:9: Illegal assignment in data"},
+         {"Illegal assignment in data"}, -1, true},
         {"a line the reader refuses", activity("22:50 23:20 7", "22:50 23:20 \"\""),
-         {"Invalid data line"}, 22, true,
-         "; run stopped: meadow_activity.txt:20: Invalid data line"},
+         {"Invalid data line"}, -1, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -583,9 +570,12 @@ TEST(BatchRun, SurveyFileNames)
          {{"MEADOW_activity.txt", "elevation = oops\r\n"}, {"meadow_activity.txt", activity},
           {"MEADOW_weather.txt", ""}, {"meadow_weather.txt", weather}},
          "meadow_activity.txt", "meadow_actdens.txt"},
-        {"whatever follows the suffix is ignored",
-         {{"x_activity.txt", activity}, {"x_weather.txt", weather}}, "x_activity.txt.bak",
-         "x_actdens.txt"},
+        // Not a file whose name merely holds the suffix: the file named is the
+        // file read.
+        {"a name that ends in the suffix twice",
+         {{"a_activity.txt_activity.txt", activity}, {"a_activity.txt_weather.txt", weather},
+          {"a_activity.txt", "elevation = oops\r\n"}},
+         "a_activity.txt_activity.txt", "a_activity.txt_actdens.txt"},
         {"an empty base name", {{"_activity.txt", activity}, {"_weather.txt", weather}},
          "_activity.txt", "_actdens.txt"},
     };
@@ -647,7 +637,9 @@ TEST(BatchRun, Utf16FilesGiveTheSameResults)
     const OneRun one(definitions.Folder(), dir.Folder(), "meadow_activity.txt");
     EXPECT_EQ(one.messages.m_Shown, (Messages{"Invalid data line", "Cannot find weather data"}));
     ASSERT_FALSE(one.messages.m_Locations.empty());
-    EXPECT_EQ(one.messages.m_Locations.front(), MessageLocation(dir.File("meadow_weather.txt"), 5));
+    MessageLocation line(dir.File("meadow_weather.txt"), 5);
+    line.m_Expected = "expected YYYY/MM/DD HH:MM temperature humidity; ISO dates with - are not read here";
+    EXPECT_EQ(one.messages.m_Locations.front(), line);
 }
 
 // A name typed in quotes in the activity file goes into the results in

@@ -11,6 +11,9 @@
 
 namespace {
 
+const std::string READING_EXPECTED =
+    "expected YYYY/MM/DD HH:MM temperature humidity; ISO dates with - are not read here";
+
 using Messages = std::vector<std::string>;
 
 // A time on the survey night of 1 June 2012 ("21:30"), or on a date given
@@ -140,8 +143,11 @@ TEST(Weather, OpenRefusesFilesWithoutAUsableFirstRecord)
         Weather weather;
         EXPECT_FALSE(weather.Open(dir.Folder(), "site"));
         EXPECT_EQ(messages.m_Shown, Messages{c.message});
-        EXPECT_EQ(messages.m_Locations, std::vector<MessageLocation>{
-                                            MessageLocation(dir.File("site_weather.txt"), c.line)});
+        // A line that cannot be read is followed by the form it should have.
+        MessageLocation where(dir.File("site_weather.txt"), c.line);
+        if (c.line > 0)
+            where.m_Expected = READING_EXPECTED;
+        EXPECT_EQ(messages.m_Locations, std::vector<MessageLocation>{where});
         EXPECT_FALSE(weather.m_ReadOpen);
     }
 }
@@ -246,8 +252,11 @@ TEST(Weather, PeriodMessagesNameThePeriod)
         EXPECT_FALSE(weather.GetPeriodMeans(At(c.start), At(c.end), t, rh));
         EXPECT_EQ(messages.m_Shown, c.messages);
         std::vector<MessageLocation> expected;
-        for (long long line : c.lines)
+        for (long long line : c.lines) {
             expected.emplace_back(dir.File("site_weather.txt"), line);
+            if (line > 0)
+                expected.back().m_Expected = READING_EXPECTED;
+        }
         expected.back().m_Period = c.period;
         EXPECT_EQ(messages.m_Locations, expected);
     }

@@ -208,7 +208,8 @@ private slots:
     }
 
     // The weather of the second night is missing: the message names the
-    // period, the first night's lines stay written.
+    // period and the span the weather covers, and since the inputs are
+    // checked whole first, no results are written.
     void runShowsWhereItStopped()
     {
         const QtSeams seams;
@@ -227,19 +228,46 @@ private slots:
         QCOMPARE(failure[0], QString("Cannot find weather data"));
         QVERIFY2(failure.value(1).contains("meadow_activity.txt, line "), qPrintable(user.m_Messages[1]));
         QVERIFY2(failure.value(1).contains("period 2023/06/15 21:50"), qPrintable(user.m_Messages[1]));
+        QVERIFY2(failure.value(1).contains("the weather file covers 2023/06/14 21:00 to 2023/06/15 01:30"),
+                 qPrintable(user.m_Messages[1]));
         // Work waits for the user under the ordinary pointer, and the wait
         // cursor is gone once the run has ended.
         QCOMPARE(user.m_CursorAtMessage[1], int(Qt::ArrowCursor));
         QVERIFY(!QApplication::overrideCursor());
-        // The first night's lines, and a last line that says why they end.
-        const QByteArray written = ReadAll(survey.Path("meadow_actdens.txt"));
-        const qsizetype last = written.lastIndexOf('\n', -3) + 1;
-        QVERIFY2(written.mid(last).startsWith("; run stopped: ")
-                     && written.mid(last).contains("Cannot find weather data")
-                     && written.endsWith("\r\n"),
-                 written.mid(last).constData());
-        QVERIFY(ReadAll(EXPECTED + "meadow_actdens_theory.txt").startsWith(written.left(last)));
-        QVERIFY(written.left(last).count('\n') > 8);
+        QVERIFY(!QFile::exists(survey.Path("meadow_actdens.txt")));
+    }
+
+    // Slips that may be meant are listed once, after the run, in one
+    // message; the results are written all the same.
+    void runShowsItsWarningsOnce()
+    {
+        const QtSeams seams;
+        SurveyFolder survey;
+        QByteArray activity = ReadAll(survey.Path("meadow_activity.txt"));
+        activity.replace("detector = alder12 8", "detector = alder12");
+        QByteArray weather = ReadAll(survey.Path("meadow_weather.txt"));
+        weather.replace("16.4 71", "16.4 0.71");
+        QFile a(survey.Path("meadow_activity.txt"));
+        QFile w(survey.Path("meadow_weather.txt"));
+        QVERIFY(a.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        QVERIFY(w.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        a.write(activity);
+        w.write(weather);
+        a.close();
+        w.close();
+        auto dlg = OpenWindow(survey);
+
+        User user(survey.Path("meadow_activity.txt"), false);
+        Run(*dlg);
+        QCOMPARE(user.m_Messages.size(), 2); // the question, then the warnings
+        const QStringList lines = user.m_Messages[1].split('\n');
+        QCOMPARE(lines.value(0), QString("The run gave 2 warnings; the numbers stand as computed:"));
+        QVERIFY2(lines.value(2).startsWith("meadow_activity.txt:4: Detector assignment without a setting"),
+                 qPrintable(user.m_Messages[1]));
+        QVERIFY2(lines.value(3).startsWith("meadow_weather.txt:5: Humidity 0.71 %"),
+                 qPrintable(user.m_Messages[1]));
+        QVERIFY(!ReadAll(survey.Path("meadow_actdens.txt")).contains("; run stopped"));
+        QVERIFY(QFile::exists(survey.Path("meadow_actdens.txt")));
     }
 
     void cancelInTheFileDialogChangesNothing()
@@ -259,8 +287,8 @@ private slots:
     }
 
     // Cancel in the progress dialog ends the run as a failure does: a
-    // message, the lines so far kept, every file closed so the next run can
-    // open them again.
+    // message, the lines so far kept once the results are being written,
+    // every file closed so the next run can open them again.
     void cancelDuringTheRun()
     {
         const QtSeams seams;
@@ -277,11 +305,15 @@ private slots:
             QVERIFY(user.m_SawProgress);
             QCOMPARE(user.m_Messages.size(), 2);
             QCOMPARE(user.m_Messages[1], QString("Run cancelled"));
-            const QByteArray written = ReadAll(survey.Path("long_actdens.txt"));
-            QVERIFY(written.endsWith("\r\n; run stopped: Run cancelled\r\n"));
-            const int periods = 20 * 143;
-            QVERIFY(written.count('\n') > 10);
-            QVERIFY(written.count('\n') < periods);
+            // Cancelled while the inputs were checked, nothing is written;
+            // while the results were written, the lines so far stay.
+            if (QFile::exists(survey.Path("long_actdens.txt"))) {
+                const QByteArray written = ReadAll(survey.Path("long_actdens.txt"));
+                QVERIFY(written.endsWith("\r\n; run stopped: Run cancelled\r\n"));
+                const int periods = 20 * 143;
+                QVERIFY(written.count('\n') > 10);
+                QVERIFY(written.count('\n') < periods);
+            }
         }
         QVERIFY(!QApplication::overrideCursor());
         SetProgressHandler(previous);
