@@ -66,10 +66,6 @@ bool Weather::WarnAboutReading()
 {
     const double temperature = m_Numbers[2];
     const double humidity = m_Numbers[3];
-    // Readings out of range are refused where the run reads them.
-    if (!IsReading(temperature, TEMPERATURE_LOWEST, TEMPERATURE_HIGHEST) ||
-        !IsReading(humidity, HUMIDITY_LOWEST, HUMIDITY_HIGHEST))
-        return true;
     if (humidity <= HUMIDITY_SLIP &&
         !ShowWarning(FormatC("Humidity %g %% is 1 %% or less (a fraction typed for a percentage?); "
                              "used as written",
@@ -96,17 +92,28 @@ bool Weather::CheckTimeOrder()
 {
     // Readings are interpolated between neighbours, so one stamp typed a
     // year out would stretch a segment over a whole year; it is found here,
-    // before anything is computed, rather than where the run reaches it.
-    // Lines of another shape are left to the reading itself, which reports
-    // them where it meets them.
+    // before anything is computed, rather than where the run reaches it. So
+    // is every line that cannot be a reading, even one past the survey's
+    // last period: the file is checked whole.
     // The implausible readings are warned of here too, once each, before
     // anything is computed.
     bool haveReading = false;
     SKT64 last;
     m_HasSpan = false;
     while (NextLine() || (m_SyntaxError && m_ReadOpen)) {
-        if (m_SyntaxError || m_Kind != LINE_DATA || !HasRecordShape())
+        if (m_SyntaxError) {
+            ShowMessage(SyntaxErrorMessage(FILE_KIND, m_LineNumber), BadLineLocation());
+            Close();
+            return false;
+        }
+        if (m_Kind != LINE_DATA)
             continue;
+        if (!HasRecordShape() || !IsReading(m_Numbers[2], TEMPERATURE_LOWEST, TEMPERATURE_HIGHEST) ||
+            !IsReading(m_Numbers[3], HUMIDITY_LOWEST, HUMIDITY_HIGHEST)) {
+            ShowMessage(MSG_INVALID_LINE, BadLineLocation());
+            Close();
+            return false;
+        }
         SKT64 stamp;
         if (!stamp.TryParse(StampText()) ||
             (haveReading && stamp.IsNotAfter(last))) {

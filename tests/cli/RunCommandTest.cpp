@@ -140,10 +140,7 @@ TEST(CliRun, MistakesAreNamedWhereTheyStand)
         {"a reading no weather can have",
          {{"meadow_weather.txt", "2023/06/14 23:30 13.1 84", "2023/06/14 23:30 13.1 840"}},
          "trelvane: meadow_weather.txt:9: Invalid data line (expected YYYY/MM/DD HH:MM temperature humidity; ISO dates with - are not read here)\n"
-         "trelvane: meadow_weather.txt: Incomplete - weather ends before activity (period 2023/06/14 "
-         "22:45 to 23:15)\n"
-         "trelvane: meadow_activity.txt:10: Cannot find weather data (period 2023/06/14 22:45 to 23:15; "
-         "the weather file covers 2023/06/14 21:00 to 2023/06/16 01:00)\n",
+         "trelvane: meadow_weather.txt: Cannot load weather file\n",
          -1},
         {"a logger in fog",
          {{"meadow_weather.txt", "21:30 16.4 71", "21:30 16.4 101"},
@@ -338,6 +335,34 @@ TEST(CliRun, NamesDifferingOnlyInLetterCaseAreRefused)
         RunCli({"run", "a/meadow_activity.txt", "b/Meadow_activity.txt", "--definitions", DEFINITIONS},
                dir.Folder());
     EXPECT_EQ(two.status, 0) << two.err;
+
+    // The results file decides, not the spelling: through a link to the
+    // folder, two files of one survey are still found; one file named twice
+    // runs twice; a name that merely holds the suffix is another survey.
+    const std::string survey = TempFolder::ReadBytes(SURVEY + "meadow_activity.txt");
+    const std::string weather = TempFolder::ReadBytes(SURVEY + "meadow_weather.txt");
+    for (const char* base : {"c/Hedge", "c/hedge", "c/x", "c/x_activity.txt"}) {
+        std::filesystem::create_directories(dir.File("c"));
+        dir.Write(std::string(base) + "_activity.txt", survey);
+        dir.Write(std::string(base) + "_weather.txt", weather);
+    }
+    std::filesystem::create_directory_symlink(".", dir.File("c/alias"));
+    struct Case {
+        std::vector<std::string> files;
+        int status;
+    };
+    const Case cases[] = {
+        {{"c/alias/Hedge_activity.txt", "c/hedge_activity.txt"}, 2},
+        {{"c/alias/hedge_activity.txt", "c/hedge_activity.txt"}, 0},
+        {{"c/x_activity.txt", "c/x_activity.txt_activity.txt"}, 0},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> args = {"run", "--quiet", "--definitions", DEFINITIONS};
+        args.insert(args.end(), c.files.begin(), c.files.end());
+        const CliResult r = RunCli(args, dir.Folder());
+        EXPECT_EQ(r.status, c.status) << c.files[0] << "\n" << r.err;
+    }
+    EXPECT_TRUE(FileExists(dir.File("c/x_activity.txt_actdens.txt")));
 }
 
 TEST(CliRun, UsageErrors)

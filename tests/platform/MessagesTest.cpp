@@ -1,12 +1,14 @@
 #include "platform/CNumeric.h"
 #include "platform/MessageRecorder.h"
 #include "platform/Messages.h"
+#include "platform/WarningList.h"
 
 #include <gtest/gtest.h>
 
 #include <clocale>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 TEST(Messages, RecorderCatchesAndRestores)
 {
@@ -135,4 +137,44 @@ TEST(Messages, HandlerWithoutLocationsShowsTheText)
     ShowMessage("Cannot parse data", Where("w.txt", 4));
     ShowMessage("Cannot open Weather File");
     EXPECT_EQ(recorder.m_Locations, (std::vector<MessageLocation>{Where("w.txt", 4), Where("")}));
+}
+
+// A warning goes on by default, written in the GNU form with the expected
+// form of the line after the text; a list keeps a run's warnings for one
+// message at its end, passing messages on at once.
+TEST(Messages, WarningsAreWrittenOrListed)
+{
+    MessageLocation where("site_activity.txt", 5);
+    where.m_Period = "2023/06/14 22:15 to 22:45";
+    MessageLocation date("site_activity.txt", 4);
+    date.m_Expected = "expected YYYY/MM/DD";
+    EXPECT_EQ(LocatedText("Invalid date value", date),
+              "site_activity.txt:4: Invalid date value (expected YYYY/MM/DD)");
+    EXPECT_EQ(LocationLines(date), "site_activity.txt, line 4\nexpected YYYY/MM/DD");
+
+    testing::internal::CaptureStderr();
+    EXPECT_TRUE(ShowWarning("Period out of order", where));
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "trelvane: site_activity.txt:5: warning: Period out of order (period 2023/06/14 22:15 to "
+              "22:45)\n");
+
+    MessageRecorder recorder;
+    {
+        WarningList warnings;
+        EXPECT_TRUE(ShowWarning("Period out of order", where));
+        ShowMessage("Cannot calculate volume");
+        MessageLocation gap("/surveys/site_weather.txt", 9);
+        EXPECT_TRUE(ShowWarning("Weather gap", gap));
+        EXPECT_EQ(warnings.Count(), 2);
+        EXPECT_EQ(recorder.m_Shown, std::vector<std::string>{"Cannot calculate volume"});
+        EXPECT_TRUE(recorder.m_Warnings.empty());
+        warnings.ShowOnce();
+        warnings.ShowOnce(); // once
+    }
+    EXPECT_EQ(recorder.m_Shown,
+              (std::vector<std::string>{"Cannot calculate volume",
+                                        "The run gave 2 warnings; the numbers stand as computed:\n\n"
+                                        "site_activity.txt:5: Period out of order (period 2023/06/14 "
+                                        "22:15 to 22:45)\nsite_weather.txt:9: Weather gap"}));
+    EXPECT_TRUE(recorder.m_Warnings.empty());
 }

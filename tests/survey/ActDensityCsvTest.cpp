@@ -5,6 +5,7 @@
 #include "platform/FileDialog.h"
 #include "platform/MessageRecorder.h"
 #include "survey/BatchRun.h"
+#include "support/FileSizeLimit.h"
 #include "survey/SurveyFixture.h"
 
 #include <gtest/gtest.h>
@@ -26,14 +27,15 @@ const std::string EXPECTED = std::string(TRELVANE_TEST_DATA) + "survey/expected/
 // Runs the survey `name` in `folder` with the table asked for, as
 // `trelvane-cli run --csv` does.
 struct TableRun {
-    TableRun(const std::string& folder, const std::string& name, bool useDetector = false)
+    TableRun(const std::string& folder, const std::string& name, bool useDetector = false,
+             bool askForTable = true)
     {
         messages.m_Answers.push_back(useDetector);
         path = folder + name;
         FileDialogHandler* previous = SetFileDialogHandler(&dialog);
         dialog.m_Path = path;
         dialog.m_Name = name;
-        run.m_WriteCsv = true;
+        run.m_WriteCsv = askForTable;
         std::string runFilePath;
         run.OnRun(DEFINITIONS, "", runFilePath);
         SetFileDialogHandler(previous);
@@ -217,6 +219,84 @@ TEST(ActDensityCsv, TheTableAlwaysAgreesWithTheResultsFile)
             EXPECT_EQ(dir.Read("meadow_actdens.csv"), oldTable);
         }
         EXPECT_FALSE(table.run.m_ActDensityCsv.m_WriteOpen);
+    }
+}
+
+// What a run leaves of the results file and the table, byte for byte, when
+// its inputs, its disk or its table fail: never less than before, never a
+// table beside results of another run.
+TEST(ActDensityCsv, ARunNeverReplacesAGoodResultWithLess)
+{
+    TempFolder complete;
+    CopyFolder(SURVEY, complete.Folder());
+    const TableRun first(complete.Folder(), "meadow_activity.txt");
+    ASSERT_EQ(first.messages.m_Shown, std::vector<std::string>{});
+    const std::string results = complete.Read("meadow_actdens.txt");
+    const std::string table = complete.Read("meadow_actdens.csv");
+    // The table's rows are longer than the results' lines: a limit between
+    // the two sizes fails the table alone.
+    ASSERT_GT(table.size(), results.size() + 100);
+
+    const std::string oldResults = "old results\r\n";
+    const std::string oldTable = "old,table\r\n";
+    enum Left { OLD_BOTH, NEW_BOTH, NEW_RESULTS_ALONE };
+    struct Case {
+        const char* name;
+        void (*spoil)(const TempFolder&);
+        bool askForTable;
+        std::size_t sizeLimit; // bytes a file may grow to; 0: no limit
+        Left left;
+    };
+    const auto none = [](const TempFolder&) {};
+    const Case cases[] = {
+        {"complete", none, true, 0, NEW_BOTH},
+        // An earlier table is written again, asked for or not.
+        {"complete, table not asked for", none, false, 0, NEW_BOTH},
+        {"a bad reading at the end of the weather",
+         [](const TempFolder& dir) {
+             dir.Write("meadow_weather.txt", dir.Read("meadow_weather.txt") + "2023/06/16 03:00 12 nan\r\n");
+         },
+         true, 0, OLD_BOTH},
+        {"a typo on the last activity line",
+         [](const TempFolder& dir) {
+             dir.Write("meadow_activity.txt", dir.Read("meadow_activity.txt") + "01:20 01:50 x2\r\n");
+         },
+         true, 0, OLD_BOTH},
+#if defined(TRELVANE_HAS_FILE_SIZE_LIMIT)
+        // The disk fills while the table is written; the results would fit.
+        {"the table cannot be written", none, true, 0, OLD_BOTH},
+        {"the results cannot be written", none, false, 100, OLD_BOTH},
+#endif
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempFolder dir;
+        CopyFolder(SURVEY, dir.Folder());
+        dir.Write("meadow_actdens.txt", oldResults);
+        dir.Write("meadow_actdens.csv", oldTable);
+        c.spoil(dir);
+        std::size_t limit = c.sizeLimit;
+        if (std::string(c.name) == "the table cannot be written")
+            limit = results.size() + 50;
+        if (limit > 0) {
+#if defined(TRELVANE_HAS_FILE_SIZE_LIMIT)
+            const FileSizeLimit full(limit);
+            const TableRun run(dir.Folder(), "meadow_activity.txt", false, c.askForTable);
+            EXPECT_FALSE(run.messages.m_Shown.empty());
+#endif
+        } else {
+            const TableRun run(dir.Folder(), "meadow_activity.txt", false, c.askForTable);
+            EXPECT_EQ(run.messages.m_Shown.empty(), c.left == NEW_BOTH);
+        }
+        EXPECT_EQ(dir.Read("meadow_actdens.txt"), c.left == OLD_BOTH ? oldResults : results);
+        if (c.left == NEW_RESULTS_ALONE)
+            EXPECT_FALSE(FileExists(dir.File("meadow_actdens.csv")));
+        else
+            EXPECT_EQ(dir.Read("meadow_actdens.csv"), c.left == OLD_BOTH ? oldTable : table);
+        std::size_t files = 0;
+        for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(dir.Path()))
+            ++files;
+        EXPECT_EQ(files, 4u) << "no temporary file left";
     }
 }
 

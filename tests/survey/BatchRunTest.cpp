@@ -635,7 +635,7 @@ TEST(BatchRun, Utf16FilesGiveTheSameResults)
     weather.replace(weather.find("16.4 71"), 7, "16.4 7,1");
     dir.Write("meadow_weather.txt", AsUtf16(weather, true));
     const OneRun one(definitions.Folder(), dir.Folder(), "meadow_activity.txt");
-    EXPECT_EQ(one.messages.m_Shown, (Messages{"Invalid data line", "Cannot find weather data"}));
+    EXPECT_EQ(one.messages.m_Shown, (Messages{"Invalid data line", "Cannot load weather file"}));
     ASSERT_FALSE(one.messages.m_Locations.empty());
     MessageLocation line(dir.File("meadow_weather.txt"), 5);
     line.m_Expected = "expected YYYY/MM/DD HH:MM temperature humidity; ISO dates with - are not read here";

@@ -11,6 +11,13 @@
 
 namespace {
 
+// A message about a line that cannot be a reading, which Open finds.
+bool IsBadLine(const std::vector<std::string>& messages)
+{
+    return !messages.empty() &&
+           (messages.front() == "Invalid data line" || messages.front().rfind("Syntax error", 0) == 0);
+}
+
 const std::string READING_EXPECTED =
     "expected YYYY/MM/DD HH:MM temperature humidity; ISO dates with - are not read here";
 
@@ -126,10 +133,12 @@ TEST(Weather, OpenRefusesFilesWithoutAUsableFirstRecord)
          "Cannot parse data", 3},
         {"2023/06/14 21:00 15 70\n2023/06/14 21:30 15 70\n2023/06/14 21:30 15 70\n",
          "Cannot parse data", 3},
-        // A line of another shape is reported where the reading meets it;
-        // the order is checked across it.
+        // The file is checked whole: a line of another shape is reported
+        // where it stands, before any period asks for weather.
         {"2023/06/14 21:00 15 70\n; gap\n2023/06/14 22:00 16\n2023/06/14 20:30 15 70\n",
-         "Cannot parse data", 4},
+         "Invalid data line", 3},
+        {"2023/06/14 21:00 15 70\n2023/06/14 22:00 15 70\n2023/06/14 23:00 15 170\n",
+         "Invalid data line", 3},
         // A line the reader rejects is reported, not taken for the end of the file.
         {"2012/06/01 21:00 \"\" 80\n", "Syntax error in Weather File at line 1", 1},
         {"; logger 3\r\na b = 1\r\n2012/06/01 21:00 10 80\r\n", "Syntax error in Weather File at line 2", 2},
@@ -208,6 +217,13 @@ TEST(Weather, PeriodsThatCannotBeAnswered)
         TempFolder dir;
         dir.Write("site_weather.txt", c.content);
         Weather weather;
+        if (IsBadLine(c.messages)) {
+            // The whole file is checked first: refused where it stands.
+            MessageRecorder messages;
+            EXPECT_FALSE(weather.Open(dir.Folder(), "site"));
+            EXPECT_EQ(messages.m_Shown, Messages{c.messages.front()});
+            continue;
+        }
         ASSERT_TRUE(weather.Open(dir.Folder(), "site"));
         MessageRecorder messages;
         double t = -1;
@@ -245,6 +261,15 @@ TEST(Weather, PeriodMessagesNameThePeriod)
         TempFolder dir;
         dir.Write("site_weather.txt", c.content);
         Weather weather;
+        if (IsBadLine(c.messages)) {
+            // The whole file is checked first: refused where it stands.
+            MessageRecorder messages;
+            EXPECT_FALSE(weather.Open(dir.Folder(), "site"));
+            EXPECT_EQ(messages.m_Shown, Messages{c.messages.front()});
+            ASSERT_EQ(messages.m_Locations.size(), 1u);
+            EXPECT_EQ(messages.m_Locations[0].m_Line, c.lines.front());
+            continue;
+        }
         ASSERT_TRUE(weather.Open(dir.Folder(), "site"));
         MessageRecorder messages;
         double t = 0;
