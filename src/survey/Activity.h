@@ -12,12 +12,13 @@ inline constexpr int RECORD_DATE = 1; // a date assignment set m_Date
 inline constexpr int RECORD_DATA = 2; // a period was read into m_Start, m_End, m_Count
 
 // A survey's activity file. Settings first, as assignments in any order:
-//     elevation = 250          site elevation, m (-100 .. 12000)
+//     elevation = 250          site elevation, m (-100 .. 12000); "250 m" too
 //     detector = d1 8          detector name and sensitivity setting (-10 <= s < 20, default 10)
 //     batcall = pip45          bat call name
 //     date = 2012/06/01        date of the periods that follow
 // then one data line per recording period, "start end count" with the times
-// as times of day (21:30, 9:30 or a quoted "2130"), and further "date"
+// as times of day (21:30, 9:30 or a quoted "2130"; minutes and seconds of
+// two digits) and a count from 0 to below 10^9, and further "date"
 // assignments among them. Periods carry the current date; a start not later
 // than the previous start, or an end not later than its own start, is taken
 // to lie on the next day, so a night's recording may run past midnight.
@@ -54,9 +55,9 @@ public:
     // fewer than three items, or a warning was taken for an error.
     bool ParseDataLine();
 
-    // A time of day as "hh:mm" (or "hh:mm:ss"): "9:5" -> "09:05",
+    // A time of day as "hh:mm" (or "hh:mm:ss"): "9:05" -> "09:05",
     // "2130" -> "21:30", "930" -> "09:30", "25" -> "00:25" (minutes); the
-    // empty text for anything else, which Parse rejects.
+    // empty text for anything else ("9:5" among them), which Parse rejects.
     static std::string NormaliseTime(const std::string& text);
 
     double m_Elevation = -100000; // m; below -100 until the file sets it
