@@ -17,9 +17,11 @@ BatCall::BatCall() = default;
 
 BatCall::~BatCall() = default;
 
-bool BatCall::Fail(const std::string& message, long long line)
+bool BatCall::Fail(const std::string& message, long long line, const std::string& expected)
 {
-    ShowMessage(message, MessageLocation(m_Path, line));
+    MessageLocation where(m_Path, line);
+    where.m_Expected = expected;
+    ShowMessage(message, where);
     m_Name.clear();
     m_Stamp = FileStamp();
     Close();
@@ -82,7 +84,8 @@ bool BatCall::Load(const std::string& folder, const std::string& name)
                 frequency = value;
                 m_HasFrequency = true;
             } else {
-                return Fail(MSG_ILLEGAL_ASSIGNMENT, m_LineNumber);
+                return Fail(MSG_ILLEGAL_ASSIGNMENT, m_LineNumber,
+                            "unknown key " + m_Texts[0] + "; a bat call file accepts frequency and amplitude");
             }
             break;
         }

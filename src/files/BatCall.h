@@ -49,7 +49,8 @@ public:
 private:
     // Shows the message, located at m_Path and line (0: the file as a
     // whole), and forgets the definition.
-    bool Fail(const std::string& message, long long line = 0);
+    // expected: what the line should have been, shown after the message.
+    bool Fail(const std::string& message, long long line = 0, const std::string& expected = "");
 
     FileStamp m_Stamp; // of m_Path when m_Name became current
 };

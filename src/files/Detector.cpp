@@ -93,8 +93,11 @@ bool Detector::Load(const std::string& folder, const std::string& name, double s
     bool skipRows = false;       // rows of a table not needed here
 
     // line: of the location, 0 for the file as a whole.
-    auto fail = [this](const std::string& message, long long line) {
-        ShowMessage(message, MessageLocation(m_Path, line));
+    // expected: what the line should have been, shown after the message.
+    auto fail = [this](const std::string& message, long long line, const std::string& expected = "") {
+        MessageLocation where(m_Path, line);
+        where.m_Expected = expected;
+        ShowMessage(message, where);
         Close();
         m_Name.clear();
         m_Path.clear();
@@ -180,7 +183,9 @@ bool Detector::Load(const std::string& folder, const std::string& name, double s
                 tableFrequency = value;
                 hasTableFrequency = true;
             } else {
-                return fail(MSG_ILLEGAL_ASSIGNMENT, m_LineNumber);
+                return fail(MSG_ILLEGAL_ASSIGNMENT, m_LineNumber,
+                            "unknown key " + m_Texts[0] +
+                                "; a detector file accepts reference, diameter and frequency");
             }
         } else if (m_Kind == LINE_COMMAND) {
             const std::string key = LowerCase(m_Texts[0]);

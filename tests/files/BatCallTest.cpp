@@ -1,4 +1,5 @@
 #include "files/BatCall.h"
+#include "files/Detector.h"
 
 #include "platform/MessageRecorder.h"
 #include "support/FileSizeLimit.h"
@@ -269,3 +270,23 @@ TEST(BatCallSave, UsesTheFullStopUnderACommaDecimalLocale)
 }
 
 } // namespace
+
+// An unknown key is named, with the keys each kind of definition accepts.
+TEST(BatCallLoad, UnknownKeysNameWhatTheFileAccepts)
+{
+    TempFolder folder;
+    folder.Write("Pip_batcall.txt", "frequency = 40\nSpeed = 3\n");
+    folder.Write("Box_batdet.txt", "reference = 30\ngain = 3\n");
+    MessageRecorder recorder;
+    BatCall call;
+    EXPECT_FALSE(call.Load(folder.Folder(), "Pip"));
+    Detector detector;
+    EXPECT_FALSE(detector.Load(folder.Folder(), "Box", 5, 40));
+    EXPECT_EQ(recorder.m_Shown, (Messages{"Illegal assignment found", "Illegal assignment found"}));
+    ASSERT_EQ(recorder.m_Locations.size(), 2u);
+    EXPECT_EQ(recorder.m_Locations[0].m_Line, 2);
+    EXPECT_EQ(recorder.m_Locations[0].m_Expected,
+              "unknown key Speed; a bat call file accepts frequency and amplitude");
+    EXPECT_EQ(recorder.m_Locations[1].m_Expected,
+              "unknown key gain; a detector file accepts reference, diameter and frequency");
+}
