@@ -239,7 +239,7 @@ TEST(ActDensityCsv, ARunNeverReplacesAGoodResultWithLess)
 
     const std::string oldResults = "old results\r\n";
     const std::string oldTable = "old,table\r\n";
-    enum Left { OLD_BOTH, NEW_BOTH, NEW_RESULTS_ALONE };
+    enum Left { OLD_BOTH, NEW_BOTH, OLD_RESULTS_ALONE };
     struct Case {
         const char* name;
         void (*spoil)(const TempFolder&);
@@ -265,7 +265,10 @@ TEST(ActDensityCsv, ARunNeverReplacesAGoodResultWithLess)
 #if defined(TRELVANE_HAS_FILE_SIZE_LIMIT)
         // The disk fills while the table is written; the results would fit.
         {"the table cannot be written", none, true, 0, OLD_BOTH},
-        {"the results cannot be written", none, false, 100, OLD_BOTH},
+        // Without a table, the results file is the one that fills the disk.
+        {"the results cannot be written",
+         [](const TempFolder& dir) { std::filesystem::remove(dir.File("meadow_actdens.csv")); }, false,
+         400, OLD_RESULTS_ALONE},
 #endif
     };
     for (const Case& c : cases) {
@@ -288,15 +291,15 @@ TEST(ActDensityCsv, ARunNeverReplacesAGoodResultWithLess)
             const TableRun run(dir.Folder(), "meadow_activity.txt", false, c.askForTable);
             EXPECT_EQ(run.messages.m_Shown.empty(), c.left == NEW_BOTH);
         }
-        EXPECT_EQ(dir.Read("meadow_actdens.txt"), c.left == OLD_BOTH ? oldResults : results);
-        if (c.left == NEW_RESULTS_ALONE)
+        EXPECT_EQ(dir.Read("meadow_actdens.txt"), c.left == NEW_BOTH ? results : oldResults);
+        if (c.left == OLD_RESULTS_ALONE)
             EXPECT_FALSE(FileExists(dir.File("meadow_actdens.csv")));
         else
             EXPECT_EQ(dir.Read("meadow_actdens.csv"), c.left == OLD_BOTH ? oldTable : table);
         std::size_t files = 0;
         for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(dir.Path()))
             ++files;
-        EXPECT_EQ(files, 4u) << "no temporary file left";
+        EXPECT_EQ(files, c.left == OLD_RESULTS_ALONE ? 3u : 4u) << "no temporary file left";
     }
 }
 
