@@ -195,7 +195,11 @@ SurveyKeys KeysOf(const std::string& file)
     if (base == std::string::npos)
         return {};
     std::string folder = full.parent_path().string();
-    folder += fs::path::preferred_separator;
+#ifdef _WIN32
+    folder += '\\';
+#else
+    folder += '/';
+#endif
     const std::string results = SurveyFilePath(folder, name.substr(0, base), "_actdens.txt");
     // The run may create the results file, so a file yet to come is named
     // by its folder's identity and its name in lower case.
