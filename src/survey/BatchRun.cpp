@@ -55,13 +55,21 @@ class FinishOutput final : public MessageHandler {
 public:
     // written: where the path of each file goes once it is in place.
     // table: the table written beside the output, or nullptr.
-    FinishOutput(ActDensity& output, ActDensityCsv* table, std::vector<std::string>& written)
-        : m_Output(output), m_Table(table), m_Written(written), m_Previous(SetMessageHandler(this))
+    // summary: its outcome is set as the output is kept or dropped.
+    FinishOutput(ActDensity& output, ActDensityCsv* table, std::vector<std::string>& written,
+                 RunSummary& summary)
+        : m_Output(output), m_Table(table), m_Written(written), m_Summary(summary),
+          m_Previous(SetMessageHandler(this))
     {
     }
     ~FinishOutput() override
     {
         SetMessageHandler(m_Previous);
+        if (m_Summary.m_Outcome == RunSummary::CANCELLED) {
+            // Dropped before its message: the earlier output, and the table
+            // beside it, stay as they were.
+            return;
+        }
         if (!m_Output.m_WriteOpen) {
             // A write failed and dropped the file; its message was shown.
             KeepOldTable();
@@ -78,6 +86,7 @@ public:
             return;
         }
         m_Written.push_back(m_Output.m_Path);
+        m_Summary.m_Outcome = m_Stopped ? RunSummary::STOPPED : RunSummary::COMPLETED;
         FinishTable();
     }
     FinishOutput(const FinishOutput&) = delete;
@@ -156,6 +165,7 @@ private:
     ActDensity& m_Output;
     ActDensityCsv* m_Table;
     std::vector<std::string>& m_Written;
+    RunSummary& m_Summary;
     MessageHandler* m_Previous;
     bool m_Stopped = false;
     std::string m_Why;
@@ -175,6 +185,8 @@ void BatchRun::OnRun(const std::string& pathDefinitions, const std::string& path
     // next time.
     runFilePath = path;
     m_Written.clear();
+    m_Summary = RunSummary();
+    m_Summary.m_Outcome = RunSummary::FAILED;
     Run(pathDefinitions, path, name);
 }
 
@@ -234,8 +246,6 @@ void BatchRun::Run(const std::string& pathDefinitions, const std::string& path,
     const double diameter = detector.m_Diameter / MM_PER_M; // m
     const double threshold = detector.m_Threshold;          // dB re 1 µPa
 
-    const bool useDetector = detector.m_DirectionCount > 0 && AskYesNo(SHAPE_QUESTION);
-
     const SKcalc calc;
     const double excess = amplitude - threshold; // dB, the effective sensitivity
     const double elevation = m_Activity.m_Elevation;
@@ -246,6 +256,9 @@ void BatchRun::Run(const std::string& pathDefinitions, const std::string& path,
         ShowMessage("Cannot load weather file", MessageLocation(m_Weather.m_Path));
         return;
     }
+    // Asked only once every input has opened: a survey that cannot run
+    // asks nothing.
+    const bool useDetector = detector.m_DirectionCount > 0 && AskYesNo(SHAPE_QUESTION);
     if (m_WriteCsv) {
         ActDensityCsv::Survey survey;
         survey.name = base;
@@ -267,7 +280,9 @@ void BatchRun::Run(const std::string& pathDefinitions, const std::string& path,
         ShowMessage("Cannot initialise output file", MessageLocation(m_ActDensity.m_Path));
         return;
     }
-    FinishOutput finish(m_ActDensity, m_WriteCsv ? &m_ActDensityCsv : nullptr, m_Written);
+    m_Summary.m_Output = m_ActDensity.m_Path;
+    FinishOutput finish(m_ActDensity, m_WriteCsv ? &m_ActDensityCsv : nullptr, m_Written,
+                        m_Summary);
     if (!m_ActDensity.WriteHeader(m_Activity.m_DetectorName, m_Activity.m_DetectorSetting,
                                   diameter, threshold, m_Activity.m_BatCallName, frequency,
                                   amplitude, elevation, pressure, excess, useDetector)) {
@@ -278,6 +293,7 @@ void BatchRun::Run(const std::string& pathDefinitions, const std::string& path,
         ShowMessage("Cannot save output date", MessageLocation(m_ActDensity.m_Path));
         return;
     }
+    ++m_Summary.m_Nights;
 
     // The sines of the zone's directions are the same for every period.
     const ZoneDirections directions = useDetector ? ZoneDirections(detector) : ZoneDirections();
@@ -324,14 +340,19 @@ void BatchRun::Run(const std::string& pathDefinitions, const std::string& path,
             ShowMessage(MSG_OUTPUT_DATA, MessageLocation(m_ActDensity.m_Path));
             return;
         }
+        ++m_Summary.m_Periods;
         if (m_WriteCsv &&
             !m_ActDensityCsv.WriteRow(m_Activity.m_Start, m_Activity.m_End, m_Activity.m_Count,
                                       temperature, humidity, absorption, speed, wavelength, dmax,
                                       volume, density))
             return;
 
-        // Cancel ends the run as a failure does: the lines written stay.
+        // Cancel drops what this run wrote: the earlier output and table
+        // stay as they were.
         if (!progress.Report(m_Activity.ShareRead())) {
+            m_Summary.m_Outcome = RunSummary::CANCELLED;
+            m_ActDensity.Discard();
+            m_ActDensityCsv.Discard();
             ShowMessage("Run cancelled");
             return;
         }
@@ -344,6 +365,7 @@ void BatchRun::Run(const std::string& pathDefinitions, const std::string& path,
                 ShowMessage("Cannot output date", MessageLocation(m_ActDensity.m_Path));
                 return;
             }
+            ++m_Summary.m_Nights;
             if (m_Activity.Next() != RECORD_DATA) {
                 ShowMessage("Illegal data in Activity file", m_Activity.LineLocation());
                 return;

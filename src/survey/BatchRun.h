@@ -2,6 +2,7 @@
 
 #include "survey/ActDensity.h"
 #include "survey/ActDensityCsv.h"
+#include "survey/RunSummary.h"
 #include "survey/Activity.h"
 #include "survey/Weather.h"
 
@@ -22,7 +23,8 @@
 // Every input is checked before the output is started. The output replaces
 // the old file when the run completes, and also when it stops after a
 // message, ending then with the line "; run stopped: <message>"; when it
-// cannot be completed the old file stays as it was.
+// cannot be completed, or the user cancels the run, the old file stays as
+// it was.
 // The bat call and detector named in the activity file come from the
 // definitions folder. Nothing typed into the window is read.
 //
@@ -52,6 +54,9 @@ public:
     // The files the last run wrote, full paths, for a caller that names them;
     // empty when it wrote none.
     std::vector<std::string> m_Written;
+
+    // What the last run did; reset as each run starts.
+    RunSummary m_Summary;
 
     Weather m_Weather;
     Activity m_Activity;
