@@ -171,7 +171,11 @@ void Recalculator::Recalculate()
 
     if (useDetector) {
         if (!(r.m_SensSetting >= SETTING_MIN && r.m_SensSetting < SETTING_BELOW)) {
-            ShowMessage(INVALID_SENSITIVITY_SETTING);
+            // The range goes with the message, as its detail.
+            MessageLocation range;
+            range.m_Reason = FormatC("a detector accepts settings from %g to below %g",
+                                     SETTING_MIN, SETTING_BELOW);
+            ShowMessage(INVALID_SENSITIVITY_SETTING, range);
             Fail(FAIL_EXCESS, FormatC("sensitivity setting %g is outside %g to below %g",
                                       r.m_SensSetting, SETTING_MIN, SETTING_BELOW));
             return;

@@ -15,11 +15,14 @@
 #include "survey/SurveyPath.h"
 
 #include <cstddef>
+#include <utility>
 
 namespace {
 
 const char* const ACTIVITY_FILTER = "Activity Files (*_activity.txt)|*_activity.txt||";
 const char* const MSG_OUTPUT_DATA = "Cannot output data";
+// The detector's message for a setting its sensitivity table does not hold.
+const char* const SENSITIVITY_INCOMPLETE = "Sensitivity data table incomplete";
 
 // Yes means the zone comes from the detector's measured direction table, No
 // from the theoretical directivity of the microphone.
@@ -171,6 +174,40 @@ private:
     std::string m_Why;
 };
 
+// While it lives, a message with one text is shown at another place, every
+// other message as it came: a detector's sensitivity table that lacks the
+// setting an activity file asked for is the activity file's line to mend.
+class MoveMessage final : public MessageHandler {
+public:
+    MoveMessage(const char* text, MessageLocation to)
+        : m_Text(text), m_To(std::move(to)), m_Previous(SetMessageHandler(this))
+    {
+    }
+    ~MoveMessage() override { SetMessageHandler(m_Previous); }
+    MoveMessage(const MoveMessage&) = delete;
+    MoveMessage& operator=(const MoveMessage&) = delete;
+
+    void Show(const std::string& text) override { ShowAt(text, MessageLocation()); }
+    void ShowAt(const std::string& text, const MessageLocation& location) override
+    {
+        SetMessageHandler(m_Previous);
+        ShowMessage(text, text == m_Text ? m_To : location);
+        SetMessageHandler(this);
+    }
+    bool AskYesNo(const std::string& text) override
+    {
+        SetMessageHandler(m_Previous);
+        const bool yes = ::AskYesNo(text);
+        SetMessageHandler(this);
+        return yes;
+    }
+
+private:
+    std::string m_Text;
+    MessageLocation m_To;
+    MessageHandler* m_Previous;
+};
+
 } // namespace
 
 void BatchRun::OnRun(const std::string& pathDefinitions, const std::string& pathData,
@@ -238,8 +275,14 @@ void BatchRun::Run(const std::string& pathDefinitions, const std::string& path,
     const double amplitude = batCall.m_Amplitude;              // dB re 1 µPa at 1 cm
 
     Detector detector;
-    if (!detector.Load(pathDefinitions, m_Activity.m_DetectorName, m_Activity.m_DetectorSetting,
-                       batCall.m_Frequency)) {
+    bool detectorLoaded = false;
+    {
+        const MoveMessage toSetting(SENSITIVITY_INCOMPLETE,
+                                    MessageLocation(m_Activity.m_Path, m_Activity.m_DetectorLine));
+        detectorLoaded = detector.Load(pathDefinitions, m_Activity.m_DetectorName,
+                                       m_Activity.m_DetectorSetting, batCall.m_Frequency);
+    }
+    if (!detectorLoaded) {
         ShowMessage("Cannot load detector definition", MessageLocation(detector.m_Path));
         return;
     }
