@@ -514,15 +514,16 @@ void TrelvaneDlg::ShowCurrentState()
     const bool current = FirstNonNumberBox() == 0;
     if (current != m_ResultsCurrent) {
         m_ResultsCurrent = current;
-        for (int id : RESULTS) {
-            QWidget* result = Control(id);
-            QPalette shades = palette();
-            if (!current) {
-                for (QPalette::ColorRole role : {QPalette::Text, QPalette::WindowText})
-                    shades.setColor(role, shades.color(QPalette::Disabled, role));
-            }
-            result->setPalette(shades);
+        // Greyed as disabled text is, but still enabled: a box being
+        // mended keeps the focus. A palette without roles of its own gives
+        // the window's colours back.
+        QPalette shades;
+        if (!current) {
+            for (QPalette::ColorRole role : {QPalette::Text, QPalette::WindowText})
+                shades.setColor(role, palette().color(QPalette::Disabled, role));
         }
+        for (int id : RESULTS)
+            Control(id)->setPalette(shades);
     }
     SetTextIfDifferent(m_StatusLine, StatusText());
 }

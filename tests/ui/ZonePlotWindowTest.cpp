@@ -310,6 +310,8 @@ private slots:
         t->selectAll();
         QTest::keyClicks(t, "12,5");
         QVERIFY(!dlg->ResultsCurrent());
+        QVERIFY(dlg->findChild<QLabel*>("label1030")->palette().color(QPalette::WindowText)
+                != dlg->palette().color(QPalette::WindowText));
         QCOMPARE(CountRed(Window(*dlg), dlg->ZonePlotRect()), 0);
         dlg->findChild<QAction*>("actionSavePlotAs")->trigger();
         QCOMPARE(messages.m_Shown, std::vector<std::string>{"Enter a number."});
@@ -321,6 +323,8 @@ private slots:
         QTest::keyClick(t, Qt::Key_Backspace);
         QTest::keyClick(t, Qt::Key_Backspace);
         QVERIFY(dlg->ResultsCurrent());
+        QCOMPARE(dlg->findChild<QLabel*>("label1030")->palette().color(QPalette::WindowText),
+                 dlg->palette().color(QPalette::WindowText));
         QCOMPARE(dlg->Record().m_T, 12.0);
         QCOMPARE(Window(*dlg).copy(dlg->ZonePlotRect()), Reference(*dlg));
         dlg->findChild<QAction*>("actionSavePlotAs")->trigger();
