@@ -25,7 +25,7 @@ std::string RunSummaryText(const RunSummary& s)
                Count(s.m_NotCalculated, "period", "periods") + " not calculated";
     case RunSummary::STOPPED:
         return "Run stopped: " + s.m_Output + " holds " + PeriodsAndNights(s) +
-               " and ends with why";
+               ", ending with why the run stopped";
     case RunSummary::CANCELLED:
         return "Run cancelled: " + s.m_Output + " was not changed";
     case RunSummary::NOT_RUN:

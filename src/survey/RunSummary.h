@@ -22,6 +22,6 @@ struct RunSummary {
 // One line that says what the run did, or "" when it did nothing worth a
 // line (no run, or a failure its message has said):
 //     Wrote <file>: 143 periods over 2 nights, 0 periods not calculated
-//     Run stopped: <file> holds 12 periods over 1 night and ends with why
+//     Run stopped: <file> holds 12 periods over 1 night, ending with why the run stopped
 //     Run cancelled: <file> was not changed
 std::string RunSummaryText(const RunSummary& summary);
