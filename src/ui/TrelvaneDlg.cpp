@@ -525,7 +525,10 @@ void TrelvaneDlg::ShowCurrentState()
         for (int id : RESULTS)
             Control(id)->setPalette(shades);
     }
-    SetTextIfDifferent(m_StatusLine, StatusText());
+    const QString status = StatusText();
+    SetTextIfDifferent(m_StatusLine, status);
+    // A long file name may not fit the line; the tip shows it whole.
+    m_StatusLine->setToolTip(status);
 }
 
 QString TrelvaneDlg::StatusText() const
