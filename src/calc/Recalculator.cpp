@@ -105,9 +105,11 @@ void Recalculator::Recalculate()
     m_View.EnableControl(CTL_F, !useCall);
     m_View.EnableControl(CTL_ABAT, !useCall);
 
-    // A box that is not a number has been reported by the window; the
-    // calculation goes on with what the record holds.
-    m_View.ReadControls(r);
+    // A box that is not a number has been reported by the window, which
+    // keeps the user's text there to be mended: nothing is calculated or
+    // shown over it, and the results stay as they were, not current.
+    if (!m_View.ReadControls(r))
+        return;
 
     const bool pressureTyped = r.m_UseP != 0;
     m_View.EnableControl(CTL_P, pressureTyped);
@@ -169,7 +171,11 @@ void Recalculator::Recalculate()
 
     if (useDetector) {
         if (!(r.m_SensSetting >= SETTING_MIN && r.m_SensSetting < SETTING_BELOW)) {
-            ShowMessage(INVALID_SENSITIVITY_SETTING);
+            // The range goes with the message, as its detail.
+            MessageLocation range;
+            range.m_Reason = FormatC("a detector accepts settings from %g to below %g",
+                                     SETTING_MIN, SETTING_BELOW);
+            ShowMessage(INVALID_SENSITIVITY_SETTING, range);
             Fail(FAIL_EXCESS, FormatC("sensitivity setting %g is outside %g to below %g",
                                       r.m_SensSetting, SETTING_MIN, SETTING_BELOW));
             return;

@@ -22,7 +22,8 @@ public:
 
     // One full recalculation. The only message of its own is
     // "Invalid Sensitivity Setting"; the definition loaders report their own
-    // failures.
+    // failures. A box the window cannot read as a number stops it before
+    // anything is calculated.
     void Recalculate();
 
     // Recalculate, then redraw the window with the plot.

@@ -116,6 +116,7 @@ const char* Activity::ReadSetting()
         return nullptr;
     }
     if (key == "detector") {
+        m_DetectorLine = m_LineNumber;
         if (!ItemIs(1, ITEM_TEXT))
             return "Invalid detector assignment";
         m_DetectorName = m_Texts[1];

@@ -68,6 +68,7 @@ public:
     double m_DetectorSetting = 0; // sensitivity setting; 10 when the file gives none
     std::string m_BatCallName;
     std::string m_DetectorName;
+    long long m_DetectorLine = 0; // the line that named the detector and its setting
     SKT64 m_PrevStart;            // time of day of the previous start; 0: none
     std::string m_Folder;
     std::string m_Name;

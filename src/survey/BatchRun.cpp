@@ -18,6 +18,7 @@
 #include <cstddef>
 #include <filesystem>
 #include <optional>
+#include <utility>
 #include <system_error>
 
 namespace {
@@ -29,6 +30,8 @@ const char* const MSG_CANCELLED = "Run cancelled";
 const char* const MSG_ILLEGAL_DATA = "Illegal data in Activity file";
 const char* const ACTDENS_SUFFIX = "_actdens.txt";
 const char* const CSV_SUFFIX = "_actdens.csv";
+// The detector's message for a setting its sensitivity table does not hold.
+const char* const SENSITIVITY_INCOMPLETE = "Sensitivity data table incomplete";
 
 // Yes means the zone comes from the detector's measured direction table, No
 // from the theoretical directivity of the microphone.
@@ -80,13 +83,21 @@ class FinishOutput final : public MessageHandler {
 public:
     // written: where the path of each file goes once it is in place.
     // table: the table written beside the output, or nullptr.
-    FinishOutput(ActDensity& output, ActDensityCsv* table, std::vector<std::string>& written)
-        : m_Output(output), m_Table(table), m_Written(written), m_Previous(SetMessageHandler(this))
+    // summary: its outcome is set as the output is kept or dropped.
+    FinishOutput(ActDensity& output, ActDensityCsv* table, std::vector<std::string>& written,
+                 RunSummary& summary)
+        : m_Output(output), m_Table(table), m_Written(written), m_Summary(summary),
+          m_Previous(SetMessageHandler(this))
     {
     }
     ~FinishOutput() override
     {
         SetMessageHandler(m_Previous);
+        if (m_Summary.m_Outcome == RunSummary::CANCELLED) {
+            // Dropped before its message: the earlier output, and the table
+            // beside it, stay as they were.
+            return;
+        }
         if (!m_Output.m_WriteOpen || m_WriteFailed) {
             // A write failed and dropped its file; its message was shown.
             KeepOldFiles();
@@ -107,6 +118,7 @@ public:
             return;
         }
         m_Written.push_back(m_Output.m_Path);
+        m_Summary.m_Outcome = m_Stopped ? RunSummary::STOPPED : RunSummary::COMPLETED;
         if (m_Table && !m_Stopped)
             m_Written.push_back(m_Table->m_Path);
     }
@@ -193,10 +205,47 @@ private:
     ActDensity& m_Output;
     ActDensityCsv* m_Table;
     std::vector<std::string>& m_Written;
+    RunSummary& m_Summary;
     MessageHandler* m_Previous;
     bool m_Stopped = false;
     bool m_WriteFailed = false;
     std::string m_Why;
+};
+
+// While it lives, a message with one text is shown at another place, every
+// other message as it came: a detector's sensitivity table that lacks the
+// setting an activity file asked for is the activity file's line to mend.
+class MoveMessage final : public MessageHandler {
+public:
+    MoveMessage(const char* text, MessageLocation to)
+        : m_Text(text), m_To(std::move(to)), m_Previous(SetMessageHandler(this))
+    {
+    }
+    ~MoveMessage() override { SetMessageHandler(m_Previous); }
+    MoveMessage(const MoveMessage&) = delete;
+    MoveMessage& operator=(const MoveMessage&) = delete;
+
+    void Show(const std::string& text) override { ShowAt(text, MessageLocation()); }
+    void ShowAt(const std::string& text, const MessageLocation& location) override
+    {
+        const PassOn pass(m_Previous, this);
+        ShowMessage(text, text == m_Text ? m_To : location);
+    }
+    bool WarnAt(const std::string& text, const MessageLocation& location) override
+    {
+        const PassOn pass(m_Previous, this);
+        return ::ShowWarning(text, location);
+    }
+    bool AskYesNo(const std::string& text) override
+    {
+        const PassOn pass(m_Previous, this);
+        return ::AskYesNo(text);
+    }
+
+private:
+    std::string m_Text;
+    MessageLocation m_To;
+    MessageHandler* m_Previous;
 };
 
 } // namespace
@@ -213,6 +262,8 @@ void BatchRun::OnRun(const std::string& pathDefinitions, const std::string& path
     // next time.
     runFilePath = path;
     m_Written.clear();
+    m_Summary = RunSummary();
+    m_Summary.m_Outcome = RunSummary::FAILED;
     Run(pathDefinitions, path, name);
 }
 
@@ -318,6 +369,7 @@ bool BatchRun::CheckPeriods(Progress& progress, const bool& stoppedByWarning)
         }
         // The first half of the bar: the second is the writing.
         if (!progress.Report(m_Activity.ShareRead() / 2)) {
+            m_Summary.m_Outcome = RunSummary::CANCELLED;
             ShowMessage(MSG_CANCELLED);
             return false;
         }
@@ -334,7 +386,6 @@ bool BatchRun::CheckPeriods(Progress& progress, const bool& stoppedByWarning)
 void BatchRun::Run(const std::string& pathDefinitions, const std::string& path,
                    const std::string& name)
 {
-    m_Warnings = 0;
     // Only a name that ends in the suffix is an activity file: of
     // meadow_activity.txt.bak, meadow_activity.txt would be read, so the
     // file named would not be the file read. The base keeps the letter case
@@ -354,6 +405,7 @@ void BatchRun::Run(const std::string& pathDefinitions, const std::string& path,
         return;
     }
     const std::string folder = path.substr(0, separator + 1);
+    m_Summary.m_Output = SurveyFilePath(folder, base, ACTDENS_SUFFIX);
 
     // From here on every way out closes the survey files: the objects refuse
     // to open a file while they hold one, so a file left open would make every
@@ -385,7 +437,7 @@ void BatchRun::Run(const std::string& pathDefinitions, const std::string& path,
         struct CountWarnings {
             BatchRun& run;
             NoteStop& note;
-            ~CountWarnings() { run.m_Warnings = note.m_Warnings; }
+            ~CountWarnings() { run.m_Summary.m_Warnings = note.m_Warnings; }
         } countWarnings{*this, note};
 
         if (!m_Activity.Open(folder, base))
@@ -394,18 +446,28 @@ void BatchRun::Run(const std::string& pathDefinitions, const std::string& path,
             ShowMessage("Cannot load bat call definition", MessageLocation(batCall.m_Path));
             return;
         }
-        if (!detector.Load(pathDefinitions, m_Activity.m_DetectorName,
-                           m_Activity.m_DetectorSetting, batCall.m_Frequency)) {
+        bool detectorLoaded = false;
+        {
+            const MoveMessage toSetting(
+                SENSITIVITY_INCOMPLETE,
+                MessageLocation(m_Activity.m_Path, m_Activity.m_DetectorLine));
+            detectorLoaded = detector.Load(pathDefinitions, m_Activity.m_DetectorName,
+                                           m_Activity.m_DetectorSetting, batCall.m_Frequency);
+        }
+        if (!detectorLoaded) {
             ShowMessage("Cannot load detector definition", MessageLocation(detector.m_Path));
             return;
         }
-        useDetector = detector.m_DirectionCount > 0 && AskYesNo(SHAPE_QUESTION);
 
         if (!m_Weather.Open(folder, base)) {
             if (!note.m_StoppedByWarning)
                 ShowMessage("Cannot load weather file", MessageLocation(m_Weather.m_Path));
             return;
         }
+        // Asked only once every input has opened, so that a survey that
+        // cannot start asks nothing, and before the periods are read, so
+        // that a long run needs no answer part-way.
+        useDetector = detector.m_DirectionCount > 0 && AskYesNo(SHAPE_QUESTION);
         wait.emplace();
         if (!CheckPeriods(progress, note.m_StoppedByWarning) || note.m_Stopped)
             return;
@@ -458,7 +520,8 @@ void BatchRun::Run(const std::string& pathDefinitions, const std::string& path,
         ShowMessage("Cannot initialise output file", MessageLocation(m_ActDensity.m_Path));
         return;
     }
-    FinishOutput finish(m_ActDensity, writeTable ? &m_ActDensityCsv : nullptr, m_Written);
+    FinishOutput finish(m_ActDensity, writeTable ? &m_ActDensityCsv : nullptr, m_Written,
+                        m_Summary);
     if (!m_ActDensity.WriteHeader(m_Activity.m_DetectorName, m_Activity.m_DetectorSetting,
                                   diameter, threshold, m_Activity.m_BatCallName, frequency,
                                   amplitude, elevation, pressure, excess, useDetector)) {
@@ -469,6 +532,7 @@ void BatchRun::Run(const std::string& pathDefinitions, const std::string& path,
         ShowMessage("Cannot save output date", MessageLocation(m_ActDensity.m_Path));
         return;
     }
+    ++m_Summary.m_Nights;
 
     // The sines of the zone's directions are the same for every period.
     const ZoneDirections directions = useDetector ? ZoneDirections(detector) : ZoneDirections();
@@ -506,6 +570,7 @@ void BatchRun::Run(const std::string& pathDefinitions, const std::string& path,
             ShowMessage(MSG_OUTPUT_DATA, MessageLocation(m_ActDensity.m_Path));
             return;
         }
+        ++m_Summary.m_Periods;
         if (writeTable &&
             !m_ActDensityCsv.WriteRow(m_Activity.m_Start, m_Activity.m_End, m_Activity.m_Count,
                                       temperature, humidity, absorption, speed, wavelength, dmax,
@@ -514,8 +579,12 @@ void BatchRun::Run(const std::string& pathDefinitions, const std::string& path,
             return;
         }
 
-        // Cancel ends the run as a failure does: the lines written stay.
+        // Cancel drops what this run wrote: the earlier output and table
+        // stay as they were.
         if (!progress.Report(0.5 + m_Activity.ShareRead() / 2)) {
+            m_Summary.m_Outcome = RunSummary::CANCELLED;
+            m_ActDensity.Discard();
+            m_ActDensityCsv.Discard();
             ShowMessage(MSG_CANCELLED);
             return;
         }
@@ -528,6 +597,7 @@ void BatchRun::Run(const std::string& pathDefinitions, const std::string& path,
                 ShowMessage("Cannot output date", MessageLocation(m_ActDensity.m_Path));
                 return;
             }
+            ++m_Summary.m_Nights;
             if (m_Activity.Next() != RECORD_DATA) {
                 ShowMessage(MSG_ILLEGAL_DATA, m_Activity.LineLocation());
                 return;

@@ -3,6 +3,7 @@
 #include "platform/Progress.h"
 #include "survey/ActDensity.h"
 #include "survey/ActDensityCsv.h"
+#include "survey/RunSummary.h"
 #include "survey/Activity.h"
 #include "survey/Weather.h"
 
@@ -26,7 +27,8 @@
 // begun writing. The output replaces the old file when the run completes,
 // and also when it stops after such a message, ending then with the line
 // "; run stopped: <message>"; when it cannot be completed the old file
-// stays as it was. Runs of one survey wait for each other (SurveyLock).
+// stays as it was, as it does when the user cancels the run. Runs of one
+// survey wait for each other (SurveyLock).
 // The bat call and detector named in the activity file come from the
 // definitions folder. Nothing typed into the window is read.
 //
@@ -59,9 +61,9 @@ public:
     // empty when it wrote none.
     std::vector<std::string> m_Written;
 
-    // The warnings the last run showed (each once, while it checked its
-    // inputs), for a caller that sums up the run.
-    int m_Warnings = 0;
+    // What the last run did, the warnings it showed included (each once,
+    // while it checked its inputs); reset as each run starts.
+    RunSummary m_Summary;
 
     Weather m_Weather;
     Activity m_Activity;

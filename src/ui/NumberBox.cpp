@@ -6,6 +6,7 @@
 #include <QLineEdit>
 #include <QString>
 
+#include <cctype>
 #include <string>
 
 namespace {
@@ -17,20 +18,25 @@ constexpr int READ_LIMIT = 399;
 
 } // namespace
 
-bool ReadLeadingNumber(const QString& text, double& value)
+bool ReadNumberText(const QString& text, double& value)
 {
     const std::string bytes = text.left(READ_LIMIT).toStdString();
     char* end = nullptr;
     const double number = StrtodC(bytes.c_str(), &end);
     if (end == bytes.c_str())
         return false;
+    // Anything but white space after the number makes the text no number:
+    // "12,5" is not 12, and "8O" is not 8.
+    for (; *end != '\0'; ++end)
+        if (!std::isspace(static_cast<unsigned char>(*end)))
+            return false;
     value = number;
     return true;
 }
 
 bool ReadNumberBox(QLineEdit* box, double& value)
 {
-    if (ReadLeadingNumber(box->text(), value))
+    if (ReadNumberText(box->text(), value))
         return true;
     ShowMessage(ENTER_A_NUMBER);
     box->setFocus(Qt::OtherFocusReason);

@@ -42,6 +42,7 @@ void QtMessageBoxes::Show(const std::string& text)
 
 void QtMessageBoxes::ShowAt(const std::string& text, const MessageLocation& location)
 {
+    QtProgress::CloseOpen();
     QMessageBox box(QMessageBox::Warning, QString::fromLatin1(MESSAGE_CAPTION),
                     QString::fromStdString(text), QMessageBox::Ok, QApplication::activeWindow());
     box.setInformativeText(QString::fromStdString(LocationLines(location)));
@@ -50,6 +51,7 @@ void QtMessageBoxes::ShowAt(const std::string& text, const MessageLocation& loca
 
 bool QtMessageBoxes::AskYesNo(const std::string& text)
 {
+    QtProgress::CloseOpen();
     QMessageBox box(QMessageBox::Question, QString::fromLatin1(MESSAGE_CAPTION),
                     QString::fromStdString(text), QMessageBox::Yes | QMessageBox::No,
                     QApplication::activeWindow());
@@ -126,13 +128,24 @@ bool QtFileDialog::ChooseOpenFile(const std::string& filter, const std::string& 
     return true;
 }
 
+QtProgress* QtProgress::s_Open = nullptr;
+
 QtProgress::~QtProgress()
 {
+    if (s_Open == this)
+        s_Open = nullptr;
     delete m_Dialog;
+}
+
+void QtProgress::CloseOpen()
+{
+    if (s_Open)
+        delete s_Open->m_Dialog;
 }
 
 void QtProgress::Begin()
 {
+    s_Open = this;
     delete m_Dialog;
     m_Dialog = new QProgressDialog(QString::fromLatin1(PROGRESS_LABEL),
                                    QString::fromLatin1(CANCEL_TEXT), 0, STEPS,
@@ -161,6 +174,8 @@ bool QtProgress::Report(double share)
 
 void QtProgress::End()
 {
+    if (s_Open == this)
+        s_Open = nullptr;
     delete m_Dialog;
 }
 

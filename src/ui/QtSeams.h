@@ -61,7 +61,13 @@ public:
     // Steps of the progress bar.
     static constexpr int STEPS = 1000;
 
+    // Closes the progress dialog of the work under way, if one is open, so
+    // that a message or question is never hidden behind it. The work goes on
+    // without one.
+    static void CloseOpen();
+
 private:
+    static QtProgress* s_Open; // the one that began last and has not ended
     int m_ShowAfterMs;
     QPointer<QProgressDialog> m_Dialog;
 };

@@ -32,6 +32,9 @@
 #include <QRadioButton>
 #include <QScopedValueRollback>
 
+#include <algorithm>
+#include <iterator>
+
 #ifdef Q_OS_WIN
 #define NOMINMAX
 #include <windows.h>
@@ -48,7 +51,9 @@ const char* const PLOT_NOT_SAVED = "Cannot save the plot file";
 
 // The window in dialog units, and the few sizes the controls share.
 constexpr int DIALOG_WIDTH = 321;
-constexpr int DIALOG_HEIGHT = 238;
+constexpr int DIALOG_HEIGHT = 250;
+constexpr int STATUS_TOP = 238; // the status line, the window's whole width below the rest
+constexpr int STATUS_HEIGHT = 12;
 constexpr int EDIT_WIDTH = 28;
 constexpr int EDIT_HEIGHT = 12;
 constexpr int LIST_HEIGHT = 13; // the closed list; the dropped part sizes itself
@@ -57,6 +62,9 @@ constexpr int CTL_NEW_BUTTON = 1053;
 // The About entry's command in the window's system menu.
 constexpr unsigned IDM_ABOUTBOX = 0x0010;
 #endif
+
+// How much of the window's colour covers a plot that is not current.
+constexpr int STALE_VEIL_ALPHA = 176;
 
 const char* const GROUP_STYLE =
     "QGroupBox { border: 1px solid palette(mid); border-radius: 2px; margin-top: 0.5em; }"
@@ -124,8 +132,28 @@ const char* const SCALE_ITEMS[LAST_SCALE_CHOICE + 1] = {
     "30m s&quare",    "100m squ&are", "300m squa&re", "1&km x 1km",
 };
 
-// "%lf" as the exchange reads a box: white space, then a number that starts
-// the text; anything after it is ignored.
+// The number boxes in the order of the exchange.
+const int NUMBER_BOXES[] = {CTL_AA,  CTL_F,    CTL_P,    CTL_RH, CTL_SE,
+                            CTL_TDET, CTL_ABAT, CTL_T,   CTL_VS, CTL_DIAM,
+                            CTL_ELEV, CTL_W,    CTL_SENS_SETTING};
+
+// The boxes the recalculation fills: what is typed there is replaced by the
+// value computed from the others.
+const int COMPUTED_BOXES[] = {CTL_VS, CTL_W, CTL_AA, CTL_SE};
+
+// What shows greyed while the results are not those of the boxes.
+const int RESULTS[] = {CTL_VS, CTL_W, CTL_AA, CTL_SE, CTL_ZONE_TEXT, CTL_DMAX_TEXT,
+                       CTL_VOL_TEXT, CTL_HEIGHT_TEXT};
+
+// The caption that names a box.
+QString BoxCaption(int id)
+{
+    for (const Caption& c : CAPTIONS)
+        if (c.names == id)
+            return QString::fromLatin1(c.text);
+    return QString();
+}
+
 void SetTextIfDifferent(QLabel* label, const QString& text)
 {
     if (label->text() != text)
@@ -326,6 +354,15 @@ void TrelvaneDlg::CreateControls()
 
     // Every label last: the boxes they name exist by now.
     AddLabels();
+
+    m_StatusLine = new QLabel(this);
+    m_StatusLine->setObjectName(QStringLiteral("statusLine"));
+    m_StatusLine->setGeometry(DialogRect(0, STATUS_TOP, DIALOG_WIDTH, STATUS_HEIGHT));
+    m_StatusLine->setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
+    m_StatusLine->setTextFormat(Qt::PlainText);
+    // Read out by its text, as the eye reads it.
+    m_StatusLine->setAccessibleDescription(tr("Status line"));
+    m_StatusLine->setIndent(4);
 }
 
 void TrelvaneDlg::SetTabOrder()
@@ -361,7 +398,8 @@ void TrelvaneDlg::ConnectHandlers()
     connect(m_ListCall, &QComboBox::activated, this, &TrelvaneDlg::OnSelectCall);
     connect(m_RadioElevation, &QRadioButton::clicked, this, &TrelvaneDlg::OnRadioElevation);
     connect(m_RadioPressure, &QRadioButton::clicked, this, &TrelvaneDlg::OnRadioPressure);
-    connect(Edit(CTL_ELEV), &QLineEdit::textChanged, this, &TrelvaneDlg::OnChangeElev);
+    for (int id : NUMBER_BOXES)
+        connect(Edit(id), &QLineEdit::textChanged, this, [this, id] { OnBoxChanged(id); });
     connect(m_CheckShape, &QCheckBox::clicked, this, &TrelvaneDlg::OnShape);
     connect(m_ButtonNew, &QPushButton::clicked, this, &TrelvaneDlg::OnNewBatCall);
 }
@@ -374,7 +412,7 @@ bool TrelvaneDlg::ExchangeNumber(int id, double& field, bool save)
     if (save) {
         return ReadNumberBox(edit, field);
     }
-    if (id == CTL_ELEV && m_KeepElevText)
+    if (id == m_KeepTextOf)
         return true;
     const QString text = QString::fromStdString(FormatC("%.*g", 15, field));
     if (edit->text() != text) {
@@ -459,7 +497,48 @@ void TrelvaneDlg::EnableControl(int id, bool enable)
 
 void TrelvaneDlg::Redraw()
 {
+    ShowCurrentState();
     repaint();
+}
+
+int TrelvaneDlg::FirstNonNumberBox() const
+{
+    double value = 0;
+    for (int id : NUMBER_BOXES)
+        if (!ReadNumberText(Edit(id)->text(), value))
+            return id;
+    return 0;
+}
+
+void TrelvaneDlg::ShowCurrentState()
+{
+    const bool current = FirstNonNumberBox() == 0;
+    if (current != m_ResultsCurrent) {
+        m_ResultsCurrent = current;
+        // Greyed as disabled text is, but still enabled: a box being
+        // mended keeps the focus. A palette without roles of its own gives
+        // the window's colours back.
+        QPalette shades;
+        if (!current) {
+            for (QPalette::ColorRole role : {QPalette::Text, QPalette::WindowText})
+                shades.setColor(role, palette().color(QPalette::Disabled, role));
+        }
+        for (int id : RESULTS)
+            Control(id)->setPalette(shades);
+    }
+    const QString status = StatusText();
+    SetTextIfDifferent(m_StatusLine, status);
+    // A long file name may not fit the line; the tip shows it whole.
+    m_StatusLine->setToolTip(status);
+}
+
+QString TrelvaneDlg::StatusText() const
+{
+    if (const int id = FirstNonNumberBox())
+        return tr("Results not current: %1 does not hold a number").arg(BoxCaption(id));
+    if (!m_Recalc.m_Record.m_ZoneValid && !m_Recalc.m_FailReason.empty())
+        return QString::fromStdString(m_Recalc.m_FailReason);
+    return QString::fromStdString(m_RunOutcome);
 }
 
 // --- lists -----------------------------------------------------------------------
@@ -603,10 +682,15 @@ void TrelvaneDlg::OnRun()
 {
     CalcRecord& r = Record();
     // A survey with many slips would otherwise stop the run with a box for
-    // each; they are shown together once it ends (m_BatchRun.m_Warnings
+    // each; they are shown together once it ends (the run's summary
     // counts them for the status line).
     WarningList warnings;
     m_BatchRun.OnRun(r.m_PathDefinitions, r.m_PathData, r.m_RunFilePath);
+    // A cancelled file dialog leaves the line as it was.
+    if (m_BatchRun.m_Summary.m_Outcome != RunSummary::NOT_RUN) {
+        m_RunOutcome = RunSummaryText(m_BatchRun.m_Summary);
+        ShowCurrentState();
+    }
     warnings.ShowOnce();
 }
 
@@ -650,18 +734,27 @@ void TrelvaneDlg::OnRadioPressure()
     m_Recalc.OnRadioPressure();
 }
 
-void TrelvaneDlg::OnChangeElev()
+void TrelvaneDlg::OnBoxChanged(int id)
 {
     if (m_InExchange)
         return;
-    // A text on its way to a number ("", "-", ".", "1e") is left alone and
-    // read at the next exchange; one that reads as a number recalculates at
-    // once but keeps the user's text, so "1." can become "1.5".
-    double elevation = 0;
-    if (!ReadLeadingNumber(Edit(CTL_ELEV)->text(), elevation))
+    // A text on its way to a number ("", "-", ".", "1e") or any other text
+    // that is not one leaves the results greyed, with the reason in the
+    // status line, and no message while the user types. A number
+    // recalculates at once but keeps the user's text, so "1." can become
+    // "1.5"; a computed box shows the computed value again.
+    if (FirstNonNumberBox() != 0) {
+        ShowCurrentState();
+        update();
         return;
-    const QScopedValueRollback<bool> keep(m_KeepElevText, true);
-    m_Recalc.OnChangeElev();
+    }
+    const bool computed = std::find(std::begin(COMPUTED_BOXES), std::end(COMPUTED_BOXES), id)
+                          != std::end(COMPUTED_BOXES);
+    const QScopedValueRollback<int> keep(m_KeepTextOf, computed ? 0 : id);
+    if (id == CTL_ELEV)
+        m_Recalc.OnChangeElev();
+    else
+        m_Recalc.RecalcAndRedraw();
 }
 
 void TrelvaneDlg::OnShape()
@@ -687,6 +780,12 @@ void TrelvaneDlg::OnUpdateGraphScale()
 
 void TrelvaneDlg::OnSavePlotAs()
 {
+    // A picture of earlier values than the boxes hold is never saved.
+    if (const int id = FirstNonNumberBox()) {
+        double value = 0;
+        ReadNumberBox(Edit(id), value);
+        return;
+    }
     std::string path;
     const std::string start = Record().m_PathData + SAVE_PLOT_NAME;
     if (!ChooseSaveFile(SAVE_PLOT_FILTER, start, SAVE_PLOT_SUFFIX, path))
@@ -695,25 +794,36 @@ void TrelvaneDlg::OnSavePlotAs()
         ShowMessage(PLOT_NOT_SAVED);
 }
 
-// Lets the user choose a folder for one of the two folder commands. The
-// lists are not refreshed and nothing is recalculated: Refresh does that.
-static void ChooseFolder(QWidget* parent, const char* title, std::string& folder)
+// Lets the user choose a folder for one of the two folder commands; true
+// when the folder is now another one.
+static bool ChooseFolder(QWidget* parent, const char* title, std::string& folder)
 {
     FolderChooser chooser(parent);
     chooser.m_Title = title;
     chooser.m_ChosenPath = folder;
-    if (chooser.exec() == QDialog::Accepted)
-        folder = AddTrailingBackslash(chooser.m_ChosenPath);
+    if (chooser.exec() != QDialog::Accepted)
+        return false;
+    const std::string chosen = AddTrailingBackslash(chooser.m_ChosenPath);
+    if (chosen == folder)
+        return false;
+    folder = chosen;
+    return true;
 }
 
 void TrelvaneDlg::OnPathData()
 {
-    ChooseFolder(this, "Select Path to Activity files ", m_Recalc.m_Record.m_PathData);
+    // The next Run starts in the new folder, not in that of the last run.
+    if (ChooseFolder(this, "Select Path to Activity files ", m_Recalc.m_Record.m_PathData))
+        Record().m_RunFilePath.clear();
 }
 
 void TrelvaneDlg::OnPathDefinitions()
 {
-    ChooseFolder(this, "Select Path to definition files ", m_Recalc.m_Record.m_PathDefinitions);
+    // The lists offer the new folder's definitions at once: a name from the
+    // old folder would only fail to open.
+    if (ChooseFolder(this, "Select Path to definition files ",
+                     m_Recalc.m_Record.m_PathDefinitions))
+        RefreshLists();
 }
 
 void TrelvaneDlg::OnNewBatCall()
@@ -764,4 +874,10 @@ void TrelvaneDlg::paintEvent(QPaintEvent* event)
 void TrelvaneDlg::DrawZonePlot(QPainter& painter)
 {
     PaintZonePlot(painter, Record(), ZonePlotRect().topLeft(), palette());
+    if (!m_ResultsCurrent) {
+        // Greyed as the results beside it: a veil of the window's colour.
+        QColor veil = palette().color(QPalette::Window);
+        veil.setAlpha(STALE_VEIL_ALPHA);
+        painter.fillRect(ZonePlotRect(), veil);
+    }
 }

@@ -74,6 +74,15 @@ public:
     // the "New" button); nullptr for any other.
     QWidget* Control(int id) const;
 
+    // The one line along the bottom of the window: why the results are not
+    // current or the zone cannot be calculated, or what the last Run did;
+    // empty otherwise.
+    QString StatusText() const;
+
+    // False while a box holds a text that is not a number: the results and
+    // the plot shown are then those of earlier values, and show greyed.
+    bool ResultsCurrent() const { return m_ResultsCurrent; }
+
 protected:
     void showEvent(QShowEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
@@ -116,7 +125,9 @@ private:
     void OnSelectDetector(int index);
     void OnRadioElevation();
     void OnRadioPressure();
-    void OnChangeElev();
+    // Any number box changed as the user typed: recalculate once it holds a
+    // number, mark the results not current while it does not.
+    void OnBoxChanged(int id);
     void OnShape();
     void OnEnter();
 
@@ -134,13 +145,21 @@ private:
     // Draws the zone in the plot area, at the end of every paint.
     void DrawZonePlot(QPainter& painter);
 
+    // The first box, in exchange order, whose text is not a number; 0 when
+    // every box holds one.
+    int FirstNonNumberBox() const;
+    // Greys the results while they are not current, and shows the status.
+    void ShowCurrentState();
+
     Recalculator m_Recalc{*this};
     BatchRun m_BatchRun;
 
     int m_MenuHeight = 0;         // pixels above the dialog-unit area
     bool m_Initialised = false;   // OnInitDialog has run
     bool m_InExchange = false;    // notifications raised now are the exchange's own
-    bool m_KeepElevText = false;  // the elevation box keeps the user's text
+    int m_KeepTextOf = 0;         // the box that keeps the user's text while it is read
+    bool m_ResultsCurrent = true; // the results shown are those of the boxes
+    std::string m_RunOutcome;     // what the last Run did, for the status line
 
     QHash<int, QWidget*> m_Controls;
     QComboBox* m_ListCall = nullptr;
@@ -150,6 +169,7 @@ private:
     QRadioButton* m_RadioPressure = nullptr;
     QButtonGroup* m_RadioGroup = nullptr;
     QPushButton* m_ButtonNew = nullptr;
+    QLabel* m_StatusLine = nullptr;
 
     QMenuBar* m_MenuBar = nullptr;
     QMenu* m_MenuOptions = nullptr;

@@ -41,9 +41,11 @@ constexpr int AXIS_OFFSET = BORDER + static_cast<int>(PLOT_HALF_WIDTH); // 102: 
 // device gets the plain line: it has no pixels to leave out.
 class LinePen {
 public:
-    LinePen(QPainter& painter, const QPoint& topLeft)
+    // pixelExact false draws plain lines on any device, as for a vector one.
+    LinePen(QPainter& painter, const QPoint& topLeft, bool pixelExact)
         : m_Painter(painter), m_TopLeft(topLeft),
-          m_Raster(painter.paintEngine() && painter.paintEngine()->type() == QPaintEngine::Raster)
+          m_Raster(pixelExact && painter.paintEngine()
+                   && painter.paintEngine()->type() == QPaintEngine::Raster)
     {
     }
 
@@ -58,7 +60,9 @@ public:
     // Points are offsets from the square's top-left corner.
     void MoveTo(const QPoint& to) { m_At = to; }
 
-    void LineTo(const QPoint& to)
+    // withEnd paints the end point as well: a line cut at the edge of the
+    // area ends there, with nothing after it to paint that point.
+    void LineTo(const QPoint& to, bool withEnd = false)
     {
         const QPoint from = m_At;
         m_At = to;
@@ -67,7 +71,10 @@ public:
         const QPoint a = m_TopLeft + from;
         const QPoint b = m_TopLeft + to;
         if (!m_Raster) {
-            m_Painter.drawLine(a, b);
+            // Through the middles of the pixels the window paints, so the
+            // lines lie where the window shows them, at any scale.
+            const QPointF middle(0.5, 0.5);
+            m_Painter.drawLine(QPointF(a) + middle, QPointF(b) + middle);
             return;
         }
         // The clip is in the painter's own units, like the line, so a
@@ -77,7 +84,8 @@ public:
         const QRect span(QPoint(std::min(a.x(), b.x()), std::min(a.y(), b.y())),
                          QPoint(std::max(a.x(), b.x()), std::max(a.y(), b.y())));
         m_Painter.save();
-        m_Painter.setClipRegion(QRegion(span) - QRegion(QRect(b, QSize(1, 1))), Qt::IntersectClip);
+        const QRegion end = withEnd ? QRegion() : QRegion(QRect(b, QSize(1, 1)));
+        m_Painter.setClipRegion(QRegion(span) - end, Qt::IntersectClip);
         m_Painter.drawLine(a, b);
         m_Painter.restore();
     }
@@ -104,36 +112,96 @@ double RoundForward(double units)
     return std::trunc(units + 0.5);
 }
 
-// The inner area the outline is kept to, with the left and top edges in it
-// and the right and bottom edges out of it, in offsets from the square's
-// corner. Tested in doubles, so a point far outside (or not a number) is
-// simply outside, never an overflowed integer.
+// The inner area the outline is kept to, in offsets from the square's
+// corner: its first and last rows and columns of pixels, both in it.
+constexpr double INNER_FIRST = BORDER;
+constexpr double INNER_LAST = BORDER + PLOT_SIZE - 1;
+
+// Tested in doubles, so a point far outside (or not a number) is simply
+// outside, never an overflowed integer.
 bool InInnerArea(double x, double y)
 {
-    const double first = BORDER;
-    const double end = BORDER + PLOT_SIZE;
-    return x >= first && x < end && y >= first && y < end;
+    return x >= INNER_FIRST && x <= INNER_LAST && y >= INNER_FIRST && y <= INNER_LAST;
 }
 
+// Cuts the segment a-b to the part inside the inner area (Liang-Barsky), in
+// doubles; false when no part of it lies inside, or an end is not a number.
+// cutEnd tells whether b was moved to the edge.
+bool ClipToInnerArea(double& ax, double& ay, double& bx, double& by, bool& cutEnd)
+{
+    if (!std::isfinite(ax) || !std::isfinite(ay) || !std::isfinite(bx) || !std::isfinite(by))
+        return false;
+    const double dx = bx - ax;
+    const double dy = by - ay;
+    double enter = 0;
+    double leave = 1;
+    // Each edge as p * t <= q: the part of the segment on the area's side.
+    const double p[] = {-dx, dx, -dy, dy};
+    const double q[] = {ax - INNER_FIRST, INNER_LAST - ax, ay - INNER_FIRST, INNER_LAST - ay};
+    for (int edge = 0; edge < 4; ++edge) {
+        if (p[edge] == 0) {
+            if (q[edge] < 0)
+                return false; // parallel to this edge and outside it
+            continue;
+        }
+        const double t = q[edge] / p[edge];
+        if (p[edge] < 0)
+            enter = std::max(enter, t);
+        else
+            leave = std::min(leave, t);
+    }
+    if (enter > leave)
+        return false;
+    const double x0 = ax, y0 = ay;
+    ax = x0 + enter * dx;
+    ay = y0 + enter * dy;
+    bx = x0 + leave * dx;
+    by = y0 + leave * dy;
+    cutEnd = leave < 1;
+    return true;
+}
+
+// A clipped end on the pixel it falls in, kept inside the area.
+QPoint InnerPixel(double x, double y)
+{
+    const auto pixel = [](double v) {
+        return static_cast<int>(std::clamp(std::floor(v + 0.5), INNER_FIRST, INNER_LAST));
+    };
+    return QPoint(pixel(x), pixel(y));
+}
+
+// The outline point by point, each segment between neighbours drawn as far
+// as it lies inside the inner area: a zone larger than the square shows the
+// parts that cross it. Where both ends lie inside the segment continues the
+// line, so an outline wholly inside is one polyline.
 void DrawOutline(LinePen& pen, const CalcRecord& record)
 {
     const size_t count = std::min({static_cast<size_t>(std::max(record.m_ZoneCount, 0)),
                                    record.m_ZoneLateral.size(), record.m_ZoneForward.size()});
     const double detectorX = AXIS_OFFSET;
     const double detectorY = BORDER + PLOT_SIZE; // the inner area's bottom edge, outside it
-    bool previousInside = false;                 // the window starts from (0, 0), outside
+    bool penAtPrevious = false; // the pen stands on the previous point
+    double previousX = 0;
+    double previousY = 0;
     for (size_t i = 0; i < count; ++i) {
         const double x = detectorX + RoundAcross(record.m_PlotScale * record.m_ZoneLateral[i]);
         const double y = detectorY - RoundForward(record.m_PlotScale * record.m_ZoneForward[i]);
         const bool inside = InInnerArea(x, y);
-        if (inside) {
-            const QPoint point(static_cast<int>(x), static_cast<int>(y));
-            if (previousInside)
-                pen.LineTo(point);
-            else
-                pen.MoveTo(point);
+        if (i > 0) {
+            double ax = previousX, ay = previousY, bx = x, by = y;
+            bool cutEnd = false;
+            if (penAtPrevious && inside) {
+                pen.LineTo(QPoint(static_cast<int>(x), static_cast<int>(y)));
+            } else if (ClipToInnerArea(ax, ay, bx, by, cutEnd)) {
+                pen.MoveTo(InnerPixel(ax, ay));
+                pen.LineTo(InnerPixel(bx, by), cutEnd);
+            }
         }
-        previousInside = inside;
+        if (inside && !(i > 0 && penAtPrevious))
+            pen.MoveTo(QPoint(static_cast<int>(x), static_cast<int>(y)));
+        penAtPrevious = inside;
+        previousX = x;
+        previousY = y;
     }
 }
 
@@ -161,14 +229,14 @@ constexpr int REPORT_FONT_PIXELS = 11;
 } // namespace
 
 void PaintZonePlot(QPainter& painter, const CalcRecord& record, const QPoint& topLeft,
-                   const QPalette& palette)
+                   const QPalette& palette, bool pixelExact)
 {
     const int side = ZONE_PLOT_RECT.width();
     painter.save();
-    painter.setRenderHint(QPainter::Antialiasing, false);
+    painter.setRenderHint(QPainter::Antialiasing, !pixelExact);
     painter.fillRect(QRect(topLeft, QSize(side, side)), BACKGROUND);
 
-    LinePen pen(painter, topLeft);
+    LinePen pen(painter, topLeft, pixelExact);
     pen.Select(GRID);
     // Measured as the window measures its rectangles: the right and bottom
     // edges lie just outside the square.
@@ -217,19 +285,9 @@ void PaintZoneReport(QPainter& painter, const CalcRecord& record, const QPalette
     painter.save();
     painter.fillRect(QRect(QPoint(0, 0), size), Qt::white);
 
-    const bool raster = painter.paintEngine() && painter.paintEngine()->type() == QPaintEngine::Raster;
-    if (raster) {
-        // One unit to a pixel first, then magnified pixel for pixel.
-        QImage plot(side, side, QImage::Format_RGB32);
-        {
-            QPainter plotPainter(&plot);
-            PaintZonePlot(plotPainter, record, QPoint(0, 0), palette);
-        }
-        painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
-        painter.drawImage(QRect(plotAt, QSize(side, side)), plot);
-    } else {
-        PaintZonePlot(painter, record, plotAt, palette);
-    }
+    // Drawn at the device's own resolution, as lines: a magnified report
+    // shows sharp lines, not the window's pixels made larger.
+    PaintZonePlot(painter, record, plotAt, palette, false);
 
     QFont font = painter.font();
     font.setPixelSize(REPORT_FONT_PIXELS);
@@ -259,9 +317,12 @@ bool SaveZoneReport(const QString& path, const CalcRecord& record, const QPalett
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
     if (path.endsWith(".svg", Qt::CaseInsensitive)) {
+        // The drawing's true size: a report unit is a pixel of a screen at
+        // REPORT_UNITS_PER_INCH.
         QSvgGenerator svg;
         svg.setOutputDevice(&buffer);
-        svg.setSize(pixels);
+        svg.setResolution(REPORT_UNITS_PER_INCH);
+        svg.setSize(size);
         svg.setViewBox(QRect(QPoint(0, 0), size));
         svg.setTitle("Zone of reception");
         QPainter painter;

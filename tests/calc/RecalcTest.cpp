@@ -456,12 +456,13 @@ TEST_F(Recalc, BoxThatIsNotANumberLeavesLaterFieldsAsTheyWere)
     m_Window.m_Controls.m_F = 40;
     m_Window.m_Controls.m_Diam = 10;
     m_Window.m_NotANumber = CTL_T;
+    m_Window.m_Events.clear();
     m_Engine.RecalcAndRedraw();
     EXPECT_EQ(Record().m_F, 40);
     EXPECT_EQ(Record().m_Diam, 34);
     EXPECT_EQ(Record().m_T, 20);
-    EXPECT_EQ(Record().m_ZoneValid, 1) << "the calculation goes on with the record";
-    EXPECT_EQ(m_Window.m_Controls.m_Diam, 34) << "the box gets the field back";
+    EXPECT_EQ(m_Window.m_Controls.m_Diam, 10) << "nothing is shown over what the user typed";
+    EXPECT_EQ(m_Window.m_Events, (std::vector<std::string>{"read", "redraw"}));
 }
 
 TEST_F(Recalc, ElevationAndPressureRadios)

@@ -195,7 +195,8 @@ TEST(ZoneCommand, MessagesGoToStandardErrorAndExitWithOne)
          "trelvane: Unable to calculate Zone of Reception (the bat call definition could not be "
          "loaded)\n"},
         {{"zone", "--detector", "Probe", "--setting", "20", "--definitions", defs.Path().string()},
-         "trelvane: Invalid Sensitivity Setting\n"
+         "trelvane: Invalid Sensitivity Setting (a detector accepts settings from -10 to below "
+         "20)\n"
          "trelvane: Unable to calculate Zone of Reception (sensitivity setting 20 is outside -10 "
          "to below 20)\n"},
         // Weather the window takes but the formulas do not: the zone says why.

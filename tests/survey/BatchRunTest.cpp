@@ -309,6 +309,28 @@ TEST(BatchRun, CallWithoutARangeIsRefused)
     }
 }
 
+// A setting the detector's sensitivity table does not hold is the activity
+// file's to mend: the message points at the line that asked for it.
+TEST(BatchRun, SettingOutsideTheSensitivityTableIsTheActivityFilesLine)
+{
+    TempFolder survey;
+    TempFolder definitions;
+    CopyFolder(SURVEY, survey.Folder());
+    CopyFolder(DEFINITIONS, definitions.Folder());
+    definitions.Write("probe_batdet.txt",
+                      "reference = 20\r\ndiameter = 10\r\nsensitivity\r\n0 10\r\n5 5\r\n"
+                      "frequency\r\n10 0\r\n100 0\r\n");
+    TempFolder::WriteBytes(survey.Folder() + "meadow_activity.txt",
+                           "; a probe\r\nelevation = 120\r\n\r\ndetector = probe 8\r\n"
+                           "batcall = pip45\r\ndate = 2023/06/14\r\n21:45 22:15 14\r\n");
+    const OneRun one(definitions.Folder(), survey.Folder(), "meadow_activity.txt");
+    ASSERT_EQ(one.messages.m_Shown,
+              (Messages{"Sensitivity data table incomplete", "Cannot load detector definition"}));
+    EXPECT_EQ(one.messages.m_Locations[0],
+              MessageLocation(survey.Folder() + "meadow_activity.txt", 4));
+    EXPECT_EQ(one.run.m_Summary.m_Outcome, RunSummary::FAILED);
+}
+
 TEST(BatchRun, EveryFailureClosesTheSurveyFiles)
 {
     const std::string full = TempFolder::ReadBytes(EXPECTED + "meadow_actdens_theory.txt");

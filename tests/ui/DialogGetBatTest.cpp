@@ -274,6 +274,8 @@ private slots:
         QTest::newRow("negative distance") << "-5" << "x" << "Dmax must be a distance greater than 0";
         QTest::newRow("endless distance") << "inf" << "" << "Dmax must be a distance greater than 0";
         QTest::newRow("not a number") << "far" << "" << "Enter a number.";
+        QTest::newRow("comma decimal") << "20,5" << "" << "Enter a number.";
+        QTest::newRow("letter after the number") << "20m" << "" << "Enter a number.";
         // 1.32 dB/m over 400 m: beyond the 500 dB a definition holds.
         QTest::newRow("amplitude too high") << "400" << "" << "Invalid value calculated for amplitude";
         QTest::newRow("slash") << "20" << "a/b" << "The name cannot hold the character /";

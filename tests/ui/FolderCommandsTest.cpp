@@ -1,6 +1,6 @@
 // The main window's two folder commands end to end: the chooser they open,
-// the folder they keep (with its trailing separator), and that nothing else
-// follows until Refresh.
+// the folder they keep (with its trailing separator), the lists of a new
+// definitions folder, and the next Run in a new data folder.
 
 #include "calc/RecalcView.h"
 #include "calc/Recalculator.h"
@@ -107,7 +107,8 @@ private slots:
         m_Messages.reset();
     }
 
-    void definitionsFolderIsKeptButTheListsWaitForRefresh()
+    // The lists offer the new folder's names at once, not the old folder's.
+    void definitionsFolderRefreshesTheLists()
     {
         const QStringList calls = Entries(*m_Dlg, CTL_CALL_LIST);
         QVERIFY(calls.size() > 1);
@@ -121,14 +122,15 @@ private slots:
         QVERIFY(!seen.lastShown);
         QVERIFY(!seen.currentShown);
         QCOMPARE(m_Dlg->Record().m_PathDefinitions, chosen);
-        QCOMPARE(Entries(*m_Dlg, CTL_CALL_LIST), calls);
-
-        m_Dlg->findChild<QAction*>("actionRefresh")->trigger();
         QCOMPARE(Entries(*m_Dlg, CTL_CALL_LIST), QStringList{"None"});
+        QCOMPARE(Entries(*m_Dlg, CTL_DETECTOR_LIST), QStringList{"None"});
+        QVERIFY(m_Messages->m_Shown.empty());
     }
 
+    // The next Run starts in the new folder, not on the last run's file.
     void dataFolderMadeWithNewFolderIsKept()
     {
+        m_Dlg->Record().m_RunFilePath = Folder(m_Root->path()) + "old_activity.txt";
         const std::string made = Folder(m_Root->filePath("Survey 2016/Site B"));
         const Seen seen = RunCommand(*m_Dlg, "actionPathData", [&](FolderChooser& c) {
             c.m_Tree->SelectPath(Folder(m_Root->filePath("Survey 2016")), true);
@@ -146,16 +148,20 @@ private slots:
         QCOMPARE(seen.startedAt, Folder(m_Root->path()));
         QCOMPARE(m_Dlg->Record().m_PathData, made);
         QVERIFY(QDir(QString::fromStdString(made)).exists());
+        QCOMPARE(m_Dlg->Record().m_RunFilePath, std::string());
     }
 
     void cancelKeepsTheFolder()
     {
         const std::string before = m_Dlg->Record().m_PathData;
+        const std::string lastRun = before + "old_activity.txt";
+        m_Dlg->Record().m_RunFilePath = lastRun;
         RunCommand(*m_Dlg, "actionPathData", [&](FolderChooser& c) {
             c.m_Tree->SelectPath(Folder(m_Root->filePath("Survey 2016")), true);
             QTest::mouseClick(c.findChild<QPushButton*>("button2"), Qt::LeftButton);
         });
         QCOMPARE(m_Dlg->Record().m_PathData, before);
+        QCOMPARE(m_Dlg->Record().m_RunFilePath, lastRun);
     }
 
     // A folder the tree cannot reach comes back as it was given, now with

@@ -6,11 +6,14 @@
 #include "ui/QtSeams.h"
 #include "ui/TrelvaneDlg.h"
 
+#include <QAccessible>
 #include <QAction>
 #include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QLabel>
+#include <QMap>
 #include <QMessageBox>
 #include <QProgressDialog>
 #include <QPushButton>
@@ -68,6 +71,7 @@ public:
     QStringList m_Preselected;
     QStringList m_Messages;       // text, and the detail text after a '|' when there is one
     QList<int> m_CursorAtMessage; // the pointer over each message box
+    int m_ProgressAtMessage = 0;  // message boxes shown while a progress dialog showed
     bool m_SawProgress = false;
 
 private:
@@ -95,6 +99,9 @@ private:
             m_Messages << seen;
             const QCursor* cursor = QApplication::overrideCursor();
             m_CursorAtMessage << (cursor ? int(cursor->shape()) : -1);
+            for (QWidget* window : QApplication::topLevelWidgets())
+                if (qobject_cast<QProgressDialog*>(window) && window->isVisible())
+                    ++m_ProgressAtMessage;
             QAbstractButton* button = box->button(QMessageBox::Ok);
             if (!button)
                 button = box->button(m_AnswerYes ? QMessageBox::Yes : QMessageBox::No);
@@ -131,6 +138,22 @@ std::unique_ptr<TrelvaneDlg> OpenWindow(const SurveyFolder& survey)
 void Run(TrelvaneDlg& dlg)
 {
     dlg.findChild<QAction*>("actionRun")->trigger();
+}
+
+// The window's status line as a screen reader reads it.
+QString StatusLine(const TrelvaneDlg& dlg)
+{
+    return QAccessible::queryAccessibleInterface(dlg.findChild<QLabel*>("statusLine"))
+        ->text(QAccessible::Name);
+}
+
+// Every file in the survey folder, with its bytes.
+QMap<QString, QByteArray> FolderContent(const SurveyFolder& survey)
+{
+    QMap<QString, QByteArray> content;
+    for (const QString& name : QDir(survey.dir.path()).entryList(QDir::Files | QDir::Hidden))
+        content[name] = ReadAll(survey.dir.filePath(name));
+    return content;
 }
 
 // Lines of a survey of many short periods, so that the run lasts.
@@ -194,6 +217,16 @@ private slots:
             QCOMPARE(QString::fromStdString(dlg->Record().m_RunFilePath), activity);
             QVERIFY(!theory.m_SawProgress); // a short run shows no progress
             QVERIFY(!QApplication::overrideCursor());
+            // What was written, counted in the expected file.
+            const QByteArray expected = ReadAll(EXPECTED + "meadow_actdens_theory.txt");
+            const int nights = expected.count("date = ");
+            const int lines = expected.count('\n');
+            const int periods = lines - nights - 10; // ten header lines
+            QCOMPARE(StatusLine(*dlg),
+                     QString("Wrote %1: %2 periods over %3 nights, 0 periods not calculated")
+                         .arg(survey.Path("meadow_actdens.txt"))
+                         .arg(periods)
+                         .arg(nights));
         }
         {
             User detector(activity, true);
@@ -270,6 +303,50 @@ private slots:
         QVERIFY(QFile::exists(survey.Path("meadow_actdens.txt")));
     }
 
+    // An input that cannot be opened fails before the question is asked.
+    void noQuestionBeforeTheInputsOpen()
+    {
+        const QtSeams seams;
+        SurveyFolder survey;
+        QVERIFY(QFile::remove(survey.Path("meadow_weather.txt")));
+        auto dlg = OpenWindow(survey);
+        User user(survey.Path("meadow_activity.txt"), true);
+        Run(*dlg);
+        QVERIFY(!user.m_Messages.isEmpty());
+        for (const QString& seen : user.m_Messages)
+            QVERIFY2(!seen.startsWith(SHAPE_QUESTION_START), qPrintable(user.m_Messages.join('\n')));
+        QVERIFY2(user.m_Messages.last().startsWith("Cannot load weather file|"),
+                 qPrintable(user.m_Messages.last()));
+        QVERIFY(!QFile::exists(survey.Path("meadow_actdens.txt")));
+    }
+
+    // A message during a long run is never hidden behind the progress
+    // dialog: the dialog closes first.
+    void progressClosesBeforeAMessage()
+    {
+        const QtSeams seams;
+        QtProgress atOnce(0);
+        ProgressHandler* previous = SetProgressHandler(&atOnce);
+        SurveyFolder survey;
+        WriteLongSurvey(survey, 20);
+        // The weather ends after the tenth day.
+        const QByteArray weather = ReadAll(survey.Path("long_weather.txt"));
+        QFile cut(survey.Path("long_weather.txt"));
+        QVERIFY(cut.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        cut.write(weather.left(weather.indexOf("2023/07/11")));
+        cut.close();
+        auto dlg = OpenWindow(survey);
+
+        User user(survey.Path("long_activity.txt"), false);
+        Run(*dlg);
+        QVERIFY(user.m_SawProgress);
+        QCOMPARE(user.m_Messages.size(), 2);
+        QVERIFY2(user.m_Messages[1].startsWith("Cannot find weather data|"),
+                 qPrintable(user.m_Messages[1]));
+        QCOMPARE(user.m_ProgressAtMessage, 0);
+        SetProgressHandler(previous);
+    }
+
     void cancelInTheFileDialogChangesNothing()
     {
         const QtSeams seams;
@@ -286,9 +363,9 @@ private slots:
                  survey.Path("meadow_activity.txt"));
     }
 
-    // Cancel in the progress dialog ends the run as a failure does: a
-    // message, the lines so far kept once the results are being written,
-    // every file closed so the next run can open them again.
+    // Cancel in the progress dialog leaves the earlier results file as it
+    // was, byte for byte, with no temporary file beside it, and says so;
+    // every file is closed so the next run can open them again.
     void cancelDuringTheRun()
     {
         const QtSeams seams;
@@ -296,6 +373,12 @@ private slots:
         ProgressHandler* previous = SetProgressHandler(&atOnce);
         SurveyFolder survey;
         WriteLongSurvey(survey, 20);
+        {
+            QFile earlier(survey.Path("long_actdens.txt"));
+            QVERIFY(earlier.open(QIODevice::WriteOnly));
+            earlier.write("; the results of an earlier run\r\n");
+        }
+        const QMap<QString, QByteArray> before = FolderContent(survey);
         auto dlg = OpenWindow(survey);
 
         for (int run = 0; run < 2; ++run) {
@@ -305,15 +388,10 @@ private slots:
             QVERIFY(user.m_SawProgress);
             QCOMPARE(user.m_Messages.size(), 2);
             QCOMPARE(user.m_Messages[1], QString("Run cancelled"));
-            // Cancelled while the inputs were checked, nothing is written;
-            // while the results were written, the lines so far stay.
-            if (QFile::exists(survey.Path("long_actdens.txt"))) {
-                const QByteArray written = ReadAll(survey.Path("long_actdens.txt"));
-                QVERIFY(written.endsWith("\r\n; run stopped: Run cancelled\r\n"));
-                const int periods = 20 * 143;
-                QVERIFY(written.count('\n') > 10);
-                QVERIFY(written.count('\n') < periods);
-            }
+            QCOMPARE(user.m_ProgressAtMessage, 0);
+            QCOMPARE(FolderContent(survey), before);
+            QCOMPARE(StatusLine(*dlg), "Run cancelled: " + survey.Path("long_actdens.txt")
+                                           + " was not changed");
         }
         QVERIFY(!QApplication::overrideCursor());
         SetProgressHandler(previous);

@@ -2,6 +2,7 @@
 // clicks and menu commands, on the offscreen platform.
 
 #include "calc/Recalculator.h"
+#include "calc/SKcalc.h"
 #include "platform/CNumeric.h"
 #include "platform/MessageRecorder.h"
 #include "ui/AboutDlg.h"
@@ -296,7 +297,7 @@ private slots:
         MessageRecorder messages;
         auto dlg = OpenWindow(SAMPLE_DEFINITIONS);
         CalcRecord& r = dlg->Record();
-        Type(Box(*dlg, CTL_F), "7.5 kHz"); // before the bad box: read
+        Type(Box(*dlg, CTL_F), "7.5"); // before the bad box: read
         Type(Box(*dlg, CTL_RH), "high");
         Type(Box(*dlg, CTL_T), "12"); // after it: left alone
         QVERIFY(!dlg->DoDataExchange(true));
@@ -307,32 +308,137 @@ private slots:
         QCOMPARE(Box(*dlg, CTL_RH)->selectedText(), QString("high"));
     }
 
-    void boxReadsALeadingNumber_data()
+    // A text typed into a box, key by key: a number is one when nothing but
+    // white space follows it. A number recalculates at once and the box
+    // keeps the text as typed; any other text greys the results, says why
+    // in the status line, shows no message while typed, and is refused
+    // with "Enter a number." at the next exchange.
+    void typedTextIsReadWhole_data()
     {
+        QTest::addColumn<int>("box");
         QTest::addColumn<QString>("text");
-        QTest::addColumn<bool>("read");
+        QTest::addColumn<bool>("number");
         QTest::addColumn<double>("value");
-        QTest::newRow("plain") << "12.25" << true << 12.25;
-        QTest::newRow("leading blanks") << "  -3" << true << -3.0;
-        QTest::newRow("rest ignored") << "18 C" << true << 18.0;
-        QTest::newRow("point only") << "." << false << 20.0;
-        QTest::newRow("sign only") << "-" << false << 20.0;
-        QTest::newRow("empty") << "" << false << 20.0;
-        QTest::newRow("comma decimal reads its whole part") << "12,5" << true << 12.0;
-        QTest::newRow("exponent") << "1.5e1" << true << 15.0;
+        QTest::newRow("plain") << CTL_T << "12.25" << true << 12.25;
+        QTest::newRow("leading blanks") << CTL_T << "  -3" << true << -3.0;
+        QTest::newRow("trailing blanks") << CTL_T << "7  " << true << 7.0;
+        QTest::newRow("exponent") << CTL_T << "1.5e1" << true << 15.0;
+        QTest::newRow("point at the end") << CTL_T << "1." << true << 1.0;
+        QTest::newRow("comma decimal") << CTL_T << "12,5" << false << 0.0;
+        QTest::newRow("letter O for a nought") << CTL_RH << "8O" << false << 0.0;
+        QTest::newRow("unit after the number") << CTL_T << "18 C" << false << 0.0;
+        QTest::newRow("exponent unfinished") << CTL_T << "1e" << false << 0.0;
+        QTest::newRow("point only") << CTL_T << "." << false << 0.0;
+        QTest::newRow("sign only") << CTL_T << "-" << false << 0.0;
+        QTest::newRow("empty") << CTL_T << "" << false << 0.0;
     }
 
-    void boxReadsALeadingNumber()
+    void typedTextIsReadWhole()
     {
+        QFETCH(int, box);
         QFETCH(QString, text);
-        QFETCH(bool, read);
+        QFETCH(bool, number);
         QFETCH(double, value);
         MessageRecorder messages;
         auto dlg = OpenWindow(SAMPLE_DEFINITIONS);
-        Type(Box(*dlg, CTL_T), text);
-        QCOMPARE(dlg->DoDataExchange(true), read);
-        QCOMPARE(dlg->Record().m_T, value);
-        QCOMPARE(messages.m_Shown.size(), read ? 0u : 1u);
+        QLineEdit* edit = Box(*dlg, box);
+        Type(edit, text);
+        QCOMPARE(edit->text(), text);
+        QVERIFY(messages.m_Shown.empty());
+        QCOMPARE(dlg->ResultsCurrent(), number);
+        QAccessibleInterface* status =
+            QAccessible::queryAccessibleInterface(Find<QLabel>(*dlg, "statusLine"));
+        if (number) {
+            const CalcRecord& r = dlg->Record();
+            QCOMPARE(box == CTL_T ? r.m_T : r.m_RH, value);
+            // The speed of sound shown is that of the number typed.
+            QCOMPARE(Box(*dlg, CTL_VS)->text(),
+                     QString::fromStdString(FormatC(
+                         "%.*g", 15, SKcalc().SpeedOfSound(r.m_P, r.m_T, r.m_RH))));
+            QCOMPARE(status->text(QAccessible::Name), QString());
+            QVERIFY(dlg->DoDataExchange(true));
+        } else {
+            QCOMPARE(status->text(QAccessible::Name),
+                     QString("Results not current: %1 does not hold a number")
+                         .arg(box == CTL_T ? "T (C)" : "RH (%)"));
+            QVERIFY(Find<QLabel>(*dlg, "label1030")->palette().color(QPalette::WindowText)
+                    != dlg->palette().color(QPalette::WindowText));
+            QTest::keyClick(edit, Qt::Key_Return);
+            QCOMPARE(messages.m_Shown, std::vector<std::string>{"Enter a number."});
+            QCOMPARE(QApplication::focusWidget(), edit);
+            QCOMPARE(edit->selectedText(), text);
+        }
+        QCOMPARE(edit->text(), text);
+    }
+
+    // A value typed and left with Tab or a click elsewhere is the value the
+    // results, Save Plot As and New use: nothing waits for Enter.
+    void aTypedValueIsUsedWhenLeft_data()
+    {
+        QTest::addColumn<bool>("tab");
+        QTest::newRow("Tab") << true;
+        QTest::newRow("mouse click") << false;
+    }
+
+    void aTypedValueIsUsedWhenLeft()
+    {
+        QFETCH(bool, tab);
+        MessageRecorder messages;
+        auto dlg = OpenWindow(SAMPLE_DEFINITIONS);
+        const QString dmaxBefore = Find<QLabel>(*dlg, "label1030")->text();
+        Type(Box(*dlg, CTL_RH), "8");
+        if (tab)
+            QTest::keyClick(Box(*dlg, CTL_RH), Qt::Key_Tab);
+        else
+            QTest::mouseClick(Box(*dlg, CTL_ABAT), Qt::LeftButton);
+        QVERIFY(QApplication::focusWidget() != Box(*dlg, CTL_RH));
+        const CalcRecord& r = dlg->Record();
+        QCOMPARE(r.m_RH, 8.0);
+        QCOMPARE(Box(*dlg, CTL_VS)->text(),
+                 QString::fromStdString(
+                     FormatC("%.*g", 15, SKcalc().SpeedOfSound(r.m_P, 20, 8))));
+        QCOMPARE(Box(*dlg, CTL_AA)->text(),
+                 QString::fromStdString(FormatC(
+                     "%.*g", 15, SKcalc().AtmosphericAbsorption(r.m_P, 20, 8, r.m_F * 1000))));
+        QVERIFY(Find<QLabel>(*dlg, "label1030")->text() != dmaxBefore);
+        QVERIFY(dlg->ResultsCurrent());
+        QVERIFY(messages.m_Shown.empty());
+    }
+
+    // Why the zone cannot be calculated shows in the status line, beside the
+    // unchanged text in the window, and goes once it can be.
+    void statusLineSaysWhyThereIsNoZone_data()
+    {
+        QTest::addColumn<int>("box");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("why");
+        QTest::newRow("pressure") << CTL_P << "1013" << "pressure 1013 atm is outside 0.1 to 2 atm";
+        QTest::newRow("humidity") << CTL_RH << "111" << "humidity 111 % is outside 0 to 110 %";
+        QTest::newRow("call below the threshold")
+            << CTL_TDET << "150" << "the call does not reach the detector's threshold: 50 dB short";
+    }
+
+    void statusLineSaysWhyThereIsNoZone()
+    {
+        QFETCH(int, box);
+        QFETCH(QString, text);
+        QFETCH(QString, why);
+        MessageRecorder messages;
+        auto dlg = OpenWindow(SAMPLE_DEFINITIONS, [](CalcRecord& r) { r.m_UseP = 1; });
+        QLabel* status = Find<QLabel>(*dlg, "statusLine");
+        QAccessibleInterface* read = QAccessible::queryAccessibleInterface(status);
+        QCOMPARE(read->text(QAccessible::Name), QString());
+        const QString before = Box(*dlg, box)->text();
+        Type(Box(*dlg, box), text);
+        QCOMPARE(Find<QLabel>(*dlg, "label1032")->text(),
+                 QString("Unable to calculate Zone of Reception"));
+        QCOMPARE(read->text(QAccessible::Name), why);
+        QVERIFY(status->isVisible());
+        QVERIFY(dlg->rect().contains(status->geometry()));
+        QVERIFY(status->geometry().top() > Find<QLabel>(*dlg, "label1031")->geometry().bottom());
+        Type(Box(*dlg, box), before);
+        QCOMPARE(read->text(QAccessible::Name), QString());
+        QVERIFY(messages.m_Shown.empty());
     }
 
     void numbersShowWithFifteenDigitsAndOnlyWhenChanged()
@@ -428,7 +534,12 @@ private slots:
         QVERIFY(QTest::qWaitForWindowActive(dlg.get()));
         QLineEdit* vs = Box(*dlg, CTL_VS);
         const QString before = vs->text();
-        Type(Box(*dlg, CTL_T), "10");
+        {
+            // A value in the box the trigger must read: put there without
+            // the typing that would recalculate at once.
+            const QSignalBlocker quiet(Box(*dlg, CTL_T));
+            Box(*dlg, CTL_T)->setText("10");
+        }
         QCOMPARE(vs->text(), before);
 
         if (trigger == "call" || trigger == "detector") {

@@ -1,4 +1,7 @@
 #include "calc/CalcRecord.h"
+#include "calc/PlotScale.h"
+#include "calc/Zone.h"
+#include "files/Detector.h"
 #include "support/TempFolder.h"
 #include "ui/ZonePlot.h"
 
@@ -8,6 +11,7 @@
 #include <QPalette>
 #include <QTest>
 
+#include <algorithm>
 #include <cmath>
 #include <utility>
 #include <vector>
@@ -191,14 +195,15 @@ private slots:
     }
 
     // Points that fall on an excluded edge, or under half a unit in front of
-    // the detector, are outside: nothing is drawn to or from them.
+    // the detector, with no segment between them crossing the inner area:
+    // nothing is drawn.
     void pointsOutsideDrawNothing_data()
     {
         QTest::addColumn<Points>("points");
         QTest::newRow("right edge") << Points{{0.5, 0.5}, {0.5, 0.55}};
         QTest::newRow("under half a unit ahead") << Points{{0.1, 0.0024}, {0.2, 0.0024}};
         QTest::newRow("a single inside point") << Points{{0, 0.5}};
-        QTest::newRow("beside the square") << Points{{0.6, 0.5}, {-0.6, 0.5}};
+        QTest::newRow("both beside the square") << Points{{0.6, 0.5}, {0.6, 0.9}};
         QTest::newRow("not a number") << Points{{0, 0.5}, {std::nan(""), 0.5}};
     }
     void pointsOutsideDrawNothing()
@@ -207,24 +212,92 @@ private slots:
         QVERIFY(RedPixels(Render(Zone(points, 200))).empty());
     }
 
-    // An outline larger than the square: the part outside is not joined to
-    // anything, and the outline resumes at the next pair of inside points.
-    void outlineBrokenAtTheInnerArea()
+    // An outline larger than the square: each segment is drawn as far as it
+    // lies inside the inner area, never on the border or beyond it.
+    void outlineClippedAtTheInnerArea()
     {
         // 1 m square. Two 45-degree runs of 20 pixels each, with a point far
-        // beyond the top between them.
-        const Points points = {{0, 0.2}, {0.1, 0.3}, {0, 1.2}, {-0.1, 0.3}, {-0.2, 0.2}};
+        // beyond the top between them; a line across the whole square from
+        // one side to the other.
+        const Points points = {{0, 0.2}, {0.1, 0.3}, {0, 1.2}, {-0.1, 0.3}, {-0.2, 0.2},
+                               {-0.6, 0.9}, {0.6, 0.9}};
         const QImage image = Render(Zone(points, 200));
         const std::vector<QPoint> red = RedPixels(image);
-        QCOMPARE(red.size(), size_t(40));
         QCOMPARE(image.pixel(362, 302), RED); // first point
         QCOMPARE(image.pixel(372, 292), RED); // on the first run
-        QVERIFY(image.pixel(382, 282) != RED); // the run's last point stays bare
-        QCOMPARE(image.pixel(342, 282), RED); // where the outline resumes
+        QCOMPARE(image.pixel(382, 282), RED); // on its way to the outside point
+        QCOMPARE(image.pixel(366, 142), RED); // where it leaves the inner area
+        QCOMPARE(image.pixel(358, 142), RED); // where the way back enters it
         QCOMPARE(image.pixel(332, 292), RED);
-        QVERIFY(image.pixel(322, 302) != RED); // the last point stays bare
+        QCOMPARE(image.pixel(262, 162), RED); // the line across, at both sides
+        QCOMPARE(image.pixel(461, 162), RED);
+        const QRect inner(ZONE_PLOT_RECT.topLeft() + QPoint(2, 2), QSize(200, 200));
         for (const QPoint& p : red)
-            QVERIFY2(p.y() >= 282, qPrintable(Where(p))); // nothing towards the outside point
+            QVERIFY2(inner.contains(p), qPrintable(Where(p)));
+    }
+
+    // Both kinds of zone at every scale: whatever the square holds of the
+    // outline is drawn, inside the inner area only, reaching its edge where
+    // the zone is larger than the square.
+    void bothZoneKindsClippedAtEveryScale_data()
+    {
+        QTest::addColumn<bool>("detectorTable");
+        QTest::addColumn<int>("scale");
+        for (int scale = FITTED_SCALE_CHOICE; scale <= LAST_SCALE_CHOICE; ++scale) {
+            QTest::addRow("theory, scale %d", scale) << false << scale;
+            QTest::addRow("direction table, scale %d", scale) << true << scale;
+        }
+    }
+    void bothZoneKindsClippedAtEveryScale()
+    {
+        QFETCH(bool, detectorTable);
+        QFETCH(int, scale);
+        // A call that reaches about 12 m; a table every 5 degrees whose loss
+        // grows off the axis.
+        CalcRecord record;
+        record.m_F = 45;
+        record.m_Vs = 343;
+        record.m_Diam = 12;
+        record.m_AA = 1.5;
+        record.m_Se = 60;
+        record.m_Scale = scale;
+        Detector detector;
+        if (detectorTable) {
+            record.m_UseDet = 1;
+            record.m_UsePolar = 1;
+            for (int angle = -180; angle <= 180; angle += 5) {
+                detector.m_DirectionAngles.push_back(angle);
+                detector.m_DirectionValues.push_back(std::abs(angle) / 6.0);
+                ++detector.m_DirectionCount;
+            }
+        }
+        QCOMPARE(ComputeZone(record, detector), 1);
+        QCOMPARE(record.m_ZoneFromDetector, detectorTable ? 1 : 0);
+        record.m_ZoneValid = 1;
+
+        const QImage image = Render(record);
+        const QRect inner(ZONE_PLOT_RECT.topLeft() + QPoint(2, 2), QSize(200, 200));
+        const std::vector<QPoint> red = RedPixels(image);
+        for (const QPoint& p : red)
+            QVERIFY2(inner.contains(p), qPrintable(Where(p)));
+        // An outline point well inside the square: the outline shows, and
+        // where the zone is larger than the square it runs to the inner
+        // area's edge. The 10 m square holds part of either zone.
+        const double ps = record.m_PlotScale;
+        bool pointInside = false;
+        for (int i = 0; i < record.m_ZoneCount; ++i)
+            pointInside = pointInside
+                          || (std::abs(ps * record.m_ZoneLateral[i]) < 95
+                              && ps * record.m_ZoneForward[i] > 5 && ps * record.m_ZoneForward[i] < 195);
+        if (pointInside || scale == 3)
+            QVERIFY(!red.empty());
+        const double reach = record.m_ZoneDmax * ps; // units
+        if (pointInside && reach > 205) {
+            const bool atEdge = std::any_of(red.begin(), red.end(), [&](const QPoint& p) {
+                return p.x() == inner.left() || p.x() == inner.right() || p.y() == inner.top();
+            });
+            QVERIFY(atEdge);
+        }
     }
 
     // The same picture wherever the painter puts it.
@@ -240,8 +313,9 @@ private slots:
         QCOMPARE(window.copy(ZONE_PLOT_RECT), alone);
     }
 
-    // The report in both forms: the PNG is the window's plot magnified, the
-    // SVG holds the outline as lines and the texts.
+    // The report in both forms: the PNG is the window's plot drawn at its
+    // resolution, the SVG holds the outline as lines and the texts, and
+    // declares its true size.
     void savedReport()
     {
         CalcRecord record = Zone({{0, 0.5}, {0.1, 0.5}}, 200);
@@ -260,15 +334,21 @@ private slots:
             QPainter painter(&plot);
             PaintZonePlot(painter, record, QPoint(0, 0), TestPalette());
         }
-        // Find the magnified square by its top-left corner pixel and compare
-        // every pixel of the plot with its magnified block's centre.
+        // Every red pixel of the window's plot is red at the middle of its
+        // block in the report; the line is drawn at the report's resolution,
+        // no wider than a window pixel.
+        QVERIFY(REPORT_MAGNIFICATION >= 4);
         const QPoint corner = (QPoint(10, 24)) * REPORT_MAGNIFICATION;
+        const QPoint middle(REPORT_MAGNIFICATION / 2, REPORT_MAGNIFICATION / 2);
         int red = 0;
         for (int y = 0; y < 204; ++y)
             for (int x = 0; x < 204; ++x) {
-                const QRgb shown = image.pixel(corner + QPoint(x, y) * REPORT_MAGNIFICATION + QPoint(1, 1));
-                QCOMPARE(shown, plot.pixel(x, y));
-                red += shown == RED;
+                if (plot.pixel(x, y) != RED)
+                    continue;
+                ++red;
+                const QPoint block = corner + QPoint(x, y) * REPORT_MAGNIFICATION;
+                QCOMPARE(image.pixel(block + middle), RED);
+                QVERIFY(image.pixel(block + QPoint(0, -REPORT_MAGNIFICATION)) != RED);
             }
         QCOMPARE(red, 20);
 
@@ -278,6 +358,8 @@ private slots:
         QVERIFY(file.open(QIODevice::ReadOnly));
         const QString text = QString::fromUtf8(file.readAll());
         QVERIFY(text.startsWith("<?xml"));
+        // 224 x 266 report units at 96 to the inch.
+        QVERIFY2(text.contains("width=\"59.2667mm\" height=\"70.3792mm\""), qPrintable(text.left(400)));
         QVERIFY(text.contains("#ff0000"));
         for (const char* shown : {"Zone of Reception from theory", "Dmax = 20.0 (m)", "Vol = 123 (m^3)",
                                   "Height = 1.0 m"})

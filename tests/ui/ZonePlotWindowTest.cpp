@@ -13,10 +13,12 @@
 #include <QFile>
 #include <QImage>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QPainter>
 #include <QTest>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -241,18 +243,35 @@ private slots:
         QCOMPARE(chooser.m_Filter, std::string("PNG image (*.png)|*.png|SVG drawing (*.svg)|*.svg||"));
         QImage png(QString::fromStdString(chooser.m_Answer));
         QCOMPARE(png.size(), ZoneReportSize() * REPORT_MAGNIFICATION);
-        // The window's plot, magnified pixel for pixel.
+        // The window's plot drawn at the image's resolution: each red pixel
+        // of the window is red in its block, and the lines
+        // are smooth, not the window's pixels made larger (a block holds
+        // shades between red and the background).
         const QImage plot = Reference(*dlg);
         int red = 0;
         for (int y = 0; y < plot.height(); ++y)
             for (int x = 0; x < plot.width(); ++x)
                 if (plot.pixel(x, y) == RED) {
                     ++red;
-                    QCOMPARE(png.pixel(QPoint(x, y) * REPORT_MAGNIFICATION
-                                       + QPoint(10, 24) * REPORT_MAGNIFICATION),
-                             RED);
+                    // Some pixel of its block is red, less the shading of
+                    // a line at a slant.
+                    const QPoint block = (QPoint(x, y) + QPoint(10, 24)) * REPORT_MAGNIFICATION;
+                    int redness = 0;
+                    for (int dy = 0; dy < REPORT_MAGNIFICATION; ++dy)
+                        for (int dx = 0; dx < REPORT_MAGNIFICATION; ++dx) {
+                            const QRgb p = png.pixel(block + QPoint(dx, dy));
+                            redness = std::max(redness, qRed(p) - std::max(qGreen(p), qBlue(p)));
+                        }
+                    QVERIFY2(redness >= 128, qPrintable(QString("%1, %2").arg(x).arg(y)));
                 }
         QVERIFY(red > 100);
+        int shaded = 0;
+        for (int y = 0; y < png.height(); ++y)
+            for (int x = 0; x < png.width(); ++x) {
+                const QRgb p = png.pixel(x, y);
+                shaded += qRed(p) == 255 && qGreen(p) > 0 && qGreen(p) < 192 && qBlue(p) > 0;
+            }
+        QVERIFY(shaded > 50);
 
         chooser.m_Answer = folder.File("zone.SVG");
         save->trigger();
@@ -262,6 +281,7 @@ private slots:
         QVERIFY(drawing.startsWith("<?xml"));
         QVERIFY(drawing.contains("stroke=\"#ff0000\""));
         QVERIFY(drawing.contains("Dmax = "));
+        QVERIFY(drawing.contains("viewBox=\"0 0 224 266\""));
         QVERIFY(messages.m_Shown.empty());
 
         chooser.m_Answer.clear();
@@ -272,6 +292,44 @@ private slots:
         chooser.m_Answer = folder.File("no such folder/zone.png");
         save->trigger();
         QCOMPARE(messages.m_Shown, std::vector<std::string>{"Cannot save the plot file"});
+    }
+
+    // While a box holds no number the plot is of earlier values: it is
+    // greyed, and Save Plot As asks for a number instead of saving it.
+    void noPlotOfEarlierValuesIsSaved()
+    {
+        MessageRecorder messages;
+        TempFolder folder;
+        auto dlg = OpenWindow();
+        ScriptedSaveDialog chooser;
+        chooser.m_Answer = folder.File("zone.png");
+        QVERIFY(CountRed(Window(*dlg), dlg->ZonePlotRect()) > 100);
+
+        auto* t = dlg->findChild<QLineEdit*>("edit1000");
+        t->setFocus();
+        t->selectAll();
+        QTest::keyClicks(t, "12,5");
+        QVERIFY(!dlg->ResultsCurrent());
+        QVERIFY(dlg->findChild<QLabel*>("label1030")->palette().color(QPalette::WindowText)
+                != dlg->palette().color(QPalette::WindowText));
+        QCOMPARE(CountRed(Window(*dlg), dlg->ZonePlotRect()), 0);
+        dlg->findChild<QAction*>("actionSavePlotAs")->trigger();
+        QCOMPARE(messages.m_Shown, std::vector<std::string>{"Enter a number."});
+        QCOMPARE(chooser.m_Asked, 0);
+        QVERIFY(!QFile::exists(QString::fromStdString(chooser.m_Answer)));
+        QCOMPARE(t->selectedText(), QString("12,5"));
+
+        QTest::keyClick(t, Qt::Key_End);
+        QTest::keyClick(t, Qt::Key_Backspace);
+        QTest::keyClick(t, Qt::Key_Backspace);
+        QVERIFY(dlg->ResultsCurrent());
+        QCOMPARE(dlg->findChild<QLabel*>("label1030")->palette().color(QPalette::WindowText),
+                 dlg->palette().color(QPalette::WindowText));
+        QCOMPARE(dlg->Record().m_T, 12.0);
+        QCOMPARE(Window(*dlg).copy(dlg->ZonePlotRect()), Reference(*dlg));
+        dlg->findChild<QAction*>("actionSavePlotAs")->trigger();
+        QCOMPARE(chooser.m_Asked, 1);
+        QVERIFY(QFile::exists(QString::fromStdString(chooser.m_Answer)));
     }
 };
 
