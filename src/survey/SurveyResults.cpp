@@ -5,6 +5,7 @@
 #include "files/SKtextfile.h"
 #include "platform/MessageRecorder.h"
 #include "platform/Messages.h"
+#include "survey/ActDensityCsv.h"
 #include "survey/Activity.h"
 #include "survey/Weather.h"
 
@@ -373,6 +374,36 @@ void AddSurveyInputs(SurveyResults& results)
     else
         results.m_InputsNote += "; weather not shown: " + results.m_Name + "_weather.txt " +
                                 (weatherRead ? "no longer matches these results" : "cannot be read");
+}
+
+bool WriteResultsTable(const SurveyResults& results, const std::string& path)
+{
+    ActDensityCsv::Survey survey;
+    survey.name = results.m_Name;
+    survey.detector = results.m_Detector;
+    survey.setting = results.m_Setting;
+    survey.diameter = results.m_Diameter;
+    survey.threshold = results.m_Threshold;
+    survey.batCall = results.m_BatCall;
+    survey.frequency = results.m_Frequency / 1000; // the table gives kHz, the results file Hz
+    survey.amplitude = results.m_Amplitude;
+    survey.elevation = results.m_Elevation;
+    survey.pressure = results.m_Pressure;
+    survey.effectiveSensitivity = results.m_EffectiveSensitivity;
+    survey.useDetector = results.m_Shape == "detector";
+    ActDensityCsv table;
+    if (!table.OpenAt(path, survey))
+        return false;
+    for (const ResultsPeriod& p : results.m_Periods)
+        if (!table.WriteRow(p.m_Start, p.m_End, p.m_Count, p.m_Temperature, p.m_Humidity,
+                            p.m_Absorption, p.m_Speed, p.m_Wavelength, p.m_Dmax, p.m_Volume,
+                            p.m_Density))
+            return false;
+    if (!table.Close()) {
+        table.ShowWriteFailure();
+        return false;
+    }
+    return true;
 }
 
 std::string PlainNumber(double value, int digits)

@@ -81,6 +81,13 @@ bool ReadSurveyResults(const std::string& path, SurveyResults& results);
 // own messages are not shown: m_InputsNote says what was used, or why not.
 void AddSurveyInputs(SurveyResults& results);
 
+// Writes the periods to path as the table `trelvane-cli run --csv` writes
+// (ActDensityCsv), in the order of the results file, with the figures the
+// results file holds; a value not known (a count without the activity
+// file, a gap's volume) is written "nan". False after "Cannot write CSV
+// file"; an earlier file at path then stays as it was.
+bool WriteResultsTable(const SurveyResults& results, const std::string& path);
+
 // A number with `digits` significant digits and no exponent ("4120",
 // "18.2", "0.0156"), with a full stop whatever the locale; empty for
 // NO_VALUE.
