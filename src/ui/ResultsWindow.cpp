@@ -164,6 +164,7 @@ ResultsWindow::ResultsWindow(SurveyResults results, QWidget* parent)
     m_Table->setSortingEnabled(true);
     m_Table->sortByColumn(-1, Qt::AscendingOrder); // the file's order until a heading is clicked
     m_Table->resizeColumnsToContents();
+    m_Table->horizontalHeader()->setStretchLastSection(true);
 
     m_ButtonCopy = new QPushButton(tr("&Copy"), this);
     m_ButtonCopy->setObjectName(QStringLiteral("buttonCopy"));
@@ -194,7 +195,7 @@ ResultsWindow::ResultsWindow(SurveyResults results, QWidget* parent)
     layout->addLayout(buttons);
 
     ConnectHandlers();
-    resize(860, 720);
+    resize(980, 760);
 }
 
 QStringList ResultsWindow::ColumnTitles()
