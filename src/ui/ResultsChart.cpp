@@ -72,11 +72,20 @@ struct LegendEntry {
     Qt::PenStyle style;
 };
 
+// A legend of more nights than this names the first ones and counts the
+// rest, so that a long survey still leaves room for the plot.
+const std::size_t LISTED_NIGHTS = 8;
+
 std::vector<LegendEntry> LegendEntries(const ResultsChartData& chart)
 {
     std::vector<LegendEntry> entries;
-    for (std::size_t i = 0; i < chart.m_Nights.size(); ++i)
+    const std::size_t nights = chart.m_Nights.size();
+    const std::size_t listed = nights <= LISTED_NIGHTS ? nights : LISTED_NIGHTS - 1;
+    for (std::size_t i = 0; i < listed; ++i)
         entries.push_back({chart.m_Nights[i], NIGHT_COLOURS[i % std::size(NIGHT_COLOURS)], Qt::SolidLine});
+    if (listed < nights)
+        entries.push_back({QStringLiteral("... to %1, %2 nights in all").arg(chart.m_Nights.back()).arg(nights),
+                           Qt::white, Qt::SolidLine});
     entries.push_back({QStringLiteral("density"), Qt::darkGray, Qt::SolidLine});
     entries.push_back({QStringLiteral("volume"), Qt::darkGray, Qt::DashLine});
     if (!chart.m_Gaps.empty())

@@ -261,6 +261,31 @@ private slots:
         QVERIFY(shaded(withoutGaps) < 20);
     }
 
+    // A season of nights still leaves the plot its room: the legend names
+    // the first nights and counts the rest.
+    void aLongSurveyKeepsItsPlot()
+    {
+        std::vector<SurveyNight> nights(120);
+        for (std::size_t i = 0; i < nights.size(); ++i) {
+            nights[i].m_Date.SetDate(2023, 4, 1 + static_cast<int>(i));
+            NightPoint point;
+            point.m_From = 22;
+            point.m_To = 22.5;
+            point.m_Middle = 22.25;
+            point.m_Density = 100;
+            point.m_Volume = 1000;
+            nights[i].m_Points.push_back(point);
+        }
+        QImage image(QSize(760, 400), QImage::Format_RGB32);
+        QPainter painter(&image);
+        PaintResultsChart(painter, image.size(), MakeResultsChart(nights));
+        painter.end();
+        int dark = 0; // the frame's left edge, down the middle of the chart
+        for (int y = 150; y < 300; ++y)
+            dark += std::min(qGray(image.pixel(77, y)), qGray(image.pixel(78, y))) < 200;
+        QVERIFY2(dark > 140, qPrintable(QString::number(dark)));
+    }
+
     // Saved as PNG at four times the chart's size, and as SVG, through the
     // Save Chart button; the table through Save Table as the run's CSV.
     void savesTheChartAndTheTable()
