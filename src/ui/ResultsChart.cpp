@@ -6,7 +6,6 @@
 #include <QFontMetricsF>
 #include <QImage>
 #include <QPainter>
-#include <QPainterPath>
 #include <QSaveFile>
 #include <QSvgGenerator>
 
@@ -32,6 +31,7 @@ const double BOTTOM = 46;
 const double TOP_GAP = 10; // between the legend and the plot
 const double LEGEND_ROW = 18;
 const int TICKS = 5;
+const std::size_t MARKED_POINTS = 2000;
 
 // A round step of about span / ticks: 1, 2 or 5 times a power of ten.
 double NiceStep(double span, int ticks)
@@ -115,8 +115,9 @@ int LegendRows(const QFontMetricsF& metrics, const std::vector<LegendEntry>& ent
     return rows;
 }
 
+// markers: a dot (density) or a square (volume) at every point.
 void DrawSeries(QPainter& painter, const ChartSeries& series, const QRectF& plot,
-                double xFrom, double xTo, double yTop)
+                double xFrom, double xTo, double yTop, bool markers)
 {
     auto at = [&](const QPointF& p) {
         return QPointF(plot.left() + (p.x() - xFrom) / (xTo - xFrom) * plot.width(),
@@ -125,21 +126,20 @@ void DrawSeries(QPainter& painter, const ChartSeries& series, const QRectF& plot
     QPen pen(series.m_Color, series.m_Volume ? 1.5 : 2.2, series.m_Volume ? Qt::DashLine : Qt::SolidLine);
     pen.setCapStyle(Qt::FlatCap);
     painter.setPen(pen);
-    QPainterPath path;
-    bool open = false;
-    for (const QPointF& p : series.m_Points) {
-        if (!std::isfinite(p.y())) {
-            open = false; // a gap breaks the line
-            continue;
-        }
-        if (open)
-            path.lineTo(at(p));
-        else
-            path.moveTo(at(p));
-        open = true;
+    // Segment by segment rather than as one path: a long survey's lines
+    // then draw in a moment, where one stroked path of thousands of points
+    // takes seconds.
+    std::vector<QLineF> segments;
+    for (std::size_t i = 1; i < series.m_Points.size(); ++i) {
+        const QPointF& a = series.m_Points[i - 1];
+        const QPointF& b = series.m_Points[i];
+        if (std::isfinite(a.y()) && std::isfinite(b.y())) // a gap breaks the line
+            segments.emplace_back(at(a), at(b));
     }
     painter.setBrush(Qt::NoBrush);
-    painter.drawPath(path);
+    painter.drawLines(segments.data(), static_cast<int>(segments.size()));
+    if (!markers)
+        return;
     painter.setPen(QPen(series.m_Color, 1.2));
     painter.setBrush(series.m_Volume ? QBrush(Qt::white) : QBrush(series.m_Color));
     for (const QPointF& p : series.m_Points) {
@@ -309,8 +309,13 @@ void PaintResultsChart(QPainter& painter, const QSize& size, const ResultsChartD
     }
 
     painter.setClipRect(plot.adjusted(-4, -4, 4, 4));
+    // Markers only while they can be told apart.
+    std::size_t points = 0;
     for (const ChartSeries& s : chart.m_Series)
-        DrawSeries(painter, s, plot, xFrom, xTo, s.m_Volume ? volumeTop : densityTop);
+        points += s.m_Points.size();
+    const bool markers = points <= MARKED_POINTS;
+    for (const ChartSeries& s : chart.m_Series)
+        DrawSeries(painter, s, plot, xFrom, xTo, s.m_Volume ? volumeTop : densityTop, markers);
     painter.restore();
 }
 
