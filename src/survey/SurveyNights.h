@@ -24,7 +24,7 @@ struct NightPoint {
 };
 
 struct SurveyNight {
-    SKT64 m_Date; // 00:00 of the evening's date
+    SKT64 m_Date;                     // 00:00 of the evening's date
     std::vector<NightPoint> m_Points; // in the order of the file
     int m_Calculated = 0;             // periods with a density
     double m_MeanDensity = NO_VALUE;  // mean of the periods' densities

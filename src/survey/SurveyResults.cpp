@@ -22,9 +22,10 @@ const char* const STOP_COMMENT = "; run stopped: ";
 const char* const VOLUME_FAILURE = "Cannot calculate volume";
 
 // The ten header keys, in the order the run writes them.
-const char* const HEADER_KEYS[] = {"detector",  "diameter", "threshold", "batcall",
-                                   "frequency", "signal",   "elevation", "pressure",
-                                   "effectivesensitivity", "shape"};
+const char* const HEADER_KEYS[] = {"detector",  "diameter",  "threshold",
+                                   "batcall",   "frequency", "signal",
+                                   "elevation", "pressure",  "effectivesensitivity",
+                                   "shape"};
 
 // The results file keeps three significant digits, so a figure recomputed
 // from exact inputs differs from the file's by up to half a unit in the
@@ -69,7 +70,10 @@ bool Agree(double expected, double shown, double share = AGREEMENT)
     return std::fabs(expected - shown) <= share * std::fmax(std::fabs(expected), std::fabs(shown));
 }
 
-std::string LineText(long long line) { return "line " + std::to_string(line); }
+std::string LineText(long long line)
+{
+    return "line " + std::to_string(line);
+}
 
 // Reads the lines of a results file into SurveyResults.
 class ResultsReader : public SKtextfile {
@@ -161,9 +165,10 @@ private:
             Number(1, value);
             break;
         }
-        double* const numbers[] = {nullptr, &r.m_Diameter, &r.m_Threshold, nullptr,
-                                   &r.m_Frequency, &r.m_Amplitude, &r.m_Elevation,
-                                   &r.m_Pressure, &r.m_EffectiveSensitivity, nullptr};
+        double* const numbers[] = {nullptr,        &r.m_Diameter,  &r.m_Threshold,
+                                   nullptr,        &r.m_Frequency, &r.m_Amplitude,
+                                   &r.m_Elevation, &r.m_Pressure,  &r.m_EffectiveSensitivity,
+                                   nullptr};
         if (numbers[k])
             *numbers[k] = value;
     }
@@ -204,7 +209,8 @@ private:
         period.m_Dmax = figures[3];
         period.m_Volume = figures[4];
         period.m_Density = figures[5];
-        period.m_Calculated = std::isfinite(figures[4]) && figures[4] > 0 && std::isfinite(figures[5]);
+        period.m_Calculated =
+            std::isfinite(figures[4]) && figures[4] > 0 && std::isfinite(figures[5]);
         if (!period.m_Calculated) {
             period.m_Volume = NO_VALUE;
             period.m_Density = NO_VALUE;
@@ -222,7 +228,8 @@ private:
         std::string line;
         std::string last;
         while (ReadRawLine(line)) {
-            while (!line.empty() && (line.back() == ' ' || line.back() == '\t' || line.back() == '\r'))
+            while (!line.empty() &&
+                   (line.back() == ' ' || line.back() == '\t' || line.back() == '\r'))
                 line.pop_back();
             if (!line.empty())
                 last = line;
@@ -240,12 +247,14 @@ private:
     {
         const std::string& why = m_Results.m_StopReason;
         const std::size_t failure = why.find(VOLUME_FAILURE);
-        const std::size_t at = why.find("(period ", failure == std::string::npos ? why.size() : failure);
+        const std::size_t at =
+            why.find("(period ", failure == std::string::npos ? why.size() : failure);
         if (at == std::string::npos)
             return;
         const std::size_t from = at + 8;
         const std::size_t stop = why.find_first_of(";)", from);
-        const std::string text = why.substr(from, stop == std::string::npos ? std::string::npos : stop - from);
+        const std::string text =
+            why.substr(from, stop == std::string::npos ? std::string::npos : stop - from);
         const std::size_t to = text.find(" to ");
         if (to == std::string::npos)
             return;
@@ -278,7 +287,10 @@ private:
     SKT64 m_PrevStart; // time of day of the previous start; 0: none since the date
 };
 
-std::string MinuteText(SKT64 t) { return t.Format("YYYY/MM/DD hh:mm"); }
+std::string MinuteText(SKT64 t)
+{
+    return t.Format("YYYY/MM/DD hh:mm");
+}
 
 } // namespace
 
@@ -293,8 +305,8 @@ bool ReadSurveyResults(const std::string& path, SurveyResults& results)
     const std::string suffix = RESULTS_SUFFIX;
     results.m_SurveyName = fileName.size() >= suffix.size() &&
                            LowerCase(fileName.substr(fileName.size() - suffix.size())) == suffix;
-    results.m_Name = results.m_SurveyName ? fileName.substr(0, fileName.size() - suffix.size())
-                                          : fileName;
+    results.m_Name =
+        results.m_SurveyName ? fileName.substr(0, fileName.size() - suffix.size()) : fileName;
 
     ResultsReader reader(results);
     if (!reader.OpenRead(path)) {
@@ -310,7 +322,8 @@ void AddSurveyInputs(SurveyResults& results)
 {
     std::vector<ResultsPeriod>& periods = results.m_Periods;
     if (!results.m_SurveyName) {
-        results.m_InputsNote = "counts and weather not shown: the file is not named NAME_actdens.txt";
+        results.m_InputsNote =
+            "counts and weather not shown: the file is not named NAME_actdens.txt";
         return;
     }
     if (periods.empty())
@@ -318,8 +331,8 @@ void AddSurveyInputs(SurveyResults& results)
     const MessageRecorder quiet; // the survey files' own messages are not about the results
     Activity activity;
     if (!activity.Open(results.m_Folder, results.m_Name)) {
-        results.m_InputsNote = "counts and weather not shown: " + results.m_Name +
-                               "_activity.txt cannot be read";
+        results.m_InputsNote =
+            "counts and weather not shown: " + results.m_Name + "_activity.txt cannot be read";
         return;
     }
     Weather weather;
@@ -359,8 +372,9 @@ void AddSurveyInputs(SurveyResults& results)
     const SKcalc calc;
     for (std::size_t i = 0; haveWeather && i < periods.size(); ++i)
         if (periods[i].m_Calculated)
-            haveWeather = Agree(calc.SpeedOfSound(results.m_Pressure, temperatures[i], humidities[i]),
-                                periods[i].m_Speed, SPEED_AGREEMENT);
+            haveWeather =
+                Agree(calc.SpeedOfSound(results.m_Pressure, temperatures[i], humidities[i]),
+                      periods[i].m_Speed, SPEED_AGREEMENT);
     for (std::size_t i = 0; i < periods.size(); ++i) {
         periods[i].m_Count = counts[i];
         if (haveWeather) {
@@ -372,8 +386,9 @@ void AddSurveyInputs(SurveyResults& results)
     if (haveWeather)
         results.m_InputsNote += ", weather from " + results.m_Name + "_weather.txt";
     else
-        results.m_InputsNote += "; weather not shown: " + results.m_Name + "_weather.txt " +
-                                (weatherRead ? "no longer matches these results" : "cannot be read");
+        results.m_InputsNote +=
+            "; weather not shown: " + results.m_Name + "_weather.txt " +
+            (weatherRead ? "no longer matches these results" : "cannot be read");
 }
 
 bool WriteResultsTable(const SurveyResults& results, const std::string& path)

@@ -47,12 +47,12 @@ struct SurveyResults {
     double m_Diameter = NO_VALUE;  // m
     double m_Threshold = NO_VALUE; // dB re 1 µPa
     std::string m_BatCall;
-    double m_Frequency = NO_VALUE; // Hz
-    double m_Amplitude = NO_VALUE; // dB re 1 µPa at 1 cm
-    double m_Elevation = NO_VALUE; // m
-    double m_Pressure = NO_VALUE;  // atm
+    double m_Frequency = NO_VALUE;            // Hz
+    double m_Amplitude = NO_VALUE;            // dB re 1 µPa at 1 cm
+    double m_Elevation = NO_VALUE;            // m
+    double m_Pressure = NO_VALUE;             // atm
     double m_EffectiveSensitivity = NO_VALUE; // dB
-    std::string m_Shape;           // "theory" or "detector"
+    std::string m_Shape;                      // "theory" or "detector"
 
     std::vector<ResultsPeriod> m_Periods; // in the order of the file
 

@@ -16,7 +16,7 @@ namespace {
 
 // Colours told apart with every common form of colour blindness, and on
 // paper in grey.
-const QColor NIGHT_COLOURS[] = {QColor(0, 114, 178), QColor(213, 94, 0),  QColor(0, 158, 115),
+const QColor NIGHT_COLOURS[] = {QColor(0, 114, 178),   QColor(213, 94, 0),  QColor(0, 158, 115),
                                 QColor(204, 121, 167), QColor(230, 159, 0), QColor(86, 180, 233),
                                 QColor(0, 0, 0)};
 
@@ -82,10 +82,12 @@ std::vector<LegendEntry> LegendEntries(const ResultsChartData& chart)
     const std::size_t nights = chart.m_Nights.size();
     const std::size_t listed = nights <= LISTED_NIGHTS ? nights : LISTED_NIGHTS - 1;
     for (std::size_t i = 0; i < listed; ++i)
-        entries.push_back({chart.m_Nights[i], NIGHT_COLOURS[i % std::size(NIGHT_COLOURS)], Qt::SolidLine});
+        entries.push_back(
+            {chart.m_Nights[i], NIGHT_COLOURS[i % std::size(NIGHT_COLOURS)], Qt::SolidLine});
     if (listed < nights)
-        entries.push_back({QStringLiteral("... to %1, %2 nights in all").arg(chart.m_Nights.back()).arg(nights),
-                           Qt::white, Qt::SolidLine});
+        entries.push_back(
+            {QStringLiteral("... to %1, %2 nights in all").arg(chart.m_Nights.back()).arg(nights),
+             Qt::white, Qt::SolidLine});
     entries.push_back({QStringLiteral("density"), Qt::darkGray, Qt::SolidLine});
     entries.push_back({QStringLiteral("volume"), Qt::darkGray, Qt::DashLine});
     if (!chart.m_Gaps.empty())
@@ -116,14 +118,15 @@ int LegendRows(const QFontMetricsF& metrics, const std::vector<LegendEntry>& ent
 }
 
 // markers: a dot (density) or a square (volume) at every point.
-void DrawSeries(QPainter& painter, const ChartSeries& series, const QRectF& plot,
-                double xFrom, double xTo, double yTop, bool markers)
+void DrawSeries(QPainter& painter, const ChartSeries& series, const QRectF& plot, double xFrom,
+                double xTo, double yTop, bool markers)
 {
     auto at = [&](const QPointF& p) {
         return QPointF(plot.left() + (p.x() - xFrom) / (xTo - xFrom) * plot.width(),
                        plot.bottom() - p.y() / yTop * plot.height());
     };
-    QPen pen(series.m_Color, series.m_Volume ? 1.5 : 2.2, series.m_Volume ? Qt::DashLine : Qt::SolidLine);
+    QPen pen(series.m_Color, series.m_Volume ? 1.5 : 2.2,
+             series.m_Volume ? Qt::DashLine : Qt::SolidLine);
     pen.setCapStyle(Qt::FlatCap);
     painter.setPen(pen);
     // Segment by segment rather than as one path: a long survey's lines
@@ -163,7 +166,8 @@ ResultsChartData MakeResultsChart(const std::vector<SurveyNight>& nights)
             const SurveyNight& night = nights[i];
             ChartSeries series;
             const QString date = QString::fromStdString(night.m_Date.Format("YYYY/MM/DD"));
-            series.m_Name = date + (volume ? QStringLiteral(" volume") : QStringLiteral(" density"));
+            series.m_Name =
+                date + (volume ? QStringLiteral(" volume") : QStringLiteral(" density"));
             series.m_Color = NIGHT_COLOURS[i % std::size(NIGHT_COLOURS)];
             series.m_Volume = volume != 0;
             for (const NightPoint& p : night.m_Points)
@@ -213,13 +217,15 @@ void PaintResultsChart(QPainter& painter, const QSize& size, const ResultsChartD
             }
             const double mid = y + LEGEND_ROW / 2;
             if (e.style == Qt::NoPen) {
-                painter.fillRect(QRectF(x, mid - 6, SWATCH, 12), QBrush(QColor(150, 150, 150), Qt::BDiagPattern));
+                painter.fillRect(QRectF(x, mid - 6, SWATCH, 12),
+                                 QBrush(QColor(150, 150, 150), Qt::BDiagPattern));
             } else {
                 painter.setPen(QPen(e.color, 2.2, e.style));
                 painter.drawLine(QPointF(x, mid), QPointF(x + SWATCH, mid));
             }
             painter.setPen(Qt::black);
-            painter.drawText(QRectF(x + SWATCH + 6, y, w, LEGEND_ROW), Qt::AlignLeft | Qt::AlignVCenter, e.text);
+            painter.drawText(QRectF(x + SWATCH + 6, y, w, LEGEND_ROW),
+                             Qt::AlignLeft | Qt::AlignVCenter, e.text);
             x += w;
         }
     }
@@ -245,11 +251,15 @@ void PaintResultsChart(QPainter& painter, const QSize& size, const ResultsChartD
     const double hourStep = xTo - xFrom <= 12 ? 1 : xTo - xFrom <= 24 ? 2 : 6;
 
     const double densityStep = NiceStep(Largest(chart, false), TICKS);
-    const double densityTop = std::max(densityStep, std::ceil(Largest(chart, false) / densityStep) * densityStep);
+    const double densityTop =
+        std::max(densityStep, std::ceil(Largest(chart, false) / densityStep) * densityStep);
     const double volumeStep = NiceStep(Largest(chart, true), TICKS);
-    const double volumeTop = std::max(volumeStep, std::ceil(Largest(chart, true) / volumeStep) * volumeStep);
+    const double volumeTop =
+        std::max(volumeStep, std::ceil(Largest(chart, true) / volumeStep) * volumeStep);
 
-    auto xAt = [&](double hours) { return plot.left() + (hours - xFrom) / (xTo - xFrom) * plot.width(); };
+    auto xAt = [&](double hours) {
+        return plot.left() + (hours - xFrom) / (xTo - xFrom) * plot.width();
+    };
 
     // Gaps first, under everything else.
     for (const auto& [from, to] : chart.m_Gaps) {
@@ -277,20 +287,21 @@ void PaintResultsChart(QPainter& painter, const QSize& size, const ResultsChartD
     for (int i = 0; i <= volumeTicks; ++i) {
         const double y = plot.bottom() - plot.height() * i / volumeTicks;
         painter.drawLine(QPointF(plot.right(), y), QPointF(plot.right() + 4, y));
-        painter.drawText(QRectF(plot.right() + 7, y - 9, RIGHT - 30, 18), Qt::AlignLeft | Qt::AlignVCenter,
+        painter.drawText(QRectF(plot.right() + 7, y - 9, RIGHT - 30, 18),
+                         Qt::AlignLeft | Qt::AlignVCenter,
                          QString::fromStdString(PlainNumber(i * volumeStep)));
     }
     for (double h = xFrom; h <= xTo + 1e-9; h += hourStep) {
         painter.drawLine(QPointF(xAt(h), plot.bottom()), QPointF(xAt(h), plot.bottom() + 4));
-        painter.drawText(QRectF(xAt(h) - 30, plot.bottom() + 5, 60, 16), Qt::AlignHCenter | Qt::AlignTop,
-                         HourText(h));
+        painter.drawText(QRectF(xAt(h) - 30, plot.bottom() + 5, 60, 16),
+                         Qt::AlignHCenter | Qt::AlignTop, HourText(h));
     }
     painter.setBrush(Qt::NoBrush);
     painter.drawRect(plot);
 
     // Axis titles.
-    painter.drawText(QRectF(plot.left(), plot.bottom() + 22, plot.width(), 20), Qt::AlignHCenter | Qt::AlignTop,
-                     QString::fromUtf8(X_TITLE));
+    painter.drawText(QRectF(plot.left(), plot.bottom() + 22, plot.width(), 20),
+                     Qt::AlignHCenter | Qt::AlignTop, QString::fromUtf8(X_TITLE));
     painter.save();
     painter.translate(14, plot.center().y());
     painter.rotate(-90);
@@ -372,13 +383,18 @@ void ResultsChart::SetChart(ResultsChartData chart)
     QStringList nights;
     for (const QString& night : m_Chart.m_Nights)
         nights << night;
-    setAccessibleDescription(tr("One line per night: %1. Density on the left axis, volume dashed on the right axis; %2 periods not calculated.")
-                                 .arg(nights.isEmpty() ? tr("none") : nights.join(QStringLiteral(", ")))
-                                 .arg(m_Chart.m_Gaps.size()));
+    setAccessibleDescription(
+        tr("One line per night: %1. Density on the left axis, volume dashed on the right axis; %2 "
+           "periods not calculated.")
+            .arg(nights.isEmpty() ? tr("none") : nights.join(QStringLiteral(", ")))
+            .arg(m_Chart.m_Gaps.size()));
     update();
 }
 
-QSize ResultsChart::sizeHint() const { return QSize(760, 400); }
+QSize ResultsChart::sizeHint() const
+{
+    return QSize(760, 400);
+}
 
 void ResultsChart::paintEvent(QPaintEvent*)
 {

@@ -36,9 +36,15 @@ const char* const TABLE_FILTER = "CSV table (*.csv)|*.csv||";
 const char* const TABLE_SUFFIX = "csv";
 const char* const CHART_NOT_SAVED = "Cannot save chart";
 
-const char* const COLUMNS[] = {"Date",     "Start",      "End",
-                               "Count",    "Temperature (°C)", "Humidity (%)",
-                               "Dmax (m)", "Volume (m³)", "Density (per million m³)"};
+const char* const COLUMNS[] = {"Date",
+                               "Start",
+                               "End",
+                               "Count",
+                               "Temperature (°C)",
+                               "Humidity (%)",
+                               "Dmax (m)",
+                               "Volume (m³)",
+                               "Density (per million m³)"};
 
 // The sort key of a cell: numbers by value, an empty cell before them all.
 const int SORT_ROLE = Qt::UserRole;
@@ -105,7 +111,8 @@ void ResultsWindow::ShowRunResults(const std::vector<std::string>& written, QWid
 {
     const std::string suffix = RESULTS_SUFFIX;
     for (const std::string& path : written) {
-        if (path.size() < suffix.size() || path.compare(path.size() - suffix.size(), suffix.size(), suffix) != 0)
+        if (path.size() < suffix.size() ||
+            path.compare(path.size() - suffix.size(), suffix.size(), suffix) != 0)
             continue;
         SurveyResults results;
         if (!ReadSurveyResults(path, results) || results.m_Stopped)
@@ -121,7 +128,8 @@ void ResultsWindow::ShowRunResults(const std::vector<std::string>& written, QWid
 std::string ResultsWindow::DialogStart(const std::string& runFilePath, const std::string& pathData)
 {
     const std::size_t separator = runFilePath.find_last_of(PATH_SEPARATORS);
-    const std::string folder = separator == std::string::npos ? pathData : runFilePath.substr(0, separator + 1);
+    const std::string folder =
+        separator == std::string::npos ? pathData : runFilePath.substr(0, separator + 1);
     return folder + "*" + RESULTS_SUFFIX;
 }
 

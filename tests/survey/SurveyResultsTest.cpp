@@ -29,7 +29,8 @@ const char* const HEADER = "detector = d1  8.00    \r\n"
 
 // A data line: start, end, then AA, Vs, W, Dmax, the volume and the density.
 std::string Period(const std::string& start, const std::string& end,
-                   const std::string& volume = " 3.00e3  ", const std::string& density = " 4.00e3  ")
+                   const std::string& volume = " 3.00e3  ",
+                   const std::string& density = " 4.00e3  ")
 {
     return start + "\t" + end + "\t 1.52    \t 343     \t 7.63e-3 \t 18.2    \t" + volume + "\t" +
            density + "\r\n";
@@ -55,17 +56,17 @@ TEST(SurveyResults, ReadsPeriodsAndGroupsThemByNight)
     struct Case {
         const char* what;
         std::string text;
-        const char* nights;  // NightsText
+        const char* nights; // NightsText
         bool stopped;
         bool looksWritten;
-        double firstMiddle;  // hours of night of the first period's middle
+        double firstMiddle; // hours of night of the first period's middle
     };
     const std::string h = HEADER;
     const std::string date14 = "date = 2023/06/14\r\n";
     const Case cases[] = {
         {"a night past midnight, then the next night",
-         h + date14 + Period("23:15", "23:45") + Period("23:45", "00:15") + Period("00:15", "00:45") +
-             "date = 2023/06/15\r\n" + Period("21:50", "22:20"),
+         h + date14 + Period("23:15", "23:45") + Period("23:45", "00:15") +
+             Period("00:15", "00:45") + "date = 2023/06/15\r\n" + Period("21:50", "22:20"),
          "2023/06/14:3 2023/06/15:1", false, true, 23.5},
         {"a date line after midnight still belongs to its evening",
          h + date14 + Period("22:00", "22:30") + "date = 2023/06/15\r\n" + Period("01:00", "01:30"),
@@ -79,8 +80,8 @@ TEST(SurveyResults, ReadsPeriodsAndGroupsThemByNight)
          h + date14 + Period("22:00", "22:30", "  inf    ", "    0    ") + Period("22:30", "23:00"),
          "2023/06/14:2-", false, true, 22.25},
         {"a run stopped for another reason leaves no gap",
-         h + date14 + Period("22:00", "22:30") + "; run stopped: Run cancelled\r\n",
-         "2023/06/14:1", true, true, 22.25},
+         h + date14 + Period("22:00", "22:30") + "; run stopped: Run cancelled\r\n", "2023/06/14:1",
+         true, true, 22.25},
         {"an empty survey", h + date14, "", false, true, NO_VALUE},
         {"a stopped run with no period yet, the failed one at 22:00 to 22:30",
          h + date14 +
@@ -89,8 +90,8 @@ TEST(SurveyResults, ReadsPeriodsAndGroupsThemByNight)
          "2023/06/14:1-", true, true, 22.25},
         {"periods without a header", date14 + Period("22:00", "22:30"), "2023/06/14:1", false,
          false, 22.25},
-        {"a file of another kind", "; notes\r\nname = Meadow\r\nhello there\r\n", "", false,
-         false, NO_VALUE},
+        {"a file of another kind", "; notes\r\nname = Meadow\r\nhello there\r\n", "", false, false,
+         NO_VALUE},
         {"a period before any date", h + Period("22:00", "22:30"), "", false, false, NO_VALUE},
     };
     for (const Case& c : cases) {
@@ -151,8 +152,8 @@ TEST(SurveyResults, PlainNumbersKeepThreeDigitsWithoutAnExponent)
     const struct {
         double value;
         const char* text;
-    } cases[] = {{4120, "4120"}, {18.2, "18.2"}, {0.0156, "0.0156"}, {152000, "152000"},
-                 {0, "0"},    {-3.5, "-3.50"}, {1234567, "1230000"}, {NO_VALUE, ""}};
+    } cases[] = {{4120, "4120"}, {18.2, "18.2"},  {0.0156, "0.0156"},   {152000, "152000"},
+                 {0, "0"},       {-3.5, "-3.50"}, {1234567, "1230000"}, {NO_VALUE, ""}};
     for (const auto& c : cases)
         EXPECT_EQ(PlainNumber(c.value), c.text) << c.value;
 }
@@ -160,7 +161,10 @@ TEST(SurveyResults, PlainNumbersKeepThreeDigitsWithoutAnExponent)
 // Answers the run's file dialog with one file.
 class ChooseFile final : public FileDialogHandler {
 public:
-    explicit ChooseFile(std::string folder) : m_Folder(std::move(folder)), m_Previous(SetFileDialogHandler(this)) {}
+    explicit ChooseFile(std::string folder)
+        : m_Folder(std::move(folder)), m_Previous(SetFileDialogHandler(this))
+    {
+    }
     ~ChooseFile() override { SetFileDialogHandler(m_Previous); }
     bool ChooseOpenFile(const std::string&, const std::string&, std::string& path,
                         std::string& name) override
@@ -175,8 +179,9 @@ private:
     FileDialogHandler* m_Previous;
 };
 
-const char* const ACTIVITY = "elevation = 120\r\ndetector = Illustrative 5\r\nbatcall = Noctule\r\n"
-                             "date = 2023/06/14\r\n23:30 00:00 12\r\n00:00 00:30 0\r\n0:30 1:00 37\r\n";
+const char* const ACTIVITY =
+    "elevation = 120\r\ndetector = Illustrative 5\r\nbatcall = Noctule\r\n"
+    "date = 2023/06/14\r\n23:30 00:00 12\r\n00:00 00:30 0\r\n0:30 1:00 37\r\n";
 const char* const WEATHER = "2023/06/14 23:00 14.0 80\r\n2023/06/15 00:00 12.0 84\r\n"
                             "2023/06/15 01:00 11.0 90\r\n";
 
@@ -250,10 +255,11 @@ TEST(SurveyResults, CountsAndWeatherComeFromTheSurveyFilesOnlyWhileTheyAgree)
 TEST(SurveyResults, TheSummarySaysWhatTheSurveyHolds)
 {
     TempFolder folder;
-    const std::string text = std::string(HEADER) + "date = 2023/06/14\r\n" + Period("22:00", "22:30") +
-                             Period("22:30", "23:00", " 2.00e3  ", " 2.00e3  ") +
-                             "date = 2023/06/15\r\n" + Period("22:00", "22:30", " 1.00e3  ", " 1.00e3  ") +
-                             "; run stopped: Cannot calculate volume (period 2023/06/15 22:30 to 23:00)\r\n";
+    const std::string text =
+        std::string(HEADER) + "date = 2023/06/14\r\n" + Period("22:00", "22:30") +
+        Period("22:30", "23:00", " 2.00e3  ", " 2.00e3  ") + "date = 2023/06/15\r\n" +
+        Period("22:00", "22:30", " 1.00e3  ", " 1.00e3  ") +
+        "; run stopped: Cannot calculate volume (period 2023/06/15 22:30 to 23:00)\r\n";
     SurveyResults results;
     ASSERT_TRUE(ReadSurveyResults(folder.Write("s_actdens.txt", text), results));
     EXPECT_EQ(SurveySummary(results, GroupByNight(results)),
@@ -272,20 +278,22 @@ TEST(SurveyResults, TheTableIsWrittenAsTheRunWritesItsTable)
     SurveyResults results;
     ASSERT_TRUE(ReadSurveyResults(
         folder.Write("s_actdens.txt", std::string(HEADER) + "date = 2023/06/14\r\n" +
-                                          Period("23:45", "00:15") + Period("00:15", "00:45", "inf", "0")),
+                                          Period("23:45", "00:15") +
+                                          Period("00:15", "00:45", "inf", "0")),
         results));
     results.m_Periods[0].m_Count = 12;
     ASSERT_TRUE(WriteResultsTable(results, folder.File("table.csv")));
     const std::string settings = ",d1,8,0.016,30,c1,45,110,120,0.986,80,theory\r\n";
-    EXPECT_EQ(folder.Read("table.csv"),
-              "survey,start,end,count,temperature_c,humidity_pct,absorption_db_per_m,"
-              "speed_of_sound_m_per_s,wavelength_m,dmax_m,volume_m3,density_per_million_m3,"
-              "detector,setting,diameter_m,threshold_db,batcall,frequency_khz,amplitude_db,"
-              "elevation_m,pressure_atm,effective_sensitivity_db,shape\r\n"
-              "s,2023-06-14T23:45:00,2023-06-15T00:15:00,12,nan,nan,1.52,343,0.00763,18.2,3000,4000" +
-                  settings +
-                  "s,2023-06-15T00:15:00,2023-06-15T00:45:00,nan,nan,nan,1.52,343,0.00763,18.2,nan,nan" +
-                  settings);
+    EXPECT_EQ(
+        folder.Read("table.csv"),
+        "survey,start,end,count,temperature_c,humidity_pct,absorption_db_per_m,"
+        "speed_of_sound_m_per_s,wavelength_m,dmax_m,volume_m3,density_per_million_m3,"
+        "detector,setting,diameter_m,threshold_db,batcall,frequency_khz,amplitude_db,"
+        "elevation_m,pressure_atm,effective_sensitivity_db,shape\r\n"
+        "s,2023-06-14T23:45:00,2023-06-15T00:15:00,12,nan,nan,1.52,343,0.00763,18.2,3000,4000" +
+            settings +
+            "s,2023-06-15T00:15:00,2023-06-15T00:45:00,nan,nan,nan,1.52,343,0.00763,18.2,nan,nan" +
+            settings);
 }
 
 } // namespace

@@ -32,22 +32,24 @@ const std::string DEFINITIONS = TRELVANE_TEST_DATA "files/";
 
 // Two nights, the first past midnight. The detector has no direction
 // table at the call's frequency, so the run asks nothing.
-const char* const ACTIVITY = "elevation = 120\r\ndetector = Illustrative 5\r\nbatcall = Noctule\r\n"
-                             "date = 2023/06/14\r\n23:30 00:00 12\r\n00:00 00:30 0\r\n0:30 1:00 37\r\n"
-                             "date = 2023/06/15\r\n22:00 22:30 5\r\n";
+const char* const ACTIVITY =
+    "elevation = 120\r\ndetector = Illustrative 5\r\nbatcall = Noctule\r\n"
+    "date = 2023/06/14\r\n23:30 00:00 12\r\n00:00 00:30 0\r\n0:30 1:00 37\r\n"
+    "date = 2023/06/15\r\n22:00 22:30 5\r\n";
 const char* const WEATHER = "2023/06/14 23:00 14.0 80\r\n2023/06/15 00:00 12.0 84\r\n"
                             "2023/06/15 01:00 11.0 90\r\n2023/06/15 21:00 15.0 75\r\n"
                             "2023/06/15 23:00 13.0 80\r\n";
 
-const char* const HEADER = "detector = d1  8.00    \r\ndiameter =  16.0e-3  \r\nthreshold =  30.0    \r\n"
-                           "batcall = c1\r\nfrequency =  45.0e3   \r\nsignal =  110     \r\n"
-                           "elevation =  120     \r\npressure =  986e-3  \r\n"
-                           "effectivesensitivity =  80.0    \r\nshape = theory\r\n";
+const char* const HEADER =
+    "detector = d1  8.00    \r\ndiameter =  16.0e-3  \r\nthreshold =  30.0    \r\n"
+    "batcall = c1\r\nfrequency =  45.0e3   \r\nsignal =  110     \r\n"
+    "elevation =  120     \r\npressure =  986e-3  \r\n"
+    "effectivesensitivity =  80.0    \r\nshape = theory\r\n";
 
 QByteArray Line(const char* start, const char* end, const char* volume, const char* density)
 {
-    return QByteArray(start) + '\t' + end + "\t 1.52    \t 343     \t 7.63e-3 \t 18.2    \t" + volume +
-           '\t' + density + "\r\n";
+    return QByteArray(start) + '\t' + end + "\t 1.52    \t 343     \t 7.63e-3 \t 18.2    \t" +
+           volume + '\t' + density + "\r\n";
 }
 
 // A survey in a folder of its own.
@@ -167,13 +169,14 @@ private slots:
         QTest::addColumn<QString>("note"); // the start of the notes; empty: none shown
         const QByteArray h = HEADER;
         const QByteArray date = "date = 2023/06/14\r\n";
-        QTest::newRow("complete") << h + date + Line("22:00", "22:30", " 3.00e3  ", " 4.00e3  ") << 1
-                                  << QString();
+        QTest::newRow("complete") << h + date + Line("22:00", "22:30", " 3.00e3  ", " 4.00e3  ")
+                                  << 1 << QString();
         QTest::newRow("stopped")
             << h + date + Line("22:00", "22:30", " 3.00e3  ", " 4.00e3  ") +
                    "; run stopped: s_activity.txt:9: Cannot calculate volume (period 2023/06/14 "
                    "22:30 to 23:00)\r\n"
-            << 2 << QStringLiteral("The run stopped before the end of the survey: s_activity.txt:9");
+            << 2
+            << QStringLiteral("The run stopped before the end of the survey: s_activity.txt:9");
         QTest::newRow("empty") << h + date << 0 << QString();
         QTest::newRow("foreign") << QByteArray("name = Meadow\r\n") << 0
                                  << QStringLiteral("This file does not look like a results file");
@@ -189,7 +192,8 @@ private slots:
         FakeDialogs dialogs;
         dialogs.m_Open = survey.Path("s_actdens.txt");
         dlg->findChild<QAction*>("actionOpenResults")->trigger();
-        QCOMPARE(dialogs.m_Filters, std::vector<std::string>{"Results Files (*_actdens.txt)|*_actdens.txt||"});
+        QCOMPARE(dialogs.m_Filters,
+                 std::vector<std::string>{"Results Files (*_actdens.txt)|*_actdens.txt||"});
         QCOMPARE(dialogs.m_Initial, std::vector<std::string>{survey.Folder() + "*_actdens.txt"});
         auto* window = dlg->findChild<ResultsWindow*>();
         QVERIFY(window);
@@ -218,9 +222,11 @@ private slots:
         SurveyFolder survey;
         std::unique_ptr<ResultsWindow> window(OpenFile(
             survey, "s_actdens.txt",
-            QByteArray(HEADER) + "date = 2023/06/14\r\n" + Line("23:30", "00:00", " 3.00e3  ", " 4.00e3  ") +
-                Line("00:00", "00:30", "  inf    ", "    0    ") + Line("00:30", "01:00", " 2.00e3  ", "    0    ") +
-                "date = 2023/06/15\r\n" + Line("22:00", "22:30", " 1.50e3  ", " 20.0    ")));
+            QByteArray(HEADER) + "date = 2023/06/14\r\n" +
+                Line("23:30", "00:00", " 3.00e3  ", " 4.00e3  ") +
+                Line("00:00", "00:30", "  inf    ", "    0    ") +
+                Line("00:30", "01:00", " 2.00e3  ", "    0    ") + "date = 2023/06/15\r\n" +
+                Line("22:00", "22:30", " 1.50e3  ", " 20.0    ")));
         const ResultsChartData& chart = window->Chart()->Chart();
         QCOMPARE(chart.m_Nights, (std::vector<QString>{"2023/06/14", "2023/06/15"}));
         QCOMPARE(chart.m_Series.size(), size_t(4));
@@ -230,7 +236,7 @@ private slots:
         QCOMPARE(density.m_Points.size(), size_t(3));
         QCOMPARE(density.m_Points[0], QPointF(23.75, 4000));
         QCOMPARE(density.m_Points[1].x(), 24.25);
-        QVERIFY(std::isnan(density.m_Points[1].y())); // a gap, not a zero
+        QVERIFY(std::isnan(density.m_Points[1].y()));     // a gap, not a zero
         QCOMPARE(density.m_Points[2], QPointF(24.75, 0)); // a count of 0 is a zero
         const ChartSeries& volume = chart.m_Series[2];
         QCOMPARE(volume.m_Name, QStringLiteral("2023/06/14 volume"));
@@ -249,7 +255,8 @@ private slots:
             QPainter painter(&image);
             PaintResultsChart(painter, image.size(), drawn);
             painter.end();
-            const int x = 78 + (24.25 - 22) / (25 - 22) * (760 - 78 - 84); // plot from 22:00 to 01:00
+            const int x =
+                78 + (24.25 - 22) / (25 - 22) * (760 - 78 - 84); // plot from 22:00 to 01:00
             int count = 0;
             for (int y = 60; y < 340; ++y)
                 count += image.pixel(x, y) != qRgb(255, 255, 255);
@@ -291,9 +298,10 @@ private slots:
     void savesTheChartAndTheTable()
     {
         SurveyFolder survey;
-        std::unique_ptr<ResultsWindow> window(OpenFile(
-            survey, "s_actdens.txt",
-            QByteArray(HEADER) + "date = 2023/06/14\r\n" + Line("22:00", "22:30", " 3.00e3  ", " 4.00e3  ")));
+        std::unique_ptr<ResultsWindow> window(
+            OpenFile(survey, "s_actdens.txt",
+                     QByteArray(HEADER) + "date = 2023/06/14\r\n" +
+                         Line("22:00", "22:30", " 3.00e3  ", " 4.00e3  ")));
         window->Chart()->resize(800, 420);
         FakeDialogs dialogs;
         const MessageRecorder messages;
@@ -317,7 +325,8 @@ private slots:
         QFile csv(QString::fromStdString(dialogs.m_Save));
         QVERIFY(csv.open(QIODevice::ReadOnly));
         QVERIFY(csv.readLine().startsWith("survey,start,end,count,temperature_c,"));
-        QVERIFY(csv.readLine().startsWith("s,2023-06-14T22:00:00,2023-06-14T22:30:00,nan,nan,nan,1.52,343,"));
+        QVERIFY(csv.readLine().startsWith(
+            "s,2023-06-14T22:00:00,2023-06-14T22:30:00,nan,nan,nan,1.52,343,"));
         QCOMPARE(messages.m_Shown.size(), size_t(0));
 
         dialogs.m_Save = survey.Path("no-such-folder/chart.png");
@@ -330,10 +339,12 @@ private slots:
     void sortsSelectsAndCopies()
     {
         SurveyFolder survey;
-        std::unique_ptr<ResultsWindow> window(OpenFile(
-            survey, "s_actdens.txt",
-            QByteArray(HEADER) + "date = 2023/06/14\r\n" + Line("22:00", "22:30", " 3.00e3  ", " 4.00e3  ") +
-                Line("22:30", "23:00", " 3.00e3  ", " 900     ") + Line("23:00", "23:30", " 3.00e3  ", " 12.0e3  ")));
+        std::unique_ptr<ResultsWindow> window(
+            OpenFile(survey, "s_actdens.txt",
+                     QByteArray(HEADER) + "date = 2023/06/14\r\n" +
+                         Line("22:00", "22:30", " 3.00e3  ", " 4.00e3  ") +
+                         Line("22:30", "23:00", " 3.00e3  ", " 900     ") +
+                         Line("23:00", "23:30", " 3.00e3  ", " 12.0e3  ")));
         window->show();
         QVERIFY(QTest::qWaitForWindowExposed(window.get()));
         QTableView* table = window->Table();
@@ -360,7 +371,8 @@ private slots:
     void everyControlHasAName()
     {
         SurveyFolder survey;
-        std::unique_ptr<ResultsWindow> window(OpenFile(survey, "s_actdens.txt", QByteArray(HEADER)));
+        std::unique_ptr<ResultsWindow> window(
+            OpenFile(survey, "s_actdens.txt", QByteArray(HEADER)));
         for (const char* name : {"resultsChart", "resultsTable", "resultsSummary", "resultsNotes",
                                  "buttonCopy", "buttonSaveChart", "buttonSaveTable"}) {
             QWidget* widget = window->findChild<QWidget*>(name);
