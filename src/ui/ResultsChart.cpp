@@ -10,6 +10,7 @@
 #include <QSvgGenerator>
 
 #include <algorithm>
+#include <iterator>
 #include <cmath>
 
 namespace {
@@ -56,6 +57,13 @@ double Largest(const ResultsChartData& chart, bool volume)
                 if (std::isfinite(p.y()))
                     largest = std::max(largest, p.y());
     return largest;
+}
+
+// A round tick value as it reads best: "0.5", "2000", "150000". Steps of 1
+// and more are whole numbers.
+QString AxisText(double value)
+{
+    return value >= 1 ? QString::number(value, 'f', 0) : QString::number(value, 'g', 3);
 }
 
 QString HourText(double hours)
@@ -280,7 +288,7 @@ void PaintResultsChart(QPainter& painter, const QSize& size, const ResultsChartD
         painter.drawLine(QPointF(plot.left(), y), QPointF(plot.right(), y));
         painter.setPen(Qt::black);
         painter.drawText(QRectF(0, y - 9, LEFT - 8, 18), Qt::AlignRight | Qt::AlignVCenter,
-                         QString::fromStdString(PlainNumber(i * densityStep)));
+                         AxisText(i * densityStep));
     }
     const int volumeTicks = static_cast<int>(std::lround(volumeTop / volumeStep));
     painter.setPen(Qt::black);
@@ -289,7 +297,7 @@ void PaintResultsChart(QPainter& painter, const QSize& size, const ResultsChartD
         painter.drawLine(QPointF(plot.right(), y), QPointF(plot.right() + 4, y));
         painter.drawText(QRectF(plot.right() + 7, y - 9, RIGHT - 30, 18),
                          Qt::AlignLeft | Qt::AlignVCenter,
-                         QString::fromStdString(PlainNumber(i * volumeStep)));
+                         AxisText(i * volumeStep));
     }
     for (double h = xFrom; h <= xTo + 1e-9; h += hourStep) {
         painter.drawLine(QPointF(xAt(h), plot.bottom()), QPointF(xAt(h), plot.bottom() + 4));

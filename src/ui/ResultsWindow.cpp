@@ -169,8 +169,9 @@ ResultsWindow::ResultsWindow(SurveyResults results, QWidget* parent)
     m_Table->verticalHeader()->setVisible(false);
     m_Table->setAlternatingRowColors(true);
     FillTable();
+    // The file's order until a heading is clicked.
+    m_Table->horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
     m_Table->setSortingEnabled(true);
-    m_Table->sortByColumn(-1, Qt::AscendingOrder); // the file's order until a heading is clicked
     m_Table->resizeColumnsToContents();
     m_Table->horizontalHeader()->setStretchLastSection(true);
 
