@@ -94,17 +94,28 @@ QString NotesText(const SurveyResults& r)
 
 } // namespace
 
+ResultsWindow* ResultsWindow::Show(SurveyResults results, QWidget* parent)
+{
+    // A window still showing this file from before would now show other
+    // numbers than the file: it gives way to the new one.
+    if (parent)
+        for (ResultsWindow* earlier : parent->findChildren<ResultsWindow*>(Qt::FindDirectChildrenOnly))
+            if (earlier->m_Results.m_Path == results.m_Path)
+                earlier->close();
+    auto* window = new ResultsWindow(std::move(results), parent);
+    window->show();
+    window->raise();
+    window->activateWindow();
+    return window;
+}
+
 ResultsWindow* ResultsWindow::Open(const std::string& path, QWidget* parent)
 {
     SurveyResults results;
     if (!ReadSurveyResults(path, results))
         return nullptr;
     AddSurveyInputs(results);
-    auto* window = new ResultsWindow(std::move(results), parent);
-    window->show();
-    window->raise();
-    window->activateWindow();
-    return window;
+    return Show(std::move(results), parent);
 }
 
 void ResultsWindow::ShowRunResults(const std::vector<std::string>& written, QWidget* parent)
@@ -118,9 +129,7 @@ void ResultsWindow::ShowRunResults(const std::vector<std::string>& written, QWid
         if (!ReadSurveyResults(path, results) || results.m_Stopped)
             return;
         AddSurveyInputs(results);
-        auto* window = new ResultsWindow(std::move(results), parent);
-        window->show();
-        window->raise();
+        Show(std::move(results), parent);
         return;
     }
 }

@@ -57,6 +57,10 @@ public:
     static QStringList ColumnTitles();
 
 private:
+    // Shows the results in a new window, closing the one that shows the
+    // same file.
+    static ResultsWindow* Show(SurveyResults results, QWidget* parent);
+
     void FillTable();
     void ConnectHandlers();
 

@@ -154,10 +154,20 @@ private slots:
         const QString summary = window->findChild<QLabel*>("resultsSummary")->text();
         QVERIFY2(summary.contains("2 nights, 4 periods, total count 54"), qPrintable(summary));
 
-        // A cancelled dialog opens nothing more.
+        // A cancelled dialog opens nothing more; a second run of the survey
+        // takes the place of the window on its earlier results.
+        auto shown = [&dlg] {
+            int visible = 0;
+            for (ResultsWindow* w : dlg->findChildren<ResultsWindow*>())
+                visible += w->isVisible();
+            return visible;
+        };
         dialogs.m_Open.clear();
         dlg->findChild<QAction*>("actionRun")->trigger();
-        QCOMPARE(dlg->findChildren<ResultsWindow*>().size(), 1);
+        QCOMPARE(shown(), 1);
+        dialogs.m_Open = survey.Path("hedge_activity.txt");
+        dlg->findChild<QAction*>("actionRun")->trigger();
+        QCOMPARE(shown(), 1);
     }
 
     // File > Open Results offers the results files and opens the chosen
