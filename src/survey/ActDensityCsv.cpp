@@ -50,7 +50,12 @@ std::string ActDensityCsv::Field(const std::string& text)
 
 bool ActDensityCsv::Open(const std::string& folder, const Survey& survey)
 {
-    m_Path = SurveyFilePath(folder, survey.name, "_actdens.csv");
+    return OpenAt(SurveyFilePath(folder, survey.name, "_actdens.csv"), survey);
+}
+
+bool ActDensityCsv::OpenAt(const std::string& path, const Survey& survey)
+{
+    m_Path = path;
     m_SurveyName = Field(survey.name);
     m_Settings = "," + Field(survey.detector) + "," + Number(survey.setting) + "," +
                  Number(survey.diameter) + "," + Number(survey.threshold) + "," +

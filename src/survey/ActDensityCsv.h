@@ -46,6 +46,8 @@ public:
     // Starts the new content of folder + survey.name + "_actdens.csv" and
     // writes the header row. False after "Cannot write CSV file".
     bool Open(const std::string& folder, const Survey& survey);
+    // The same at any path, for a table saved where the user chooses.
+    bool OpenAt(const std::string& path, const Survey& survey);
 
     // One period. count as in the activity file   temperature: °C
     // humidity: %   absorption: dB/m   speed: m/s   wavelength: m   dmax: m

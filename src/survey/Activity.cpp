@@ -120,7 +120,7 @@ const char* Activity::ReadSetting()
         if (!ItemIs(1, ITEM_TEXT))
             return "Invalid detector assignment";
         m_DetectorName = m_Texts[1];
-        m_DetectorLine = 0;
+        m_NoSettingLine = 0;
         if (m_ItemCount == 3 && m_NumberCount == 1 && ItemIs(2, ITEM_NUMBER)) {
             m_DetectorSetting = m_Numbers[2];
             if (m_DetectorSetting < SETTING_MIN || m_DetectorSetting >= SETTING_END)
@@ -129,7 +129,7 @@ const char* Activity::ReadSetting()
         }
         if (m_ItemCount == 2) {
             m_DetectorSetting = SETTING_DEFAULT;
-            m_DetectorLine = m_LineNumber;
+            m_NoSettingLine = m_LineNumber;
             return nullptr;
         }
         return "Illegal fields in detector assignment";
@@ -164,9 +164,9 @@ MessageLocation Activity::ProblemLocation(const char* problem) const
 
 bool Activity::WarnAboutSettings()
 {
-    if (m_DetectorLine == 0)
+    if (m_NoSettingLine == 0)
         return true;
-    return ShowWarning(MSG_NO_SETTING, MessageLocation(m_Path, m_DetectorLine));
+    return ShowWarning(MSG_NO_SETTING, MessageLocation(m_Path, m_NoSettingLine));
 }
 
 bool Activity::Open(const std::string& folder, const std::string& name)
@@ -184,6 +184,7 @@ bool Activity::Open(const std::string& folder, const std::string& name)
     m_PrevStart = 0;
     m_Elevation = -100000;
     m_DetectorLine = 0;
+    m_NoSettingLine = 0;
     if (!OpenRead(m_Path)) {
         ShowMessage("Cannot open Activity File", MessageLocation(m_Path));
         return false;

@@ -83,7 +83,7 @@ private:
     // Warns of a detector named without its setting, once the settings are
     // read; false when the warning was taken for an error.
     bool WarnAboutSettings();
-    long long m_DetectorLine = 0; // line of a detector assignment without a setting; 0: none
+    long long m_NoSettingLine = 0; // line of a detector assignment without a setting; 0: none
     std::string m_UnknownKey;     // the key of the last unknown assignment
     // Start, end and count in their places: two texts that read as times of
     // day and a number.

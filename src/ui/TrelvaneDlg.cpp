@@ -12,6 +12,7 @@
 #include "ui/AboutDlg.h"
 #include "ui/AppIcon.h"
 #include "ui/DialogGetBat.h"
+#include "ui/ResultsWindow.h"
 #include "ui/NumberBox.h"
 #include "ui/ZonePlot.h"
 #include "ui/folderchooser/FolderChooser.h"
@@ -44,6 +45,7 @@ namespace {
 
 const char* const CAPTION = "Trelvane - for calculating bat detection volumes";
 const char* const NONE_ENTRY = "None";
+const char* const RESULTS_FILTER = "Results Files (*_actdens.txt)|*_actdens.txt||";
 const char* const SAVE_PLOT_FILTER = "PNG image (*.png)|*.png|SVG drawing (*.svg)|*.svg||";
 const char* const SAVE_PLOT_NAME = "zone.png";
 const char* const SAVE_PLOT_SUFFIX = "png";
@@ -215,6 +217,8 @@ void TrelvaneDlg::CreateMenu()
 
     QMenu* file = m_MenuBar->addMenu(tr("&File"));
     file->setObjectName(QStringLiteral("menuFile"));
+    m_ActionOpenResults = file->addAction(tr("Open &Results..."));
+    m_ActionOpenResults->setObjectName(QStringLiteral("actionOpenResults"));
     m_ActionSavePlot = file->addAction(tr("Save Plot &As..."));
     m_ActionSavePlot->setObjectName(QStringLiteral("actionSavePlotAs"));
     file->addSeparator();
@@ -380,6 +384,7 @@ void TrelvaneDlg::SetTabOrder()
 
 void TrelvaneDlg::ConnectHandlers()
 {
+    connect(m_ActionOpenResults, &QAction::triggered, this, &TrelvaneDlg::OnOpenResults);
     connect(m_ActionSavePlot, &QAction::triggered, this, &TrelvaneDlg::OnSavePlotAs);
     connect(m_ActionExit, &QAction::triggered, this, &TrelvaneDlg::OnExit);
     connect(m_ActionPathDefinitions, &QAction::triggered, this, &TrelvaneDlg::OnPathDefinitions);
@@ -685,6 +690,7 @@ void TrelvaneDlg::OnRun()
     // each; they are shown together once it ends (the run's summary
     // counts them for the status line).
     WarningList warnings;
+    m_BatchRun.m_Written.clear(); // a cancelled dialog writes nothing
     m_BatchRun.OnRun(r.m_PathDefinitions, r.m_PathData, r.m_RunFilePath);
     // A cancelled file dialog leaves the line as it was.
     if (m_BatchRun.m_Summary.m_Outcome != RunSummary::NOT_RUN) {
@@ -692,6 +698,17 @@ void TrelvaneDlg::OnRun()
         ShowCurrentState();
     }
     warnings.ShowOnce();
+    ResultsWindow::ShowRunResults(m_BatchRun.m_Written, this);
+}
+
+void TrelvaneDlg::OnOpenResults()
+{
+    std::string path;
+    std::string name;
+    if (ChooseOpenFile(RESULTS_FILTER,
+                       ResultsWindow::DialogStart(Record().m_RunFilePath, Record().m_PathData), path,
+                       name))
+        ResultsWindow::Open(path, this);
 }
 
 void TrelvaneDlg::OnAbout()

@@ -120,6 +120,7 @@ private:
     void OnExit();
     void OnRefresh();
     void OnRun();
+    void OnOpenResults();
     void OnAbout();
     void OnSelectCall(int index);
     void OnSelectDetector(int index);
@@ -173,6 +174,7 @@ private:
 
     QMenuBar* m_MenuBar = nullptr;
     QMenu* m_MenuOptions = nullptr;
+    QAction* m_ActionOpenResults = nullptr;
     QAction* m_ActionSavePlot = nullptr;
     QAction* m_ActionExit = nullptr;
     QAction* m_ActionPathDefinitions = nullptr;

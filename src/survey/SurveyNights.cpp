@@ -1,0 +1,111 @@
+#include "survey/SurveyNights.h"
+
+#include "survey/ActDensityCsv.h"
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+
+namespace {
+
+const double MICROSECONDS_PER_HOUR = 3600.0 * 1000000.0;
+
+double HoursAfter(SKT64 t, SKT64 night)
+{
+    return (t.AsDouble() - night.AsDouble()) / MICROSECONDS_PER_HOUR;
+}
+
+} // namespace
+
+SKT64 NightOf(SKT64 start)
+{
+    SKT64 night = start;
+    night.FloorToDay();
+    int32_t hour;
+    int32_t minute;
+    int32_t second;
+    int32_t microsecond;
+    start.GetTimeOfDay(hour, minute, second, microsecond);
+    if (hour < 12) {
+        SKT64 day;
+        day.SetSpan(SKT64::SPAN_DAYS, -1);
+        night.Add(day);
+    }
+    return night;
+}
+
+std::vector<SurveyNight> GroupByNight(const SurveyResults& results)
+{
+    std::map<int64_t, SurveyNight> byDate;
+    for (std::size_t i = 0; i < results.m_Periods.size(); ++i) {
+        const ResultsPeriod& period = results.m_Periods[i];
+        const SKT64 date = NightOf(period.m_Start);
+        SurveyNight& night = byDate[date.m_Value];
+        night.m_Date = date;
+        NightPoint point;
+        point.m_Period = i;
+        point.m_From = HoursAfter(period.m_Start, date);
+        point.m_To = HoursAfter(period.m_End, date);
+        point.m_Middle = (point.m_From + point.m_To) / 2;
+        if (period.m_Calculated) {
+            point.m_Density = period.m_Density;
+            point.m_Volume = period.m_Volume;
+        }
+        night.m_Points.push_back(point);
+    }
+    std::vector<SurveyNight> nights;
+    for (auto& [date, night] : byDate) {
+        double sum = 0;
+        for (const NightPoint& point : night.m_Points) {
+            if (std::isnan(point.m_Density))
+                continue;
+            sum += point.m_Density;
+            ++night.m_Calculated;
+        }
+        if (night.m_Calculated > 0)
+            night.m_MeanDensity = sum / night.m_Calculated;
+        nights.push_back(night);
+    }
+    return nights;
+}
+
+std::string SurveySummary(const SurveyResults& results, const std::vector<SurveyNight>& nights)
+{
+    std::string text = results.m_Name;
+    text += ": detector " + (results.m_Detector.empty() ? std::string("?") : results.m_Detector);
+    if (!std::isnan(results.m_Setting))
+        text += " at setting " + ActDensityCsv::Number(results.m_Setting);
+    text += ", call " + (results.m_BatCall.empty() ? std::string("?") : results.m_BatCall);
+    text += ", shape " + (results.m_Shape.empty() ? std::string("?") : results.m_Shape);
+
+    std::size_t gaps = 0;
+    double total = 0;
+    bool counted = !results.m_Periods.empty();
+    for (const ResultsPeriod& period : results.m_Periods) {
+        if (!period.m_Calculated)
+            ++gaps;
+        if (std::isnan(period.m_Count))
+            counted = false;
+        else
+            total += period.m_Count;
+    }
+    const std::size_t periods = results.m_Periods.size();
+    text += "; " + std::to_string(nights.size()) + (nights.size() == 1 ? " night, " : " nights, ");
+    text += std::to_string(periods) + (periods == 1 ? " period" : " periods");
+    if (gaps > 0)
+        text += " (" + std::to_string(gaps) + " not calculated)";
+    if (counted)
+        text += ", total count " + ActDensityCsv::Number(total);
+
+    double sum = 0;
+    int withMean = 0;
+    for (const SurveyNight& night : nights) {
+        if (std::isnan(night.m_MeanDensity))
+            continue;
+        sum += night.m_MeanDensity;
+        ++withMean;
+    }
+    if (withMean > 0)
+        text += ", mean density per night " + PlainNumber(sum / withMean) + " per million m³";
+    return text;
+}

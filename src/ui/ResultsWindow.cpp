@@ -1,0 +1,312 @@
+#include "ui/ResultsWindow.h"
+
+#include "platform/FileDialog.h"
+#include "platform/Messages.h"
+#include "ui/ResultsChart.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QItemSelectionModel>
+#include <QLabel>
+#include <QPushButton>
+#include <QSplitter>
+#include <QStandardItemModel>
+#include <QTableView>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+
+namespace {
+
+const char* const TITLE = "Survey Results - ";
+const char* const RESULTS_SUFFIX = "_actdens.txt";
+#ifdef _WIN32
+const char* const PATH_SEPARATORS = "\\/";
+#else
+const char* const PATH_SEPARATORS = "/";
+#endif
+const char* const CHART_FILTER = "PNG image (*.png)|*.png|SVG drawing (*.svg)|*.svg||";
+const char* const CHART_SUFFIX = "png";
+const char* const TABLE_FILTER = "CSV table (*.csv)|*.csv||";
+const char* const TABLE_SUFFIX = "csv";
+const char* const CHART_NOT_SAVED = "Cannot save chart";
+
+const char* const COLUMNS[] = {"Date",
+                               "Start",
+                               "End",
+                               "Count",
+                               "Temperature (°C)",
+                               "Humidity (%)",
+                               "Dmax (m)",
+                               "Volume (m³)",
+                               "Density (per million m³)"};
+
+// The sort key of a cell: numbers by value, an empty cell before them all.
+const int SORT_ROLE = Qt::UserRole;
+
+QStandardItem* Cell(const QString& text, double key, bool number)
+{
+    auto* item = new QStandardItem(text);
+    item->setEditable(false);
+    item->setData(std::isnan(key) ? -INFINITY : key, SORT_ROLE);
+    if (number)
+        item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    return item;
+}
+
+QStandardItem* NumberCell(double value, int digits = 3)
+{
+    return Cell(QString::fromStdString(PlainNumber(value, digits)), value, true);
+}
+
+// A count as the activity file gives it: whole counts without decimals.
+QString CountText(double count)
+{
+    if (std::isnan(count))
+        return QString();
+    if (count == std::floor(count) && std::fabs(count) < 1e15)
+        return QString::number(static_cast<long long>(count));
+    return QString::number(count, 'g', 15);
+}
+
+QString NotesText(const SurveyResults& r)
+{
+    QStringList notes;
+    if (r.m_Stopped)
+        notes << QObject::tr("The run stopped before the end of the survey: %1")
+                     .arg(QString::fromStdString(r.m_StopReason));
+    if (!r.LooksWritten()) {
+        QStringList doubts;
+        for (const std::string& d : r.m_Doubts)
+            doubts << QString::fromStdString(d);
+        notes << QObject::tr("This file does not look like a results file Trelvane wrote: %1")
+                     .arg(doubts.join(QStringLiteral("; ")));
+    }
+    if (!r.m_InputsNote.empty())
+        notes << QObject::tr("Table: %1.").arg(QString::fromStdString(r.m_InputsNote));
+    return notes.join(QLatin1Char('\n'));
+}
+
+} // namespace
+
+ResultsWindow* ResultsWindow::Show(SurveyResults results, QWidget* parent)
+{
+    // A window still showing this file from before would now show other
+    // numbers than the file: it gives way to the new one.
+    if (parent)
+        for (ResultsWindow* earlier : parent->findChildren<ResultsWindow*>(Qt::FindDirectChildrenOnly))
+            if (earlier->m_Results.m_Path == results.m_Path)
+                earlier->close();
+    auto* window = new ResultsWindow(std::move(results), parent);
+    window->show();
+    window->raise();
+    window->activateWindow();
+    return window;
+}
+
+ResultsWindow* ResultsWindow::Open(const std::string& path, QWidget* parent)
+{
+    SurveyResults results;
+    if (!ReadSurveyResults(path, results))
+        return nullptr;
+    AddSurveyInputs(results);
+    return Show(std::move(results), parent);
+}
+
+void ResultsWindow::ShowRunResults(const std::vector<std::string>& written, QWidget* parent)
+{
+    const std::string suffix = RESULTS_SUFFIX;
+    for (const std::string& path : written) {
+        if (path.size() < suffix.size() ||
+            path.compare(path.size() - suffix.size(), suffix.size(), suffix) != 0)
+            continue;
+        SurveyResults results;
+        if (!ReadSurveyResults(path, results) || results.m_Stopped)
+            return;
+        AddSurveyInputs(results);
+        Show(std::move(results), parent);
+        return;
+    }
+}
+
+std::string ResultsWindow::DialogStart(const std::string& runFilePath, const std::string& pathData)
+{
+    const std::size_t separator = runFilePath.find_last_of(PATH_SEPARATORS);
+    const std::string folder =
+        separator == std::string::npos ? pathData : runFilePath.substr(0, separator + 1);
+    return folder + "*" + RESULTS_SUFFIX;
+}
+
+ResultsWindow::ResultsWindow(SurveyResults results, QWidget* parent)
+    : QWidget(parent, Qt::Window), m_Results(std::move(results)), m_Nights(GroupByNight(m_Results))
+{
+    setAttribute(Qt::WA_DeleteOnClose);
+    setObjectName(QStringLiteral("resultsWindow"));
+    setWindowTitle(QString::fromLatin1(TITLE) + QString::fromStdString(m_Results.m_Name));
+
+    m_Summary = new QLabel(QString::fromStdString(SurveySummary(m_Results, m_Nights)), this);
+    m_Summary->setObjectName(QStringLiteral("resultsSummary"));
+    m_Summary->setAccessibleName(tr("Summary"));
+    m_Summary->setWordWrap(true);
+    m_Summary->setTextInteractionFlags(Qt::TextSelectableByMouse);
+
+    m_Notes = new QLabel(NotesText(m_Results), this);
+    m_Notes->setObjectName(QStringLiteral("resultsNotes"));
+    m_Notes->setAccessibleName(tr("Notes"));
+    m_Notes->setWordWrap(true);
+    m_Notes->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    m_Notes->setVisible(!m_Notes->text().isEmpty());
+    if (m_Results.m_Stopped || !m_Results.LooksWritten())
+        m_Notes->setStyleSheet(QStringLiteral("color: #a00000;"));
+
+    m_Chart = new ResultsChart(this);
+    m_Chart->SetChart(MakeResultsChart(m_Nights));
+
+    m_Model = new QStandardItemModel(this);
+    m_Model->setSortRole(SORT_ROLE);
+    m_Table = new QTableView(this);
+    m_Table->setObjectName(QStringLiteral("resultsTable"));
+    m_Table->setAccessibleName(tr("Table of periods"));
+    m_Table->setModel(m_Model);
+    m_Table->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    m_Table->setSelectionBehavior(QAbstractItemView::SelectItems);
+    m_Table->verticalHeader()->setVisible(false);
+    m_Table->setAlternatingRowColors(true);
+    FillTable();
+    // The file's order until a heading is clicked.
+    m_Table->horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
+    m_Table->setSortingEnabled(true);
+    m_Table->resizeColumnsToContents();
+    m_Table->horizontalHeader()->setStretchLastSection(true);
+
+    m_ButtonCopy = new QPushButton(tr("&Copy"), this);
+    m_ButtonCopy->setObjectName(QStringLiteral("buttonCopy"));
+    m_ButtonCopy->setAccessibleName(tr("Copy the selected cells"));
+    m_ButtonSaveChart = new QPushButton(tr("Save C&hart..."), this);
+    m_ButtonSaveChart->setObjectName(QStringLiteral("buttonSaveChart"));
+    m_ButtonSaveChart->setAccessibleName(tr("Save the chart as PNG or SVG"));
+    m_ButtonSaveTable = new QPushButton(tr("Save &Table..."), this);
+    m_ButtonSaveTable->setObjectName(QStringLiteral("buttonSaveTable"));
+    m_ButtonSaveTable->setAccessibleName(tr("Save the table as CSV"));
+
+    auto* splitter = new QSplitter(Qt::Vertical, this);
+    splitter->addWidget(m_Chart);
+    splitter->addWidget(m_Table);
+    splitter->setStretchFactor(0, 3);
+    splitter->setStretchFactor(1, 2);
+
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(m_ButtonCopy);
+    buttons->addStretch(1);
+    buttons->addWidget(m_ButtonSaveChart);
+    buttons->addWidget(m_ButtonSaveTable);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(m_Summary);
+    layout->addWidget(m_Notes);
+    layout->addWidget(splitter, 1);
+    layout->addLayout(buttons);
+
+    ConnectHandlers();
+    resize(980, 760);
+}
+
+QStringList ResultsWindow::ColumnTitles()
+{
+    QStringList titles;
+    for (const char* title : COLUMNS)
+        titles << QString::fromUtf8(title);
+    return titles;
+}
+
+void ResultsWindow::FillTable()
+{
+    m_Model->setHorizontalHeaderLabels(ColumnTitles());
+    for (const ResultsPeriod& p : m_Results.m_Periods) {
+        const SKT64 night = NightOf(p.m_Start);
+        QList<QStandardItem*> row;
+        row << Cell(QString::fromStdString(night.Format("YYYY/MM/DD")), night.AsDouble(), false)
+            << Cell(QString::fromStdString(p.m_Start.Format("hh:mm")), p.m_Start.AsDouble(), false)
+            << Cell(QString::fromStdString(p.m_End.Format("hh:mm")), p.m_End.AsDouble(), false)
+            << Cell(CountText(p.m_Count), p.m_Count, true) << NumberCell(p.m_Temperature)
+            << NumberCell(p.m_Humidity) << NumberCell(p.m_Dmax) << NumberCell(p.m_Volume)
+            << NumberCell(p.m_Density);
+        if (!p.m_Calculated)
+            for (QStandardItem* item : row)
+                item->setToolTip(tr("The volume of this period could not be calculated"));
+        m_Model->appendRow(row);
+    }
+}
+
+void ResultsWindow::ConnectHandlers()
+{
+    auto* copy = new QAction(tr("Copy"), m_Table);
+    copy->setShortcut(QKeySequence::Copy);
+    copy->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    m_Table->addAction(copy);
+    connect(copy, &QAction::triggered, this, &ResultsWindow::OnCopy);
+    connect(m_ButtonCopy, &QPushButton::clicked, this, &ResultsWindow::OnCopy);
+    connect(m_ButtonSaveChart, &QPushButton::clicked, this, &ResultsWindow::OnSaveChart);
+    connect(m_ButtonSaveTable, &QPushButton::clicked, this, &ResultsWindow::OnSaveTable);
+}
+
+QString ResultsWindow::SelectedText() const
+{
+    const QModelIndexList selected = m_Table->selectionModel()->selectedIndexes();
+    if (selected.isEmpty())
+        return QString();
+    std::map<int, std::map<int, QString>> rows; // row -> column -> text
+    std::map<int, bool> columns;
+    for (const QModelIndex& index : selected) {
+        rows[index.row()][index.column()] = index.data().toString();
+        columns[index.column()] = true;
+    }
+    QStringList lines;
+    if (selected.size() > 1) {
+        QStringList heading;
+        for (const auto& [column, used] : columns)
+            heading << m_Model->headerData(column, Qt::Horizontal).toString();
+        lines << heading.join(QLatin1Char('\t'));
+    }
+    for (const auto& [row, cells] : rows) {
+        QStringList line;
+        for (const auto& [column, used] : columns) {
+            const auto cell = cells.find(column);
+            line << (cell == cells.end() ? QString() : cell->second);
+        }
+        lines << line.join(QLatin1Char('\t'));
+    }
+    return lines.join(QLatin1Char('\n')) + QLatin1Char('\n');
+}
+
+void ResultsWindow::OnCopy()
+{
+    const QString text = SelectedText();
+    if (!text.isEmpty())
+        QApplication::clipboard()->setText(text);
+}
+
+void ResultsWindow::OnSaveChart()
+{
+    std::string path;
+    const std::string start = m_Results.m_Folder + m_Results.m_Name + "_chart.png";
+    if (!ChooseSaveFile(CHART_FILTER, start, CHART_SUFFIX, path))
+        return;
+    const QSize size = m_Chart->size().expandedTo(m_Chart->sizeHint());
+    if (!SaveResultsChart(QString::fromStdString(path), m_Chart->Chart(), size))
+        ShowMessage(CHART_NOT_SAVED, MessageLocation(path));
+}
+
+void ResultsWindow::OnSaveTable()
+{
+    std::string path;
+    const std::string start = m_Results.m_Folder + m_Results.m_Name + "_results.csv";
+    if (!ChooseSaveFile(TABLE_FILTER, start, TABLE_SUFFIX, path))
+        return;
+    WriteResultsTable(m_Results, path); // tells the user itself when it fails
+}

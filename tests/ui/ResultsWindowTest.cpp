@@ -1,0 +1,396 @@
+// The results window: opened after a Run and from File > Open Results, its
+// table, chart, copy and the saved chart and table.
+
+#include "calc/Recalculator.h"
+#include "platform/FileDialog.h"
+#include "platform/MessageRecorder.h"
+#include "ui/ResultsChart.h"
+#include "ui/ResultsWindow.h"
+#include "ui/TrelvaneDlg.h"
+
+#include <QAccessible>
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QDir>
+#include <QFile>
+#include <QHeaderView>
+#include <QImage>
+#include <QLabel>
+#include <QPainter>
+#include <QPushButton>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <cmath>
+#include <memory>
+
+namespace {
+
+const std::string DEFINITIONS = TRELVANE_TEST_DATA "files/";
+
+// Two nights, the first past midnight. The detector has no direction
+// table at the call's frequency, so the run asks nothing.
+const char* const ACTIVITY =
+    "elevation = 120\r\ndetector = Illustrative 5\r\nbatcall = Noctule\r\n"
+    "date = 2023/06/14\r\n23:30 00:00 12\r\n00:00 00:30 0\r\n0:30 1:00 37\r\n"
+    "date = 2023/06/15\r\n22:00 22:30 5\r\n";
+const char* const WEATHER = "2023/06/14 23:00 14.0 80\r\n2023/06/15 00:00 12.0 84\r\n"
+                            "2023/06/15 01:00 11.0 90\r\n2023/06/15 21:00 15.0 75\r\n"
+                            "2023/06/15 23:00 13.0 80\r\n";
+
+const char* const HEADER =
+    "detector = d1  8.00    \r\ndiameter =  16.0e-3  \r\nthreshold =  30.0    \r\n"
+    "batcall = c1\r\nfrequency =  45.0e3   \r\nsignal =  110     \r\n"
+    "elevation =  120     \r\npressure =  986e-3  \r\n"
+    "effectivesensitivity =  80.0    \r\nshape = theory\r\n";
+
+QByteArray Line(const char* start, const char* end, const char* volume, const char* density)
+{
+    return QByteArray(start) + '\t' + end + "\t 1.52    \t 343     \t 7.63e-3 \t 18.2    \t" +
+           volume + '\t' + density + "\r\n";
+}
+
+// A survey in a folder of its own.
+struct SurveyFolder {
+    QTemporaryDir dir;
+    std::string Folder() const { return QDir::toNativeSeparators(dir.path() + "/").toStdString(); }
+    std::string Path(const char* name) const { return Folder() + name; }
+    void Write(const char* name, const QByteArray& bytes) const
+    {
+        QFile file(dir.filePath(QString::fromLatin1(name)));
+        if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+            qFatal("cannot write %s", name);
+    }
+};
+
+// Stands in for the file dialogs: hands back one file to open and one to
+// save, and remembers the filters it was shown.
+class FakeDialogs final : public FileDialogHandler {
+public:
+    FakeDialogs() : m_Previous(SetFileDialogHandler(this)) {}
+    ~FakeDialogs() override { SetFileDialogHandler(m_Previous); }
+    bool ChooseOpenFile(const std::string& filter, const std::string& initial, std::string& path,
+                        std::string& name) override
+    {
+        m_Filters.push_back(filter);
+        m_Initial.push_back(initial);
+        path = m_Open;
+        name = m_Open.substr(m_Open.find_last_of("/\\") + 1);
+        return !m_Open.empty();
+    }
+    bool ChooseSaveFile(const std::string& filter, const std::string&, const std::string&,
+                        std::string& path) override
+    {
+        m_Filters.push_back(filter);
+        path = m_Save;
+        return !m_Save.empty();
+    }
+    std::string m_Open;
+    std::string m_Save;
+    std::vector<std::string> m_Filters;
+    std::vector<std::string> m_Initial;
+
+private:
+    FileDialogHandler* m_Previous;
+};
+
+std::unique_ptr<TrelvaneDlg> MainWindow(const SurveyFolder& survey)
+{
+    auto dlg = std::make_unique<TrelvaneDlg>();
+    CalcRecord& r = dlg->Record();
+    SetFirstStartValues(r);
+    r.m_PathDefinitions = DEFINITIONS;
+    r.m_PathData = survey.Folder();
+    dlg->show();
+    return dlg;
+}
+
+QString AccessibleName(QObject* object)
+{
+    QAccessibleInterface* face = QAccessible::queryAccessibleInterface(object);
+    return face ? face->text(QAccessible::Name) : QString();
+}
+
+ResultsWindow* OpenFile(const SurveyFolder& survey, const char* name, const QByteArray& text)
+{
+    survey.Write(name, text);
+    return ResultsWindow::Open(survey.Path(name), nullptr);
+}
+
+} // namespace
+
+class ResultsWindowTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    // A Run that completes opens the window on what it wrote; the table
+    // holds the file's periods, with the counts and weather of the survey.
+    void opensAfterARun()
+    {
+        SurveyFolder survey;
+        survey.Write("hedge_activity.txt", ACTIVITY);
+        survey.Write("hedge_weather.txt", WEATHER);
+        auto dlg = MainWindow(survey);
+        FakeDialogs dialogs;
+        dialogs.m_Open = survey.Path("hedge_activity.txt");
+        const MessageRecorder messages;
+        dlg->findChild<QAction*>("actionRun")->trigger();
+        QCOMPARE(messages.m_Shown.size(), size_t(0));
+
+        auto* window = dlg->findChild<ResultsWindow*>();
+        QVERIFY(window);
+        QVERIFY(window->isVisible());
+        QVERIFY(window->isWindow());
+        QCOMPARE(window->windowTitle(), QStringLiteral("Survey Results - hedge"));
+        QTableView* table = window->Table();
+        QCOMPARE(table->model()->rowCount(), 4);
+        const QStringList firstRow = {"2023/06/14", "23:30", "00:00", "12", "12.5", "83.0"};
+        for (int column = 0; column < firstRow.size(); ++column)
+            QCOMPARE(table->model()->index(0, column).data().toString(), firstRow[column]);
+        // 00:30 to 01:00 belongs to the night of the 14th.
+        QCOMPARE(table->model()->index(2, 0).data().toString(), QStringLiteral("2023/06/14"));
+        const QString summary = window->findChild<QLabel*>("resultsSummary")->text();
+        QVERIFY2(summary.contains("2 nights, 4 periods, total count 54"), qPrintable(summary));
+
+        // A cancelled dialog opens nothing more; a second run of the survey
+        // takes the place of the window on its earlier results.
+        auto shown = [&dlg] {
+            int visible = 0;
+            for (ResultsWindow* w : dlg->findChildren<ResultsWindow*>())
+                visible += w->isVisible();
+            return visible;
+        };
+        dialogs.m_Open.clear();
+        dlg->findChild<QAction*>("actionRun")->trigger();
+        QCOMPARE(shown(), 1);
+        dialogs.m_Open = survey.Path("hedge_activity.txt");
+        dlg->findChild<QAction*>("actionRun")->trigger();
+        QCOMPARE(shown(), 1);
+    }
+
+    // File > Open Results offers the results files and opens the chosen
+    // one, whatever it holds, saying what is wrong with it.
+    void opensFromTheMenu_data()
+    {
+        QTest::addColumn<QByteArray>("text");
+        QTest::addColumn<int>("rows");
+        QTest::addColumn<QString>("note"); // the start of the notes; empty: none shown
+        const QByteArray h = HEADER;
+        const QByteArray date = "date = 2023/06/14\r\n";
+        QTest::newRow("complete") << h + date + Line("22:00", "22:30", " 3.00e3  ", " 4.00e3  ")
+                                  << 1 << QString();
+        QTest::newRow("stopped")
+            << h + date + Line("22:00", "22:30", " 3.00e3  ", " 4.00e3  ") +
+                   "; run stopped: s_activity.txt:9: Cannot calculate volume (period 2023/06/14 "
+                   "22:30 to 23:00)\r\n"
+            << 2
+            << QStringLiteral("The run stopped before the end of the survey: s_activity.txt:9");
+        QTest::newRow("empty") << h + date << 0 << QString();
+        QTest::newRow("foreign") << QByteArray("name = Meadow\r\n") << 0
+                                 << QStringLiteral("This file does not look like a results file");
+    }
+    void opensFromTheMenu()
+    {
+        QFETCH(QByteArray, text);
+        QFETCH(int, rows);
+        QFETCH(QString, note);
+        SurveyFolder survey;
+        survey.Write("s_actdens.txt", text);
+        auto dlg = MainWindow(survey);
+        FakeDialogs dialogs;
+        dialogs.m_Open = survey.Path("s_actdens.txt");
+        dlg->findChild<QAction*>("actionOpenResults")->trigger();
+        QCOMPARE(dialogs.m_Filters,
+                 std::vector<std::string>{"Results Files (*_actdens.txt)|*_actdens.txt||"});
+        QCOMPARE(dialogs.m_Initial, std::vector<std::string>{survey.Folder() + "*_actdens.txt"});
+        auto* window = dlg->findChild<ResultsWindow*>();
+        QVERIFY(window);
+        QCOMPARE(window->Table()->model()->rowCount(), rows);
+        auto* notes = window->findChild<QLabel*>("resultsNotes");
+        if (note.isEmpty()) {
+            QVERIFY(notes->isHidden() || !notes->text().contains("not look like"));
+        } else {
+            QVERIFY(!notes->isHidden());
+            QVERIFY2(notes->text().startsWith(note), qPrintable(notes->text()));
+        }
+    }
+
+    void aFileThatCannotBeReadOpensNoWindow()
+    {
+        SurveyFolder survey;
+        const MessageRecorder messages;
+        QVERIFY(!ResultsWindow::Open(survey.Path("none_actdens.txt"), nullptr));
+        QCOMPARE(messages.m_Shown, std::vector<std::string>{"Cannot read results file"});
+    }
+
+    // One density and one volume line per night, at the periods' middles
+    // in hours of the night; the period not calculated is a gap in both.
+    void theChartHoldsEachNightsPoints()
+    {
+        SurveyFolder survey;
+        std::unique_ptr<ResultsWindow> window(OpenFile(
+            survey, "s_actdens.txt",
+            QByteArray(HEADER) + "date = 2023/06/14\r\n" +
+                Line("23:30", "00:00", " 3.00e3  ", " 4.00e3  ") +
+                Line("00:00", "00:30", "  inf    ", "    0    ") +
+                Line("00:30", "01:00", " 2.00e3  ", "    0    ") + "date = 2023/06/15\r\n" +
+                Line("22:00", "22:30", " 1.50e3  ", " 20.0    ")));
+        const ResultsChartData& chart = window->Chart()->Chart();
+        QCOMPARE(chart.m_Nights, (std::vector<QString>{"2023/06/14", "2023/06/15"}));
+        QCOMPARE(chart.m_Series.size(), size_t(4));
+        const ChartSeries& density = chart.m_Series[0];
+        QCOMPARE(density.m_Name, QStringLiteral("2023/06/14 density"));
+        QVERIFY(!density.m_Volume);
+        QCOMPARE(density.m_Points.size(), size_t(3));
+        QCOMPARE(density.m_Points[0], QPointF(23.75, 4000));
+        QCOMPARE(density.m_Points[1].x(), 24.25);
+        QVERIFY(std::isnan(density.m_Points[1].y()));     // a gap, not a zero
+        QCOMPARE(density.m_Points[2], QPointF(24.75, 0)); // a count of 0 is a zero
+        const ChartSeries& volume = chart.m_Series[2];
+        QCOMPARE(volume.m_Name, QStringLiteral("2023/06/14 volume"));
+        QVERIFY(volume.m_Volume);
+        QCOMPARE(volume.m_Points[0], QPointF(23.75, 3000));
+        QVERIFY(std::isnan(volume.m_Points[1].y()));
+        QCOMPARE(chart.m_Series[1].m_Points, std::vector<QPointF>{QPointF(22.25, 20)});
+        QCOMPARE(chart.m_Gaps, (std::vector<std::pair<double, double>>{{24.0, 24.5}}));
+        QCOMPARE(density.m_Color, volume.m_Color);
+        QVERIFY(density.m_Color != chart.m_Series[1].m_Color);
+
+        // The gap is drawn across the plot: down the middle of its band the
+        // pixels are shaded, where without it they are white but for the grid.
+        auto shaded = [](const ResultsChartData& drawn) {
+            QImage image(QSize(760, 400), QImage::Format_RGB32);
+            QPainter painter(&image);
+            PaintResultsChart(painter, image.size(), drawn);
+            painter.end();
+            const int x =
+                78 + (24.25 - 22) / (25 - 22) * (760 - 78 - 84); // plot from 22:00 to 01:00
+            int count = 0;
+            for (int y = 60; y < 340; ++y)
+                count += image.pixel(x, y) != qRgb(255, 255, 255);
+            return count;
+        };
+        QVERIFY(shaded(chart) > 250);
+        ResultsChartData withoutGaps = chart;
+        withoutGaps.m_Gaps.clear();
+        QVERIFY(shaded(withoutGaps) < 20);
+    }
+
+    // A season of nights still leaves the plot its room: the legend names
+    // the first nights and counts the rest.
+    void aLongSurveyKeepsItsPlot()
+    {
+        std::vector<SurveyNight> nights(120);
+        for (std::size_t i = 0; i < nights.size(); ++i) {
+            nights[i].m_Date.SetDate(2023, 4, 1 + static_cast<int>(i));
+            NightPoint point;
+            point.m_From = 22;
+            point.m_To = 22.5;
+            point.m_Middle = 22.25;
+            point.m_Density = 100;
+            point.m_Volume = 1000;
+            nights[i].m_Points.push_back(point);
+        }
+        QImage image(QSize(760, 400), QImage::Format_RGB32);
+        QPainter painter(&image);
+        PaintResultsChart(painter, image.size(), MakeResultsChart(nights));
+        painter.end();
+        int dark = 0; // the frame's left edge, down the middle of the chart
+        for (int y = 150; y < 300; ++y)
+            dark += std::min(qGray(image.pixel(77, y)), qGray(image.pixel(78, y))) < 200;
+        QVERIFY2(dark > 140, qPrintable(QString::number(dark)));
+    }
+
+    // Saved as PNG at four times the chart's size, and as SVG, through the
+    // Save Chart button; the table through Save Table as the run's CSV.
+    void savesTheChartAndTheTable()
+    {
+        SurveyFolder survey;
+        std::unique_ptr<ResultsWindow> window(
+            OpenFile(survey, "s_actdens.txt",
+                     QByteArray(HEADER) + "date = 2023/06/14\r\n" +
+                         Line("22:00", "22:30", " 3.00e3  ", " 4.00e3  ")));
+        window->Chart()->resize(800, 420);
+        FakeDialogs dialogs;
+        const MessageRecorder messages;
+
+        dialogs.m_Save = survey.Path("chart.png");
+        QTest::mouseClick(window->findChild<QPushButton*>("buttonSaveChart"), Qt::LeftButton);
+        QImage png(QString::fromStdString(dialogs.m_Save));
+        QCOMPARE(png.size(), QSize(800, 420) * CHART_MAGNIFICATION);
+
+        dialogs.m_Save = survey.Path("chart.svg");
+        QTest::mouseClick(window->findChild<QPushButton*>("buttonSaveChart"), Qt::LeftButton);
+        QFile svg(QString::fromStdString(dialogs.m_Save));
+        QVERIFY(svg.open(QIODevice::ReadOnly));
+        const QByteArray drawing = svg.readAll();
+        QVERIFY(drawing.contains("<svg"));
+        QVERIFY(drawing.contains("viewBox=\"0 0 800 420\""));
+        QVERIFY(drawing.contains("Time of night (local time)"));
+
+        dialogs.m_Save = survey.Path("table.csv");
+        QTest::mouseClick(window->findChild<QPushButton*>("buttonSaveTable"), Qt::LeftButton);
+        QFile csv(QString::fromStdString(dialogs.m_Save));
+        QVERIFY(csv.open(QIODevice::ReadOnly));
+        QVERIFY(csv.readLine().startsWith("survey,start,end,count,temperature_c,"));
+        QVERIFY(csv.readLine().startsWith(
+            "s,2023-06-14T22:00:00,2023-06-14T22:30:00,nan,nan,nan,1.52,343,"));
+        QCOMPARE(messages.m_Shown.size(), size_t(0));
+
+        dialogs.m_Save = survey.Path("no-such-folder/chart.png");
+        QTest::mouseClick(window->findChild<QPushButton*>("buttonSaveChart"), Qt::LeftButton);
+        QCOMPARE(messages.m_Shown, std::vector<std::string>{"Cannot save chart"});
+    }
+
+    // Sorted by a click on a heading, selected with Ctrl+A, copied with
+    // Ctrl+C as tab-separated lines under their headings.
+    void sortsSelectsAndCopies()
+    {
+        SurveyFolder survey;
+        std::unique_ptr<ResultsWindow> window(
+            OpenFile(survey, "s_actdens.txt",
+                     QByteArray(HEADER) + "date = 2023/06/14\r\n" +
+                         Line("22:00", "22:30", " 3.00e3  ", " 4.00e3  ") +
+                         Line("22:30", "23:00", " 3.00e3  ", " 900     ") +
+                         Line("23:00", "23:30", " 3.00e3  ", " 12.0e3  ")));
+        window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+        QTableView* table = window->Table();
+        QHeaderView* header = table->horizontalHeader();
+        const int density = 8;
+        QCOMPARE(table->model()->headerData(density, Qt::Horizontal).toString(),
+                 QString::fromUtf8("Density (per million m³)"));
+        const QPoint at(header->sectionViewportPosition(density) + 5, header->height() / 2);
+        QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, at);
+        QStringList order;
+        for (int row = 0; row < 3; ++row)
+            order << table->model()->index(row, density).data().toString();
+        QCOMPARE(order, (QStringList{"900", "4000", "12000"})); // by value, not as text
+
+        table->setFocus();
+        QTest::keyClick(table, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(table, Qt::Key_C, Qt::ControlModifier);
+        const QStringList lines = QApplication::clipboard()->text().split('\n');
+        QCOMPARE(lines.size(), 5); // headings, three rows, the last line's end
+        QCOMPARE(lines[0], ResultsWindow::ColumnTitles().join('\t'));
+        QCOMPARE(lines[1], QStringLiteral("2023/06/14\t22:30\t23:00\t\t\t\t18.2\t3000\t900"));
+    }
+
+    void everyControlHasAName()
+    {
+        SurveyFolder survey;
+        std::unique_ptr<ResultsWindow> window(
+            OpenFile(survey, "s_actdens.txt", QByteArray(HEADER)));
+        for (const char* name : {"resultsChart", "resultsTable", "resultsSummary", "resultsNotes",
+                                 "buttonCopy", "buttonSaveChart", "buttonSaveTable"}) {
+            QWidget* widget = window->findChild<QWidget*>(name);
+            QVERIFY2(widget, name);
+            QVERIFY2(!AccessibleName(widget).isEmpty(), name);
+        }
+    }
+};
+
+QTEST_MAIN(ResultsWindowTest)
+#include "ResultsWindowTest.moc"
