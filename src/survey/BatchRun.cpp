@@ -424,7 +424,9 @@ void BatchRun::Run(const std::string& pathDefinitions, const std::string& path,
     BatCall batCall;
     Detector detector;
     bool useDetector = false;
-    Progress progress;
+    // Shown from the reading of the periods on, once the question, when
+    // there is one, has been answered: a message or question closes it.
+    std::optional<Progress> progress;
     // From the reading of the periods to the end of the run: the question,
     // when there is one, has been answered.
     std::optional<WaitCursor> wait;
@@ -469,7 +471,8 @@ void BatchRun::Run(const std::string& pathDefinitions, const std::string& path,
         // that a long run needs no answer part-way.
         useDetector = detector.m_DirectionCount > 0 && AskYesNo(SHAPE_QUESTION);
         wait.emplace();
-        if (!CheckPeriods(progress, note.m_StoppedByWarning) || note.m_Stopped)
+        progress.emplace();
+        if (!CheckPeriods(*progress, note.m_StoppedByWarning) || note.m_Stopped)
             return;
     }
     m_Activity.Close();
@@ -581,7 +584,7 @@ void BatchRun::Run(const std::string& pathDefinitions, const std::string& path,
 
         // Cancel drops what this run wrote: the earlier output and table
         // stay as they were.
-        if (!progress.Report(0.5 + m_Activity.ShareRead() / 2)) {
+        if (!progress->Report(0.5 + m_Activity.ShareRead() / 2)) {
             m_Summary.m_Outcome = RunSummary::CANCELLED;
             m_ActDensity.Discard();
             m_ActDensityCsv.Discard();
