@@ -2,6 +2,7 @@
 
 #include "files/FileStamp.h"
 #include "files/SKtextfile.h"
+#include "platform/Messages.h"
 
 #include <string>
 
@@ -50,6 +51,7 @@ private:
     // Shows the message, located at m_Path and line (0: the file as a
     // whole), and forgets the definition.
     bool Fail(const std::string& message, long long line = 0);
+    bool FailAt(const std::string& message, const MessageLocation& location);
 
     FileStamp m_Stamp; // of m_Path when m_Name became current
 };
