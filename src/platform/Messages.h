@@ -85,3 +85,9 @@ std::string LocatedText(const std::string& text, const MessageLocation& location
 // The location alone, one part a line ("FILE, line N", "period P", the
 // reason, "survey S"), for a window's detail text; empty for no location.
 std::string LocationLines(const MessageLocation& location);
+
+// The text with every control character written as \x and two hex digits
+// ("\x1b"), so a file name or a text taken from a file cannot move the
+// cursor, recolour or retitle a terminal, or start a line of its own in a
+// message. keepLineFeeds leaves the line feeds of a message's own layout.
+std::string EscapeControls(const std::string& text, bool keepLineFeeds = false);

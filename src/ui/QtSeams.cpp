@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QLabel>
 #include <QMessageBox>
 #include <QProgressDialog>
 #include <QStringList>
@@ -43,16 +44,25 @@ void QtMessageBoxes::Show(const std::string& text)
 void QtMessageBoxes::ShowAt(const std::string& text, const MessageLocation& location)
 {
     QMessageBox box(QMessageBox::Warning, QString::fromLatin1(MESSAGE_CAPTION),
-                    QString::fromStdString(text), QMessageBox::Ok, QApplication::activeWindow());
+                    QString::fromStdString(EscapeControls(text, true)), QMessageBox::Ok,
+                    QApplication::activeWindow());
+    // Texts from files are shown as they stand: as rich text, a bat call's
+    // "<img src=...>" would load a picture into the box.
+    box.setTextFormat(Qt::PlainText);
     box.setInformativeText(QString::fromStdString(LocationLines(location)));
+    // The box sets no format on the label of its informative text, which
+    // holds file names.
+    for (QLabel* label : box.findChildren<QLabel*>())
+        label->setTextFormat(Qt::PlainText);
     ExecWithPointer(box);
 }
 
 bool QtMessageBoxes::AskYesNo(const std::string& text)
 {
     QMessageBox box(QMessageBox::Question, QString::fromLatin1(MESSAGE_CAPTION),
-                    QString::fromStdString(text), QMessageBox::Yes | QMessageBox::No,
-                    QApplication::activeWindow());
+                    QString::fromStdString(EscapeControls(text, true)),
+                    QMessageBox::Yes | QMessageBox::No, QApplication::activeWindow());
+    box.setTextFormat(Qt::PlainText);
     return ExecWithPointer(box) == QMessageBox::Yes;
 }
 
