@@ -276,7 +276,7 @@ int RunSurveys(std::vector<Survey>& surveys, const RunChoices& choices)
         shown += survey.messages->ShowKept();
         if (choices.verbose) {
             for (const std::string& written : survey.written)
-                std::printf("%s\n", written.c_str());
+                std::printf("%s\n", EscapeControls(written).c_str());
             std::fflush(stdout);
         }
     }

@@ -10,7 +10,10 @@
 #include <string>
 #include <vector>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -187,4 +190,60 @@ TEST(CliSafeOutput, TheNextRunRemovesAKilledRunsTemporaryFile)
     EXPECT_EQ(Temporaries(dir), std::vector<std::string>{young});
 }
 
+// Runs trelvane-cli in `folder` with its standard output a pipe that nobody
+// reads any more, as `| head -1` leaves it once it has its line; stderr goes
+// to `err`. Gives the exit status, -1 when the program was ended by a signal.
+int RunWithClosedOutput(const std::vector<std::string>& args, const std::string& folder,
+                        const std::string& err)
+{
+    int pipeEnds[2];
+    if (pipe(pipeEnds) != 0)
+        return -2;
+    close(pipeEnds[0]);
+    const pid_t child = fork();
+    if (child == 0) {
+        const int errFile = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        if (errFile < 0 || dup2(pipeEnds[1], 1) < 0 || dup2(errFile, 2) < 0 ||
+            chdir(folder.c_str()) != 0)
+            _exit(99);
+        std::vector<char*> argv{const_cast<char*>(TRELVANE_CLI)};
+        for (const std::string& arg : args)
+            argv.push_back(const_cast<char*>(arg.c_str()));
+        argv.push_back(nullptr);
+        execv(TRELVANE_CLI, argv.data());
+        _exit(98);
+    }
+    close(pipeEnds[1]);
+    int raw = 0;
+    if (child < 0 || waitpid(child, &raw, 0) != child)
+        return -2;
+    return WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+}
+
+// A closed standard output ends the printing, not the batch: every survey
+// is written whole, and the exit status says the output was cut.
+TEST(CliSafeOutput, AClosedOutputStopsThePrintingNotTheRun)
+{
+    TempFolder reference;
+    CopyFolder(SURVEY, reference.Folder());
+    ASSERT_EQ(RunCli({"run", "meadow_activity.txt", "--definitions", DEFINITIONS},
+                     reference.Folder()).status, 0);
+    const std::string whole = reference.Read("meadow_actdens.txt");
+
+    TempFolder dir;
+    TempFolder scratch;
+    std::vector<std::string> args{"run", "--verbose", "--jobs", "1", "--definitions", DEFINITIONS};
+    for (const std::string base : {"s1", "s2", "s3", "s4"}) {
+        fs::copy_file(SURVEY + "meadow_activity.txt", dir.File(base + "_activity.txt"));
+        fs::copy_file(SURVEY + "meadow_weather.txt", dir.File(base + "_weather.txt"));
+        args.push_back(base + "_activity.txt");
+    }
+    EXPECT_EQ(RunWithClosedOutput(args, dir.Folder(), scratch.File("err")), 1);
+    EXPECT_EQ(scratch.Read("err"), "trelvane-cli: cannot write to standard output: Broken pipe\n");
+    for (const std::string base : {"s1", "s2", "s3", "s4"})
+        EXPECT_EQ(dir.Read(base + "_actdens.txt"), whole) << base;
+    EXPECT_EQ(Temporaries(dir), std::vector<std::string>{});
+}
+
 } // namespace
+
