@@ -100,6 +100,9 @@ public:
     // no new file can be made beside it, and for a folder, a device or a
     // write-protected file.
     bool OpenWrite(const std::string& path);
+    // Why the last OpenWrite or Close of a written file failed, as the
+    // system says it ("File name too long"); empty when it gave no reason.
+    std::string WriteFailure() const { return m_Output.ErrorText(); }
     // Writes text as one line (CR LF added; a trailing line feed in text is
     // not doubled). A write failure discards the file and gives false.
     bool WriteLine(const std::string& text);

@@ -142,5 +142,7 @@ bool ActDensityCsv::RemoveEarlier() const
 
 void ActDensityCsv::ShowWriteFailure() const
 {
-    ShowMessage(MSG_CSV, MessageLocation(m_Path));
+    MessageLocation location(m_Path);
+    location.m_Reason = WriteFailure();
+    ShowMessage(MSG_CSV, location);
 }

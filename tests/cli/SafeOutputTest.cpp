@@ -1,4 +1,5 @@
 #include "cli/CliRunner.h"
+#include "files/ReplacingFile.h"
 #include "survey/SurveyFixture.h"
 
 #include <gtest/gtest.h>
@@ -180,9 +181,14 @@ TEST(CliSafeOutput, TheNextRunRemovesAKilledRunsTemporaryFile)
 {
     TempFolder dir;
     CopyFolder(SURVEY, dir.Folder());
-    const std::string stale = dir.Write(".meadow_actdens.txt.00000000deadbeef.trelvane-tmp", "half");
+    const pid_t killed = fork();
+    if (killed == 0)
+        _exit(0);
+    ASSERT_EQ(waitpid(killed, nullptr, 0), killed);
+    const std::string stale =
+        dir.Write(ReplacingFile::TemporaryName("meadow_actdens.txt", killed, "deadbeef"), "half");
     fs::last_write_time(stale, fs::file_time_type::clock::now() - std::chrono::hours(1));
-    const std::string young = ".meadow_actdens.txt.00000000cafef00d.trelvane-tmp";
+    const std::string young = ReplacingFile::TemporaryName("meadow_actdens.txt", killed, "cafef00d");
     dir.Write(young, "another run's");
     const CliResult r =
         RunCli({"run", "meadow_activity.txt", "--definitions", DEFINITIONS}, dir.Folder());
