@@ -251,5 +251,33 @@ TEST(CliSafeOutput, AClosedOutputStopsThePrintingNotTheRun)
     EXPECT_EQ(Temporaries(dir), std::vector<std::string>{});
 }
 
+// In a working folder deeper than PATH_MAX no full path can be opened:
+// run works with the names as typed, as zone and newcall do.
+TEST(CliSafeOutput, RunWorksInAFolderDeeperThanPathMax)
+{
+    TempFolder reference;
+    CopyFolder(SURVEY, reference.Folder());
+    ASSERT_EQ(RunCli({"run", "meadow_activity.txt", "--definitions", DEFINITIONS},
+                     reference.Folder()).status, 0);
+
+    TempFolder dir;
+    const std::string step(250, 'd');
+    std::string script = "cd " + ShellQuote(dir.Folder()) + " && for i in $(seq 20); do mkdir " +
+                         step + " && cd " + step + " || exit 9; done && cp " +
+                         ShellQuote(SURVEY) + "meadow_* . && " + ShellQuote(TRELVANE_CLI) +
+                         " run meadow_activity.txt --definitions " + ShellQuote(DEFINITIONS) +
+                         " 2>&1; echo \"status $?\"; cat meadow_actdens.txt; cd " +
+                         ShellQuote(dir.Folder()) + " && rm -rf " + step;
+    // bash: dash refuses to cd once the path passes PATH_MAX.
+    FILE* shell = popen(("bash -c " + ShellQuote(script)).c_str(), "r");
+    ASSERT_NE(shell, nullptr);
+    std::string out;
+    char buffer[4096];
+    for (std::size_t got; (got = std::fread(buffer, 1, sizeof buffer, shell)) > 0;)
+        out.append(buffer, got);
+    pclose(shell);
+    EXPECT_EQ(out, "status 0\n" + reference.Read("meadow_actdens.txt"));
+}
+
 } // namespace
 
