@@ -1,6 +1,7 @@
 #include "ui/TrelvaneApp.h"
 
 #include "platform/Messages.h"
+#include "platform/StoredSetting.h"
 #include "ui/TrelvaneDlg.h"
 
 #include <QCoreApplication>
@@ -69,9 +70,9 @@ public:
     {
         if (m_Save)
             m_Store.setValue(QString::fromLatin1(key),
-                             TrelvaneApp::ScaledToStored(field, scale, storedDefault));
+                             ScaledToStored(field, scale, storedDefault));
         else
-            field = LoadInt(m_Store, key, storedDefault) / scale;
+            field = StoredToScaled(LoadInt(m_Store, key, storedDefault), scale);
     }
 
     void Int(const char* key, int& field, int storedDefault)
@@ -109,16 +110,7 @@ QString TrelvaneApp::SettingsGroup()
 
 int TrelvaneApp::ScaledToStored(double value, double scale, int fallback)
 {
-    const double product = std::round(value * scale);
-    if (std::isnan(product))
-        return fallback;
-    constexpr double low = std::numeric_limits<std::int32_t>::min();
-    constexpr double high = std::numeric_limits<std::int32_t>::max();
-    if (product <= low)
-        return std::numeric_limits<std::int32_t>::min();
-    if (product >= high)
-        return std::numeric_limits<std::int32_t>::max();
-    return static_cast<int>(product);
+    return ::ScaledToStored(value, scale, fallback);
 }
 
 void TrelvaneApp::ExchangeSettings(QSettings& store, CalcRecord& r, bool save)
