@@ -141,17 +141,14 @@ int NewCallCommand(const std::vector<std::string>& args)
     double amplitude = 0; // dB re 1 µPa at 1 cm
     if (!DeriveNewCall(r, dmax, amplitude))
         return EXIT_MESSAGE;
+    // Saved first: an amplitude printed beside "Cannot save ..." would
+    // read, to a script, as a call that now exists.
+    BatCall call;
+    if (nameGiven && !SaveNewCall(call, folder, name, r.m_F, amplitude))
+        return EXIT_MESSAGE;
     PrintNumber("amplitude", amplitude);
+    if (nameGiven && verbose)
+        std::printf("%s\n", EscapeControls(call.m_Path).c_str());
     std::fflush(stdout);
-
-    if (nameGiven) {
-        BatCall call;
-        if (!SaveNewCall(call, folder, name, r.m_F, amplitude))
-            return EXIT_MESSAGE;
-        if (verbose) {
-            std::printf("%s\n", call.m_Path.c_str());
-            std::fflush(stdout);
-        }
-    }
     return EXIT_DONE;
 }

@@ -35,13 +35,15 @@ class GivenFile final : public FileDialogHandler {
 public:
     explicit GivenFile(const std::string& argument)
     {
+        // Kept relative as typed: in a working folder deeper than PATH_MAX
+        // the full path names no file the system can open. A bare name gets
+        // the current folder before it, as the run wants a folder part.
         namespace fs = std::filesystem;
-        std::error_code ec;
-        fs::path full = fs::absolute(fs::path(argument), ec);
-        if (ec)
-            full = fs::path(argument);
-        m_Path = full.string();
-        m_Name = full.filename().string();
+        fs::path given(argument);
+        if (!given.has_parent_path())
+            given = fs::path(".") / given;
+        m_Path = given.string();
+        m_Name = given.filename().string();
     }
 
     bool ChooseOpenFile(const std::string& /*filter*/, const std::string& /*initialFile*/,
@@ -335,7 +337,7 @@ int RunSurveys(std::vector<Survey>& surveys, const RunChoices& choices)
         shown += survey.messages->ShowKept();
         if (choices.verbose) {
             for (const std::string& written : survey.written)
-                std::printf("%s\n", written.c_str());
+                std::printf("%s\n", EscapeControls(written).c_str());
             std::fflush(stdout);
         }
     }

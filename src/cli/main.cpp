@@ -2,7 +2,10 @@
 #include "cli/Help.h"
 #include "platform/Messages.h"
 
+#include <cerrno>
+#include <csignal>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -41,12 +44,13 @@ public:
 
 int UsageError(const std::string& command, const std::string& problem)
 {
-    std::fprintf(stderr, "trelvane-cli: %s\n", problem.c_str());
+    std::fprintf(stderr, "trelvane-cli: %s\n", EscapeControls(problem).c_str());
     WriteUsage(command, stderr);
     if (command.empty() || command == "help")
         std::fputs("Try 'trelvane-cli --help' for more information.\n", stderr);
     else
-        std::fprintf(stderr, "Try 'trelvane-cli help %s' for more information.\n", command.c_str());
+        std::fprintf(stderr, "Try 'trelvane-cli help %s' for more information.\n",
+                     EscapeControls(command).c_str());
     return EXIT_USAGE;
 }
 
@@ -76,18 +80,42 @@ int HelpCommand(const std::vector<std::string>& args)
     return ShowUsage(args[0]);
 }
 
+namespace {
+
+// Standard output closed early (a reader such as `head -1` that has seen
+// enough) ends the printing, never the work: the results files are written
+// all the same, and the exit status says the output was cut.
+int FinishOutput(int status)
+{
+    if (std::fflush(stdout) == 0 && !std::ferror(stdout))
+        return status;
+    const int error = errno;
+    if (error != 0)
+        std::fprintf(stderr, "trelvane-cli: cannot write to standard output: %s\n",
+                     std::strerror(error));
+    else
+        std::fputs("trelvane-cli: cannot write to standard output\n", stderr);
+    return status == EXIT_DONE ? EXIT_MESSAGE : status;
+}
+
+} // namespace
+
 int main(int argc, char** argv)
 {
+#if defined(SIGPIPE)
+    // A closed pipe fails the write instead of ending the process.
+    std::signal(SIGPIPE, SIG_IGN);
+#endif
     if (argc < 2)
         return UsageError("", "no command given");
     const std::string command = argv[1];
     std::vector<std::string> args(argv + 2, argv + argc);
     if (command == "--help" || command == "-h")
-        return ShowUsage("");
+        return FinishOutput(ShowUsage(""));
     if (command == "--version")
-        return ShowVersion();
+        return FinishOutput(ShowVersion());
     if (command == "help")
-        return HelpCommand(args);
+        return FinishOutput(HelpCommand(args));
 
     CountingHandler handler;
     SetMessageHandler(&handler);
@@ -104,5 +132,5 @@ int main(int argc, char** argv)
 
     if (status == EXIT_DONE && handler.m_Count > 0)
         status = EXIT_MESSAGE;
-    return status;
+    return FinishOutput(status);
 }

@@ -8,6 +8,7 @@
 
 namespace {
 
+const char* const MSG_CANNOT_OPEN = "Cannot open BatCall Definition File";
 const char* const FILE_KIND = "BatCall Definition File"; // as messages name it
 // Valid frequencies in kHz; the amplitude range is BatCall's.
 
@@ -21,7 +22,12 @@ bool BatCall::Fail(const std::string& message, long long line, const std::string
 {
     MessageLocation where(m_Path, line);
     where.m_Expected = expected;
-    ShowMessage(message, where);
+    return FailAt(message, where);
+}
+
+bool BatCall::FailAt(const std::string& message, const MessageLocation& location)
+{
+    ShowMessage(message, location);
     m_Name.clear();
     m_Stamp = FileStamp();
     Close();
@@ -55,7 +61,7 @@ bool BatCall::Load(const std::string& folder, const std::string& name)
     m_Stamp = StampOf(m_Path);
 
     if (!IsPlainDefinitionName(name) || !OpenRead(m_Path))
-        return Fail("Cannot open BatCall Definition File");
+        return Fail(MSG_CANNOT_OPEN);
 
     double amplitude = 0.0;
     double frequency = 0.0;
@@ -99,6 +105,8 @@ bool BatCall::Load(const std::string& folder, const std::string& name)
             break; // a line of separators only
         }
     }
+    if (m_ReadFailed)
+        return FailAt(MSG_CANNOT_OPEN, ReadFailureLocation(*this, m_Path));
     if (m_SyntaxError)
         return Fail(SyntaxErrorMessage(FILE_KIND, m_LineNumber), m_LineNumber);
     if (!m_HasAmplitude)

@@ -2,6 +2,7 @@
 
 #include "files/FileStamp.h"
 #include "files/SKtextfile.h"
+#include "platform/Messages.h"
 
 #include <string>
 
@@ -51,6 +52,7 @@ private:
     // whole), and forgets the definition.
     // expected: what the line should have been, shown after the message.
     bool Fail(const std::string& message, long long line = 0, const std::string& expected = "");
+    bool FailAt(const std::string& message, const MessageLocation& location);
 
     FileStamp m_Stamp; // of m_Path when m_Name became current
 };

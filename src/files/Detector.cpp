@@ -9,6 +9,7 @@
 
 namespace {
 
+const char* const MSG_CANNOT_OPEN = "Cannot open Detector Definition File";
 const char* const FILE_KIND = "Detector Definition File"; // as messages name it
 
 // Valid ranges of the assignments.
@@ -92,12 +93,8 @@ bool Detector::Load(const std::string& folder, const std::string& name, double s
     double tableFrequency = 0.0; // kHz, of the direction table that follows
     bool skipRows = false;       // rows of a table not needed here
 
-    // line: of the location, 0 for the file as a whole.
-    // expected: what the line should have been, shown after the message.
-    auto fail = [this](const std::string& message, long long line, const std::string& expected = "") {
-        MessageLocation where(m_Path, line);
-        where.m_Expected = expected;
-        ShowMessage(message, where);
+    auto failAt = [this](const std::string& message, const MessageLocation& location) {
+        ShowMessage(message, location);
         Close();
         m_Name.clear();
         m_Path.clear();
@@ -109,6 +106,14 @@ bool Detector::Load(const std::string& folder, const std::string& name, double s
         m_DirectionValues.clear();
         m_Stamp = FileStamp();
         return false;
+    };
+    // line: of the location, 0 for the file as a whole.
+    // expected: what the line should have been, shown after the message.
+    auto fail = [this, &failAt](const std::string& message, long long line,
+                                const std::string& expected = "") {
+        MessageLocation where(m_Path, line);
+        where.m_Expected = expected;
+        return failAt(message, where);
     };
 
     // Searches a table of rows "key value" (increasing keys) for key: an
@@ -148,7 +153,12 @@ bool Detector::Load(const std::string& folder, const std::string& name, double s
     };
 
     if (!IsPlainDefinitionName(name) || !OpenRead(m_Path))
-        return fail("Cannot open Detector Definition File", 0);
+        return fail(MSG_CANNOT_OPEN, 0);
+    // A table cut short by a disk fault would give another threshold or
+    // zone without a word: the file could not be read, whatever was read.
+    auto failRead = [this, &failAt] {
+        return failAt(MSG_CANNOT_OPEN, ReadFailureLocation(*this, m_Path));
+    };
 
     bool haveLine = NextLine();
     while (haveLine) {
@@ -194,6 +204,8 @@ bool Detector::Load(const std::string& folder, const std::string& name, double s
                 const char* error =
                     isSensitivity ? lookUp(m_Setting, sensitivity, SENSITIVITY_TABLE)
                                   : lookUp(m_Frequency, response, FREQUENCY_TABLE);
+                if (error != nullptr && m_ReadFailed)
+                    return failRead();
                 if (error != nullptr)
                     return fail(m_SyntaxError ? SyntaxErrorMessage(FILE_KIND, m_LineNumber) : error,
                                 tableEnded ? 0 : m_LineNumber);
@@ -233,6 +245,8 @@ bool Detector::Load(const std::string& folder, const std::string& name, double s
         }
         haveLine = NextLine();
     }
+    if (m_ReadFailed)
+        return failRead();
     if (m_SyntaxError)
         return fail(SyntaxErrorMessage(FILE_KIND, m_LineNumber), m_LineNumber);
 

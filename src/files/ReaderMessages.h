@@ -1,5 +1,8 @@
 #pragma once
 
+#include "files/SKtextfile.h"
+#include "platform/Messages.h"
+
 #include <string>
 
 // Messages that several file readers show for the same fault. Each text is
@@ -25,4 +28,14 @@ inline constexpr const char* MSG_NO_DATA = "No data found";
 inline std::string SyntaxErrorMessage(const char* fileKind, long long line)
 {
     return std::string("Syntax error in ") + fileKind + " at line " + std::to_string(line);
+}
+
+// Where and why a reader stopped short of the end of its file (see
+// SKtextfile::m_ReadFailed), shown with the reader's own open message: the
+// file as a whole could not be read.
+inline MessageLocation ReadFailureLocation(const SKtextfile& file, const std::string& path)
+{
+    MessageLocation location(path, file.m_ReadFailedLine);
+    location.m_Reason = file.m_ReadFailure;
+    return location;
 }

@@ -3,7 +3,10 @@
 #include <atomic>
 #include <cerrno>
 #include <cstdint>
+#include <cstring>
 #include <filesystem>
+#include <map>
+#include <mutex>
 #include <random>
 #include <system_error>
 #include <vector>
@@ -17,6 +20,7 @@
 #include <windows.h>
 #else
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -45,14 +49,36 @@ bool MoveIntoPlace(const std::string& from, const std::string& to)
 }
 #endif
 
+// A temporary name is TEMPORARY_START, the target's tag, the writer's
+// process id and a random part, each in hex, and TEMPORARY_END:
+//     .trv-0123456789abcdef-00001a2b-89abcdef.trelvane-tmp
+// 52 characters whatever the target, so a target name that the file system
+// takes always leaves room for its temporary name beside it.
+const char* const TEMPORARY_START = ".trv-";
 const char* const TEMPORARY_END = ".trelvane-tmp";
-constexpr std::size_t TAG_DIGITS = 16;
-// Fresh names tried before giving up: a clash needs the same 64-bit tag.
+constexpr std::size_t TARGET_DIGITS = 16;
+constexpr std::size_t WRITER_DIGITS = 8;
+constexpr std::size_t RANDOM_DIGITS = 8;
+// Fresh names tried before giving up: a clash needs the same random part.
 constexpr int NAME_ATTEMPTS = 100;
+
+std::size_t Length(const char* text)
+{
+    return std::char_traits<char>::length(text);
+}
 
 bool IsHexDigit(char c)
 {
     return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f');
+}
+
+std::string Hex(std::uint64_t value, std::size_t digits)
+{
+    static const char hex[] = "0123456789abcdef";
+    std::string text(digits, '0');
+    for (std::size_t i = digits; i-- > 0; value >>= 4)
+        text[i] = hex[value & 0xF];
+    return text;
 }
 
 // The folder part of a path with its separator, empty for a bare name.
@@ -75,26 +101,90 @@ long ProcessId()
 #endif
 }
 
-// 16 hex digits that no other writer picks: a random seed per process,
-// mixed with the process id, a counter for the writers of this process and
-// the clock, through the splitmix64 finaliser.
-std::string UniqueTag()
+// The target's part of its temporary names: FNV-1a of its file name, so a
+// sweep made for one target never looks at another's temporaries. Windows
+// names one file in any letter case.
+std::string TargetTag(const std::string& fileName)
+{
+    std::uint64_t hash = 0xCBF29CE484222325ULL;
+    for (char c : fileName) {
+#if defined(_WIN32)
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
+#endif
+        hash = (hash ^ static_cast<unsigned char>(c)) * 0x100000001B3ULL;
+    }
+    return Hex(hash, TARGET_DIGITS);
+}
+
+// Digits that no other writer picks: a random seed per process, a counter
+// for the writers of this process and the clock, through the splitmix64
+// finaliser. The process id is in the name beside them.
+std::string RandomPart()
 {
     static const std::uint64_t seed =
         (static_cast<std::uint64_t>(std::random_device{}()) << 32) ^ std::random_device{}();
     static std::atomic<std::uint64_t> counter{0};
-    std::uint64_t x = seed ^ (static_cast<std::uint64_t>(ProcessId()) << 40) ^
-                      (++counter * 0x9E3779B97F4A7C15ULL) ^
+    std::uint64_t x = seed ^ (++counter * 0x9E3779B97F4A7C15ULL) ^
                       static_cast<std::uint64_t>(
                           std::chrono::steady_clock::now().time_since_epoch().count());
     x = (x ^ (x >> 30)) * 0xBF58476D1CE4E5B9ULL;
     x = (x ^ (x >> 27)) * 0x94D049BB133111EBULL;
     x ^= x >> 31;
-    static const char digits[] = "0123456789abcdef";
-    std::string tag(TAG_DIGITS, '0');
-    for (std::size_t i = 0; i < TAG_DIGITS; ++i, x >>= 4)
-        tag[i] = digits[x & 0xF];
-    return tag;
+    return Hex(x, RANDOM_DIGITS);
+}
+
+// The parts of a temporary name; false for any other name.
+bool SplitTemporaryName(const std::string& name, std::string& targetTag, long& writer)
+{
+    const std::size_t start = Length(TEMPORARY_START);
+    const std::size_t end = Length(TEMPORARY_END);
+    const std::size_t writerAt = start + TARGET_DIGITS + 1;
+    const std::size_t randomAt = writerAt + WRITER_DIGITS + 1;
+    if (name.size() != randomAt + RANDOM_DIGITS + end ||
+        name.compare(0, start, TEMPORARY_START) != 0 ||
+        name.compare(randomAt + RANDOM_DIGITS, end, TEMPORARY_END) != 0 ||
+        name[writerAt - 1] != '-' || name[randomAt - 1] != '-')
+        return false;
+    for (std::size_t i = start; i < randomAt + RANDOM_DIGITS; ++i) {
+        if (i != writerAt - 1 && i != randomAt - 1 && !IsHexDigit(name[i]))
+            return false;
+    }
+    targetTag = name.substr(start, TARGET_DIGITS);
+    writer = static_cast<long>(std::stoul(name.substr(writerAt, WRITER_DIGITS), nullptr, 16));
+    return true;
+}
+
+// Is the process that recorded itself in a temporary name gone? Only a
+// clear no counts: a process of another user, or an answer that cannot be
+// had, may still be writing.
+bool WriterIsGone(long writer)
+{
+#if defined(_WIN32)
+    HANDLE process = OpenProcess(SYNCHRONIZE, FALSE, static_cast<DWORD>(writer));
+    if (process == nullptr)
+        return GetLastError() == ERROR_INVALID_PARAMETER;
+    const bool ended = WaitForSingleObject(process, 0) == WAIT_OBJECT_0;
+    CloseHandle(process);
+    return ended;
+#else
+    return writer > 0 && kill(static_cast<pid_t>(writer), 0) != 0 && errno == ESRCH;
+#endif
+}
+
+// The temporary names found in each folder, listed at the first file
+// opened there by this process and handed to the writers of their targets.
+// A folder is listed once per run, so writing many surveys in one folder
+// takes time in proportion to their number.
+struct FolderSweeps {
+    std::mutex m_Lock;
+    std::map<std::string, std::multimap<std::string, std::string>> m_Found; // folder: tag -> name
+};
+
+FolderSweeps& Sweeps()
+{
+    static FolderSweeps sweeps;
+    return sweeps;
 }
 
 bool IsOldEnough(const fs::path& path)
@@ -154,7 +244,7 @@ bool MayReplace(const std::string& target)
 {
     struct stat info {};
     if (lstat(target.c_str(), &info) != 0)
-        return true;
+        return errno != ENAMETOOLONG; // the reason is in errno
     if (S_ISLNK(info.st_mode))
         return true;
     return S_ISREG(info.st_mode) && access(target.c_str(), W_OK) == 0;
@@ -167,8 +257,8 @@ std::FILE* CreateExclusive(const std::string& path, const std::string& target, b
     exists = fd < 0 && errno == EEXIST;
     if (fd < 0)
         return nullptr;
-    // The mark of a live writer for RemoveStale; released when the process
-    // ends, however it ends. A file system without locks still has the age.
+    // The mark of a live writer for RemoveStale, beside the process id in
+    // the name; released when the process ends, however it ends.
     static_cast<void>(flock(fd, LOCK_EX | LOCK_NB));
     // The replaced file's permissions carry over to its new content.
     struct stat old {};
@@ -197,7 +287,7 @@ void RemoveIfUnheld(const std::string& path)
         return;
     struct stat held {};
     struct stat named {};
-    if (flock(fd, LOCK_EX | LOCK_NB) == 0 && fstat(fd, &held) == 0 &&
+    if (flock(fd, LOCK_EX | LOCK_NB) == 0 && fstat(fd, &held) == 0 && S_ISREG(held.st_mode) &&
         lstat(path.c_str(), &named) == 0 && held.st_dev == named.st_dev &&
         held.st_ino == named.st_ino)
         unlink(path.c_str());
@@ -215,35 +305,54 @@ ReplacingFile::~ReplacingFile()
 
 bool ReplacingFile::IsTemporaryName(const std::string& fileName)
 {
-    const std::size_t end = std::char_traits<char>::length(TEMPORARY_END);
-    // "." + at least one character of the target's name + "." + tag + end
-    if (fileName.size() < 1 + 1 + 1 + TAG_DIGITS + end || fileName[0] != '.' ||
-        fileName.compare(fileName.size() - end, end, TEMPORARY_END) != 0)
-        return false;
-    const std::size_t tag = fileName.size() - end - TAG_DIGITS;
-    if (fileName[tag - 1] != '.')
-        return false;
-    for (std::size_t i = tag; i < tag + TAG_DIGITS; ++i)
-        if (!IsHexDigit(fileName[i]))
-            return false;
-    return true;
+    std::string tag;
+    long writer = 0;
+    return SplitTemporaryName(fileName, tag, writer);
 }
 
-void ReplacingFile::RemoveStale(const std::string& folder)
+std::string ReplacingFile::TemporaryName(const std::string& targetFileName, long writer,
+                                         const std::string& random)
 {
-    // Names first, removals after, so the listing never sees its own changes.
-    std::vector<std::string> stale;
-    std::error_code ec;
-    fs::directory_iterator it(folder.empty() ? fs::path(".") : fs::path(folder), ec);
-    for (; !ec && it != fs::directory_iterator(); it.increment(ec)) {
-        const std::string name = it->path().filename().string();
-        std::error_code typeError;
-        if (IsTemporaryName(name) && it->is_regular_file(typeError) && !typeError &&
-            !it->is_symlink(typeError) && IsOldEnough(it->path()))
-            stale.push_back(folder + name);
+    return TEMPORARY_START + TargetTag(targetFileName) + "-" +
+           Hex(static_cast<std::uint64_t>(writer) & 0xFFFFFFFFULL, WRITER_DIGITS) + "-" +
+           random.substr(0, RANDOM_DIGITS) + TEMPORARY_END;
+}
+
+void ReplacingFile::RemoveStale(const std::string& folder, const std::string& targetFileName)
+{
+    FolderSweeps& sweeps = Sweeps();
+    std::vector<std::string> candidates;
+    {
+        const std::lock_guard<std::mutex> lock(sweeps.m_Lock);
+        auto listed = sweeps.m_Found.find(folder);
+        if (listed == sweeps.m_Found.end()) {
+            listed = sweeps.m_Found.emplace(folder, std::multimap<std::string, std::string>()).first;
+            std::error_code ec;
+            fs::directory_iterator it(folder.empty() ? fs::path(".") : fs::path(folder), ec);
+            for (; !ec && it != fs::directory_iterator(); it.increment(ec)) {
+                const std::string name = it->path().filename().string();
+                std::string tag;
+                long writer = 0;
+                if (SplitTemporaryName(name, tag, writer))
+                    listed->second.emplace(tag, name);
+            }
+        }
+        // Each is looked at once: what is kept now belongs to a live writer.
+        const auto range = listed->second.equal_range(TargetTag(targetFileName));
+        for (auto it = range.first; it != range.second; ++it)
+            candidates.push_back(it->second);
+        listed->second.erase(range.first, range.second);
     }
-    for (const std::string& path : stale)
-        RemoveIfUnheld(path);
+    for (const std::string& name : candidates) {
+        std::string tag;
+        long writer = 0;
+        SplitTemporaryName(name, tag, writer);
+        const std::string path = folder + name;
+        std::error_code typeError;
+        const fs::file_status status = fs::symlink_status(path, typeError);
+        if (!typeError && fs::is_regular_file(status) && WriterIsGone(writer) && IsOldEnough(path))
+            RemoveIfUnheld(path);
+    }
 }
 
 bool ReplacingFile::Open(const std::string& target)
@@ -252,26 +361,36 @@ bool ReplacingFile::Open(const std::string& target)
         return false;
     m_Target = target;
     m_Temporary.clear();
+    m_Error = 0;
     const std::size_t nameStart = FileNameStart(target);
+    errno = 0;
     if (target.find('\0') != std::string::npos || nameStart == target.size() ||
-        !MayReplace(target))
+        !MayReplace(target)) {
+        m_Error = errno == ENAMETOOLONG ? ENAMETOOLONG : 0;
         return false;
+    }
     const std::string folder = target.substr(0, nameStart);
-    RemoveStale(folder);
+    const std::string name = target.substr(nameStart);
+    RemoveStale(folder, name);
 
-    const std::string stem = folder + "." + target.substr(nameStart) + ".";
     for (int attempt = 0; attempt < NAME_ATTEMPTS; ++attempt) {
-        const std::string temporary = stem + UniqueTag() + TEMPORARY_END;
+        const std::string temporary = folder + TemporaryName(name, ProcessId(), RandomPart());
         bool exists = false;
         m_File = CreateExclusive(temporary, target, exists);
         if (m_File != nullptr) {
             m_Temporary = temporary;
             return true;
         }
+        m_Error = errno;
         if (!exists)
             return false;
     }
     return false;
+}
+
+std::string ReplacingFile::ErrorText() const
+{
+    return m_Error != 0 ? std::strerror(m_Error) : std::string();
 }
 
 bool ReplacingFile::Write(const char* data, std::size_t size)
@@ -279,6 +398,7 @@ bool ReplacingFile::Write(const char* data, std::size_t size)
     if (m_File == nullptr)
         return false;
     if (size > 0 && std::fwrite(data, 1, size, m_File) != size) {
+        m_Error = errno;
         Discard();
         return false;
     }
@@ -290,6 +410,7 @@ bool ReplacingFile::Commit()
     if (m_File == nullptr)
         return false;
     if (std::fflush(m_File) != 0 || std::ferror(m_File) || !SyncToDisk(m_File)) {
+        m_Error = errno;
         Discard();
         return false;
     }
@@ -306,6 +427,7 @@ bool ReplacingFile::Commit()
     // stale in between. Everything is on the disk already: closing cannot
     // lose anything any more.
     if (std::rename(m_Temporary.c_str(), m_Target.c_str()) != 0) {
+        m_Error = errno;
         Discard();
         return false;
     }

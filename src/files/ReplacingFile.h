@@ -16,10 +16,12 @@
 // complete file, the last to commit winning. A link planted at the target is
 // replaced, not written through.
 //
-// Temporary names are ".<target name>.<16 hex digits>.trelvane-tmp": hidden
-// on POSIX, never matched by the definition lists or the survey file names,
-// and recognisable, so that one left by a killed run is removed by the next
-// Open in that folder (see Open).
+// Temporary names are ".trv-<target tag>-<writer>-<random>.trelvane-tmp",
+// the parts in hex: the tag of the target's file name, the process id of the
+// writer. They are hidden on POSIX, never matched by the definition lists or
+// the survey file names, of one short length whatever the target, and say
+// whose they are, so that one left by a killed run is removed by the next
+// Open of the same target (see RemoveStale), and nothing else ever is.
 class ReplacingFile {
 public:
     ReplacingFile() = default;
@@ -60,21 +62,33 @@ public:
     const std::string& Target() const { return m_Target; }
     const std::string& TemporaryPath() const { return m_Temporary; }
 
+    // Why the last Open or Commit failed, as the system says it ("File
+    // name too long"); empty when it gave no reason.
+    std::string ErrorText() const;
+
     // Is this file name one of the temporary names above?
     static bool IsTemporaryName(const std::string& fileName);
+    // The temporary name for a target's file name, written by process
+    // `writer`, with the random part's first 8 hex digits.
+    static std::string TemporaryName(const std::string& targetFileName, long writer,
+                                     const std::string& random);
 
-    // Removes the temporary files of this program in `folder` (a folder text
-    // ending with the path separator, or empty for the current folder) that
-    // were last written more than STALE_AGE ago and that no writer holds.
-    // A live writer holds its file (a lock on POSIX, the open file itself on
-    // Windows, which cannot be deleted while open), so a run that works for
-    // hours on a large survey keeps its file. The age only covers the
-    // instant between a writer creating its file and taking hold of it.
-    static void RemoveStale(const std::string& folder);
+    // Removes the temporary files made for the target `targetFileName` in
+    // `folder` (a folder text ending with the path separator, or empty for
+    // the current folder) whose writer has ended, that no writer holds and
+    // that were last written more than STALE_AGE ago. A live writer holds
+    // its file (a lock on POSIX, the open file itself on Windows, which
+    // cannot be deleted while open), so a run that works for hours on a
+    // large survey keeps its file. The folder is listed at its first sweep
+    // in this process only: a later sweep there takes the names of that
+    // listing, so a run writing thousands of files in one folder does not
+    // list it for each.
+    static void RemoveStale(const std::string& folder, const std::string& targetFileName);
     static constexpr std::chrono::minutes STALE_AGE{5};
 
 private:
     std::FILE* m_File = nullptr;
     std::string m_Target;
     std::string m_Temporary;
+    int m_Error = 0; // errno of the last failure, 0 for none known
 };

@@ -3,6 +3,7 @@
 #include "files/LowerCase.h"
 #include "platform/CNumeric.h"
 
+#include <cerrno>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
@@ -21,6 +22,9 @@ namespace {
 
 // Bytes fetched from the file at a time; lines may be far longer.
 constexpr std::size_t READ_CHUNK = 65536;
+
+// Reads left before FailNthRead's failure on this thread; 0 for none.
+thread_local long long t_ReadsBeforeFailure = 0;
 
 // The writer's line end on every platform.
 constexpr char LINE_END[] = "\r\n";
@@ -190,6 +194,11 @@ std::FILE* OpenForReading(const std::string& path)
 
 } // namespace
 
+void FailNthRead(long long n)
+{
+    t_ReadsBeforeFailure = n > 0 ? n : 0;
+}
+
 SKtextfile::SKtextfile() = default;
 
 SKtextfile::~SKtextfile()
@@ -205,6 +214,9 @@ bool SKtextfile::OpenRead(const std::string& path)
         return false;
     Reset();
     m_SyntaxError = false;
+    m_ReadFailed = false;
+    m_ReadFailure.clear();
+    m_ReadFailedLine = 0;
     m_LineNumber = 0;
     m_File = OpenForReading(path);
     if (m_File == nullptr)
@@ -281,6 +293,9 @@ bool SKtextfile::Rewind()
     std::clearerr(m_File);
     Reset();
     m_SyntaxError = false;
+    m_ReadFailed = false;
+    m_ReadFailure.clear();
+    m_ReadFailedLine = 0;
     m_LineNumber = 0;
     m_BufferPos = 0;
     m_BufferEnd = 0;
@@ -295,20 +310,44 @@ bool SKtextfile::Rewind()
     return true;
 }
 
+void SKtextfile::StopReading(const std::string& why)
+{
+    m_ReadFailed = true;
+    m_ReadFailure = why;
+    Close();
+}
+
+std::size_t SKtextfile::ReadBytes(char* data, std::size_t size, bool& failed)
+{
+    failed = false;
+    if (t_ReadsBeforeFailure > 0 && --t_ReadsBeforeFailure == 0) {
+        StopReading(std::strerror(EIO));
+        failed = true;
+        return 0;
+    }
+    errno = 0;
+    const std::size_t got = std::fread(data, 1, size, m_File);
+    if (got < size && std::ferror(m_File)) {
+        const int error = errno;
+        StopReading(error != 0 ? std::strerror(error) : std::strerror(EIO));
+        failed = true;
+        return 0;
+    }
+    return got;
+}
+
 bool SKtextfile::FillBuffer()
 {
     if (m_AtEof)
         return false;
     if (m_Encoding != Encoding::BYTES)
         return FillFromUtf16();
-    const std::size_t got = std::fread(m_Buffer.data(), 1, m_Buffer.size(), m_File);
-    if (got < m_Buffer.size()) {
-        if (std::ferror(m_File)) {
-            Close();
-            return false;
-        }
+    bool failed = false;
+    const std::size_t got = ReadBytes(m_Buffer.data(), m_Buffer.size(), failed);
+    if (failed)
+        return false;
+    if (got < m_Buffer.size())
         m_AtEof = true;
-    }
     m_BufferPos = 0;
     m_BufferEnd = got;
     m_BytesFilled += static_cast<long long>(got);
@@ -332,14 +371,12 @@ bool SKtextfile::FillFromUtf16()
 {
     m_Raw.resize(READ_CHUNK);
     while (!m_AtEof) {
-        const std::size_t got = std::fread(m_Raw.data(), 1, m_Raw.size(), m_File);
-        if (got < m_Raw.size()) {
-            if (std::ferror(m_File)) {
-                Close();
-                return false;
-            }
+        bool failed = false;
+        const std::size_t got = ReadBytes(m_Raw.data(), m_Raw.size(), failed);
+        if (failed)
+            return false;
+        if (got < m_Raw.size())
             m_AtEof = true;
-        }
         m_BytesFilled += static_cast<long long>(got);
         m_ChunkBytes = got;
         DecodeUtf16(m_Raw.data(), got, m_AtEof);
@@ -406,12 +443,20 @@ bool SKtextfile::ReadRawLine(std::string& line)
         const char* start = m_Buffer.data() + m_BufferPos;
         const std::size_t available = m_BufferEnd - m_BufferPos;
         const void* newline = std::memchr(start, '\n', available);
+        const std::size_t length =
+            newline != nullptr ? static_cast<std::size_t>(static_cast<const char*>(newline) - start)
+                               : available;
+        // Measured before it is kept, so the part past the limit is never
+        // held; one byte over may be the CR of a CR LF, judged at the end.
+        if (line.size() + length > MAX_LINE_BYTES + 1)
+            return RefuseLongLine(line);
         if (newline != nullptr) {
-            const std::size_t length = static_cast<std::size_t>(static_cast<const char*>(newline) - start);
             line.append(start, length);
             m_BufferPos += length + 1;
             if (!line.empty() && line.back() == '\r')
                 line.pop_back();
+            if (line.size() > MAX_LINE_BYTES)
+                return RefuseLongLine(line);
             ++m_LineNumber;
             return true;
         }
@@ -424,8 +469,20 @@ bool SKtextfile::ReadRawLine(std::string& line)
     // CR LF is still not part of it.
     if (!line.empty() && line.back() == '\r')
         line.pop_back();
+    if (line.size() > MAX_LINE_BYTES)
+        return RefuseLongLine(line);
     ++m_LineNumber;
     return true;
+}
+
+bool SKtextfile::RefuseLongLine(std::string& line)
+{
+    ++m_LineNumber; // the line refused
+    line.clear();
+    line.shrink_to_fit();
+    m_ReadFailedLine = m_LineNumber;
+    StopReading("line longer than " + std::to_string(MAX_LINE_BYTES) + " bytes");
+    return false;
 }
 
 void SKtextfile::ClearItems()

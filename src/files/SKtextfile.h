@@ -38,7 +38,7 @@ inline constexpr int ITEM_TEXT = 6;
 // Close (see ReplacingFile): until then, and whenever writing fails or is
 // given up with Discard, the target keeps its old content.
 //
-// Lines read may end with LF or CR LF and have no length limit; a UTF-8
+// Lines read may end with LF or CR LF and hold at most MAX_LINE_BYTES; a UTF-8
 // byte-order mark at the very start of a file is skipped. A file that starts
 // with a UTF-16 byte-order mark (little or big endian, as Windows editors
 // save "Unicode") is read as its text, in UTF-8 as a UTF-8 file would give
@@ -53,6 +53,9 @@ public:
     static constexpr int LINE_DATA = ::LINE_DATA;
     static constexpr int ITEM_NUMBER = ::ITEM_NUMBER;
     static constexpr int ITEM_TEXT = ::ITEM_TEXT;
+    // No file of this program comes near it; a longer line is refused rather
+    // than read into memory, however long it goes on.
+    static constexpr std::size_t MAX_LINE_BYTES = 65536;
 
     SKtextfile();
     virtual ~SKtextfile();
@@ -75,8 +78,9 @@ public:
     // from its start.
     bool Rewind();
     // One physical line without its line end; false at the end of the file
-    // or when not open for reading. A read failure closes the file. Each line
-    // read is counted in m_LineNumber.
+    // or when not open for reading. A read failure, and a line longer than
+    // MAX_LINE_BYTES, close the file and set m_ReadFailed. Each line read is
+    // counted in m_LineNumber.
     bool ReadRawLine(std::string& line);
     // The next reportable line, tokenized and classified (see above). Sets
     // m_SyntaxError, and m_LineNumber to the line reported or rejected.
@@ -96,6 +100,9 @@ public:
     // no new file can be made beside it, and for a folder, a device or a
     // write-protected file.
     bool OpenWrite(const std::string& path);
+    // Why the last OpenWrite or Close of a written file failed, as the
+    // system says it ("File name too long"); empty when it gave no reason.
+    std::string WriteFailure() const { return m_Output.ErrorText(); }
     // Writes text as one line (CR LF added; a trailing line feed in text is
     // not doubled). A write failure discards the file and gives false.
     bool WriteLine(const std::string& text);
@@ -130,6 +137,16 @@ public:
     // True after NextLine returned false for a line it rejected; false after
     // every other NextLine, at the end of the file and after OpenRead.
     bool m_SyntaxError = false;
+    // True after reading stopped short of the end of the file: the disk
+    // failed to give its bytes, or a line ran past MAX_LINE_BYTES. The file
+    // is closed then, and NextLine and ReadRawLine have returned false as at
+    // the end; a loader must not take this for the end, or it would work on
+    // with part of the file. m_ReadFailure says why, m_ReadFailedLine
+    // where: the line refused, 0 when the disk failed (somewhere after line
+    // m_LineNumber). False after OpenRead.
+    bool m_ReadFailed = false;
+    std::string m_ReadFailure;
+    long long m_ReadFailedLine = 0;
     // Number of the last physical line read from the open file, 1 for the
     // first; blank and comment lines count. 0 after OpenRead.
     long long m_LineNumber = 0;
@@ -149,6 +166,13 @@ private:
 
     void ClearItems();
     bool FillBuffer();
+    // Reads up to `size` bytes as fread does; a failure (or the one made by
+    // FailNthRead) closes the file and records why.
+    std::size_t ReadBytes(char* data, std::size_t size, bool& failed);
+    // Stops reading with m_ReadFailed and the reason; the file is closed.
+    void StopReading(const std::string& why);
+    // Stops reading at a line over MAX_LINE_BYTES, counted as read; false.
+    bool RefuseLongLine(std::string& line);
     // Reads on in a UTF-16 file until some text is decoded into the buffer;
     // false at its end or after a read failure (file closed).
     bool FillFromUtf16();
@@ -178,3 +202,9 @@ private:
     std::string m_Assembled;
     std::string m_Written;
 };
+
+// Makes the n-th read from a file (counted from this call, 1 for the next)
+// fail as a disk fault would, on the calling thread only; 0 turns it off.
+// For tests and fuzzing, which cannot make a real disk fail on cue.
+void FailNthRead(long long n);
+

@@ -74,9 +74,27 @@ MessageHandler* SetMessageHandler(MessageHandler* handler)
     return previous == &g_default ? nullptr : previous;
 }
 
+std::string EscapeControls(const std::string& text, bool keepLineFeeds)
+{
+    static const char digits[] = "0123456789abcdef";
+    std::string shown;
+    shown.reserve(text.size());
+    for (const char c : text) {
+        const unsigned byte = static_cast<unsigned char>(c);
+        if ((byte < 0x20 && !(keepLineFeeds && c == '\n')) || byte == 0x7F) {
+            shown += "\\x";
+            shown += digits[byte >> 4];
+            shown += digits[byte & 0xF];
+        } else {
+            shown += c;
+        }
+    }
+    return shown;
+}
+
 void WriteMessageLine(const std::string& text)
 {
-    std::fprintf(stderr, "trelvane: %s\n", text.c_str());
+    std::fprintf(stderr, "trelvane: %s\n", EscapeControls(text, true).c_str());
     std::fflush(stderr);
 }
 
@@ -94,7 +112,7 @@ std::string LocatedText(const std::string& text, const MessageLocation& location
 {
     std::string line;
     if (!location.m_File.empty()) {
-        line = location.m_File;
+        line = EscapeControls(location.m_File);
         if (location.m_Line > 0)
             line += ":" + std::to_string(location.m_Line);
         line += ": ";
@@ -102,7 +120,7 @@ std::string LocatedText(const std::string& text, const MessageLocation& location
     line += text;
     const std::vector<std::string> parts = DetailParts(location);
     for (std::size_t i = 0; i < parts.size(); ++i)
-        line += (i == 0 ? " (" : "; ") + parts[i];
+        line += (i == 0 ? " (" : "; ") + EscapeControls(parts[i]);
     if (!parts.empty())
         line += ")";
     return line;
@@ -112,11 +130,11 @@ std::string LocationLines(const MessageLocation& location)
 {
     std::string lines;
     if (!location.m_File.empty()) {
-        lines = location.m_File;
+        lines = EscapeControls(location.m_File);
         if (location.m_Line > 0)
             lines += ", line " + std::to_string(location.m_Line);
     }
     for (const std::string& part : DetailParts(location))
-        lines += (lines.empty() ? "" : "\n") + part;
+        lines += (lines.empty() ? "" : "\n") + EscapeControls(part);
     return lines;
 }

@@ -100,3 +100,9 @@ std::string LocatedText(const std::string& text, const MessageLocation& location
 // reason, the expected form, "survey S"), for a window's detail text; empty
 // for no location.
 std::string LocationLines(const MessageLocation& location);
+
+// The text with every control character written as \x and two hex digits
+// ("\x1b"), so a file name or a text taken from a file cannot move the
+// cursor, recolour or retitle a terminal, or start a line of its own in a
+// message. keepLineFeeds leaves the line feeds of a message's own layout.
+std::string EscapeControls(const std::string& text, bool keepLineFeeds = false);

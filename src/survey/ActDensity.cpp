@@ -21,7 +21,9 @@ bool ActDensity::Open(const std::string& folder, const std::string& name)
     m_Folder = folder;
     m_Path = SurveyFilePath(folder, name, "_actdens.txt");
     if (!OpenWrite(m_Path)) {
-        ShowMessage("Cannot open Activity Density File");
+        MessageLocation location(m_Path);
+        location.m_Reason = WriteFailure();
+        ShowMessage("Cannot open Activity Density File", location);
         return false;
     }
     return true;

@@ -35,11 +35,57 @@ std::string ActDensityCsv::Number(double value)
     return std::string(text, result.ptr);
 }
 
+namespace {
+
+// Plain decimal notation as a spreadsheet takes it for a number: a sign,
+// digits with at most one point, and an exponent.
+bool IsDecimalNumber(const std::string& text)
+{
+    std::size_t i = 0;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-'))
+        ++i;
+    bool digits = false;
+    bool point = false;
+    for (; i < text.size(); ++i) {
+        if (text[i] >= '0' && text[i] <= '9')
+            digits = true;
+        else if (text[i] == '.' && !point)
+            point = true;
+        else
+            break;
+    }
+    if (!digits)
+        return false;
+    if (i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
+        ++i;
+        if (i < text.size() && (text[i] == '+' || text[i] == '-'))
+            ++i;
+        const std::size_t exponent = i;
+        while (i < text.size() && text[i] >= '0' && text[i] <= '9')
+            ++i;
+        if (i == exponent)
+            return false;
+    }
+    return i == text.size();
+}
+
+// A spreadsheet runs a cell that starts with one of these as a formula, so
+// a survey named "=HYPERLINK(...)" would act when the table is opened.
+bool ReadsAsFormula(const std::string& text)
+{
+    return !text.empty() && std::string("=+-@\t\r").find(text[0]) != std::string::npos &&
+           !IsDecimalNumber(text);
+}
+
+} // namespace
+
 std::string ActDensityCsv::Field(const std::string& text)
 {
-    if (text.find_first_of(",\"\r\n") == std::string::npos)
+    const bool formula = ReadsAsFormula(text);
+    if (!formula && text.find_first_of(",\"\r\n") == std::string::npos)
         return text;
-    std::string quoted = "\"";
+    // The apostrophe makes a spreadsheet show the rest as text.
+    std::string quoted = formula ? "\"'" : "\"";
     for (char c : text) {
         if (c == '"')
             quoted += '"';
@@ -101,5 +147,7 @@ bool ActDensityCsv::RemoveEarlier() const
 
 void ActDensityCsv::ShowWriteFailure() const
 {
-    ShowMessage(MSG_CSV, MessageLocation(m_Path));
+    MessageLocation location(m_Path);
+    location.m_Reason = WriteFailure();
+    ShowMessage(MSG_CSV, location);
 }

@@ -68,7 +68,9 @@ public:
     // The shortest decimal text that reads back as exactly this double
     // ("0.1", "1e-05", "343.83315594095149", "inf").
     static std::string Number(double value);
-    // The text as one RFC 4180 field.
+    // The text as one RFC 4180 field. A text a spreadsheet would run as a
+    // formula (one that starts with = + - @, a tab or a CR and is no
+    // number) gets an apostrophe before it, inside the quotes: "'=1+2".
     static std::string Field(const std::string& text);
 
     std::string m_Path;

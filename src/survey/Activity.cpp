@@ -10,6 +10,7 @@
 
 namespace {
 
+const char* const MSG_CANNOT_OPEN = "Cannot open Activity File";
 const char* const FILE_KIND = "Activity File"; // as messages name it
 const char* const MSG_INVALID_DATE_ASSIGNMENT = "Invalid date assignment";
 const char* const MSG_INVALID_DATE_VALUE = "Invalid date value";
@@ -186,13 +187,17 @@ bool Activity::Open(const std::string& folder, const std::string& name)
     m_DetectorLine = 0;
     m_NoSettingLine = 0;
     if (!OpenRead(m_Path)) {
-        ShowMessage("Cannot open Activity File", MessageLocation(m_Path));
+        ShowMessage(MSG_CANNOT_OPEN, MessageLocation(m_Path));
         return false;
     }
 
     const char* problem = nullptr;
     while (!problem) {
         if (!NextLine()) {
+            if (m_ReadFailed) {
+                ShowMessage(MSG_CANNOT_OPEN, ReadFailureLocation(*this, m_Path));
+                return false;
+            }
             if (m_SyntaxError) {
                 ShowMessage(SyntaxErrorMessage(FILE_KIND, m_LineNumber), LineLocation());
                 Close();
@@ -245,6 +250,12 @@ int Activity::Next()
     const char* problem = nullptr;
     for (;;) {
         if (!NextLine()) {
+            // Reading that stops short is no end of the survey: the periods
+            // after it would be missing from a result that looks whole.
+            if (m_ReadFailed) {
+                ShowMessage(MSG_CANNOT_OPEN, ReadFailureLocation(*this, m_Path));
+                return RECORD_END;
+            }
             // A line the reader refuses (an empty pair of quotes, a
             // misplaced "="): stopping quietly there would drop the rest of
             // the survey without a sign.

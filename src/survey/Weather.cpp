@@ -130,6 +130,10 @@ bool Weather::CheckTimeOrder()
         last = stamp;
         haveReading = true;
     }
+    if (m_ReadFailed) {
+        ShowMessage(MSG_CANNOT_OPEN, ReadFailureLocation(*this, m_Path));
+        return false;
+    }
     m_LastTime = last;
     m_HasSpan = haveReading;
     if (!Rewind()) {
@@ -172,7 +176,9 @@ bool Weather::ReadRecord(const char* endMessage)
 {
     do {
         if (!NextLine()) {
-            if (m_SyntaxError)
+            if (m_ReadFailed)
+                ShowMessage(MSG_CANNOT_OPEN, ReadFailureLocation(*this, m_Path));
+            else if (m_SyntaxError)
                 ShowMessage(SyntaxErrorMessage(FILE_KIND, m_LineNumber), BadLineLocation());
             else if (endMessage)
                 ShowMessage(endMessage, MessageLocation(m_Path));
@@ -293,7 +299,10 @@ bool Weather::GetPeriodMeans(SKT64 start, SKT64 end, double& temperature, double
         if (!m_Time.IsBefore(end))
             break;
         if (!NextRecord()) {
-            ShowMessage("Incomplete - weather ends before activity", PeriodLocation(start, end));
+            // A file that could not be read on has not been shown to end.
+            if (!m_ReadFailed)
+                ShowMessage("Incomplete - weather ends before activity",
+                            PeriodLocation(start, end));
             return false;
         }
     }

@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QLabel>
 #include <QMessageBox>
 #include <QProgressDialog>
 #include <QStringList>
@@ -44,8 +45,16 @@ void QtMessageBoxes::ShowAt(const std::string& text, const MessageLocation& loca
 {
     QtProgress::CloseOpen();
     QMessageBox box(QMessageBox::Warning, QString::fromLatin1(MESSAGE_CAPTION),
-                    QString::fromStdString(text), QMessageBox::Ok, QApplication::activeWindow());
+                    QString::fromStdString(EscapeControls(text, true)), QMessageBox::Ok,
+                    QApplication::activeWindow());
+    // Texts from files are shown as they stand: as rich text, a bat call's
+    // "<img src=...>" would load a picture into the box.
+    box.setTextFormat(Qt::PlainText);
     box.setInformativeText(QString::fromStdString(LocationLines(location)));
+    // The box sets no format on the label of its informative text, which
+    // holds file names.
+    for (QLabel* label : box.findChildren<QLabel*>())
+        label->setTextFormat(Qt::PlainText);
     ExecWithPointer(box);
 }
 
@@ -53,8 +62,9 @@ bool QtMessageBoxes::AskYesNo(const std::string& text)
 {
     QtProgress::CloseOpen();
     QMessageBox box(QMessageBox::Question, QString::fromLatin1(MESSAGE_CAPTION),
-                    QString::fromStdString(text), QMessageBox::Yes | QMessageBox::No,
-                    QApplication::activeWindow());
+                    QString::fromStdString(EscapeControls(text, true)),
+                    QMessageBox::Yes | QMessageBox::No, QApplication::activeWindow());
+    box.setTextFormat(Qt::PlainText);
     return ExecWithPointer(box) == QMessageBox::Yes;
 }
 

@@ -1,9 +1,14 @@
 #include "ui/TrelvaneApp.h"
 
+#include "platform/Messages.h"
+#include "platform/StoredSetting.h"
 #include "ui/TrelvaneDlg.h"
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
 #include <QSettings>
+#include <QUuid>
 
 #include <cmath>
 #include <cstdint>
@@ -13,6 +18,9 @@ namespace {
 
 const char* const ORGANISATION = "Osmire Software";
 const char* const GROUP = "Trelvane";
+const char* const MSG_SETTINGS_NOT_A_FILE =
+    "The settings file is not a regular file: the first-start values are used, and the "
+    "settings are not saved";
 
 constexpr double SIX_DECIMALS = 1e6;
 constexpr double THREE_DECIMALS = 1e3;
@@ -62,9 +70,9 @@ public:
     {
         if (m_Save)
             m_Store.setValue(QString::fromLatin1(key),
-                             TrelvaneApp::ScaledToStored(field, scale, storedDefault));
+                             ScaledToStored(field, scale, storedDefault));
         else
-            field = LoadInt(m_Store, key, storedDefault) / scale;
+            field = StoredToScaled(LoadInt(m_Store, key, storedDefault), scale);
     }
 
     void Int(const char* key, int& field, int storedDefault)
@@ -102,16 +110,7 @@ QString TrelvaneApp::SettingsGroup()
 
 int TrelvaneApp::ScaledToStored(double value, double scale, int fallback)
 {
-    const double product = std::round(value * scale);
-    if (std::isnan(product))
-        return fallback;
-    constexpr double low = std::numeric_limits<std::int32_t>::min();
-    constexpr double high = std::numeric_limits<std::int32_t>::max();
-    if (product <= low)
-        return std::numeric_limits<std::int32_t>::min();
-    if (product >= high)
-        return std::numeric_limits<std::int32_t>::max();
-    return static_cast<int>(product);
+    return ::ScaledToStored(value, scale, fallback);
 }
 
 void TrelvaneApp::ExchangeSettings(QSettings& store, CalcRecord& r, bool save)
@@ -142,12 +141,53 @@ void TrelvaneApp::ExchangeSettings(QSettings& store, CalcRecord& r, bool save)
         store.sync();
 }
 
+QStringList TrelvaneApp::SettingsFiles()
+{
+#if defined(Q_OS_WIN)
+    return {}; // the registry
+#else
+    // QSettings opens its files as it is made, so the names are found
+    // through a store of an organisation that has no files: the same
+    // folder, whatever QSettings::setPath or XDG_CONFIG_HOME say.
+    const QString nobody = QStringLiteral("trelvane-probe-") + QUuid::createUuid().toString(QUuid::Id128);
+    const QSettings probe(nobody, QCoreApplication::applicationName());
+    const QFileInfo probeFile(probe.fileName());
+    QDir folder = probeFile.dir();
+    folder.cdUp();
+    const QString organisation = OrganisationName();
+    return {folder.filePath(organisation + QStringLiteral("/") + probeFile.fileName()),
+            folder.filePath(organisation + QStringLiteral(".conf"))};
+#endif
+}
+
+QString TrelvaneApp::IrregularSettingsFile()
+{
+    for (const QString& name : SettingsFiles()) {
+        // Links are followed: one to a regular file is as good as the file.
+        const QFileInfo file(name);
+        if (file.exists() && !file.isFile())
+            return name;
+    }
+    return QString();
+}
+
 bool TrelvaneApp::InitInstance()
 {
+    TrelvaneDlg dlg;
+    // A FIFO or a folder where the settings file belongs would hang the
+    // start in QSettings, or be written over by a save: it is left alone,
+    // and the window starts as on the first start.
+    const QString irregular = IrregularSettingsFile();
+    if (!irregular.isEmpty()) {
+        ShowMessage(MSG_SETTINGS_NOT_A_FILE, MessageLocation(irregular.toStdString()));
+        QSettings nothing(QString(), QSettings::IniFormat);
+        ExchangeSettings(nothing, dlg.Record(), false);
+        dlg.exec();
+        return false;
+    }
     // No application name is set: QSettings and the window take the
     // executable's base name.
     QSettings store(OrganisationName(), QCoreApplication::applicationName());
-    TrelvaneDlg dlg;
     ExchangeSettings(store, dlg.Record(), false);
     dlg.exec();
     ExchangeSettings(store, dlg.Record(), true);

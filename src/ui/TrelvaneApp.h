@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 class QSettings;
 struct CalcRecord;
@@ -24,6 +25,13 @@ public:
     // The settings store of this program.
     static QString OrganisationName();
     static QString SettingsGroup();
+    // The files QSettings reads the store from (this program's, then the
+    // organisation's), named without opening them; none where the store is
+    // no file (the Windows registry).
+    static QStringList SettingsFiles();
+    // The first of them that is there but is no regular file (a FIFO, a
+    // folder, a device, a link to one), or an empty text.
+    static QString IrregularSettingsFile();
 
     // Reads (save false) or writes (save true) the nineteen values, in one
     // fixed order, between the store and the record.

@@ -87,9 +87,10 @@ TEST(NewCallCommand, MessagesGoToStandardErrorAndExitWithOne)
         // No bat call definition could hold 626 dB: refused before it is printed or saved.
         {{"newcall", "--dmax", "400", "--frequency", "40", "--name", "Pip", "--definitions", "/nonexistent/trelvane"},
          false, "trelvane: Invalid value calculated for amplitude\n"},
+        // Not saved: no amplitude is printed as if the call now existed.
         {{"newcall", "--dmax", "20", "--frequency", "40", "--name", "Pip", "--definitions",
           "/nonexistent/trelvane"},
-         true, "trelvane: Cannot save BatCall Definition File\n"},
+         false, "trelvane: Cannot save BatCall Definition File\n"},
     };
     for (const Case& c : cases) {
         const CliResult r = RunCli(c.args);

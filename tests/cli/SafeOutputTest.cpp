@@ -1,4 +1,5 @@
 #include "cli/CliRunner.h"
+#include "files/ReplacingFile.h"
 #include "survey/SurveyFixture.h"
 
 #include <gtest/gtest.h>
@@ -10,7 +11,10 @@
 #include <string>
 #include <vector>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -180,9 +184,14 @@ TEST(CliSafeOutput, TheNextRunRemovesAKilledRunsTemporaryFile)
 {
     TempFolder dir;
     CopyFolder(SURVEY, dir.Folder());
-    const std::string stale = dir.Write(".meadow_actdens.txt.00000000deadbeef.trelvane-tmp", "half");
+    const pid_t killed = fork();
+    if (killed == 0)
+        _exit(0);
+    ASSERT_EQ(waitpid(killed, nullptr, 0), killed);
+    const std::string stale =
+        dir.Write(ReplacingFile::TemporaryName("meadow_actdens.txt", killed, "deadbeef"), "half");
     fs::last_write_time(stale, fs::file_time_type::clock::now() - std::chrono::hours(1));
-    const std::string young = ".meadow_actdens.txt.00000000cafef00d.trelvane-tmp";
+    const std::string young = ReplacingFile::TemporaryName("meadow_actdens.txt", killed, "cafef00d");
     dir.Write(young, "another run's");
     const CliResult r =
         RunCli({"run", "meadow_activity.txt", "--definitions", DEFINITIONS}, dir.Folder());
@@ -190,4 +199,88 @@ TEST(CliSafeOutput, TheNextRunRemovesAKilledRunsTemporaryFile)
     EXPECT_EQ(Temporaries(dir), std::vector<std::string>{young});
 }
 
+// Runs trelvane-cli in `folder` with its standard output a pipe that nobody
+// reads any more, as `| head -1` leaves it once it has its line; stderr goes
+// to `err`. Gives the exit status, -1 when the program was ended by a signal.
+int RunWithClosedOutput(const std::vector<std::string>& args, const std::string& folder,
+                        const std::string& err)
+{
+    int pipeEnds[2];
+    if (pipe(pipeEnds) != 0)
+        return -2;
+    close(pipeEnds[0]);
+    const pid_t child = fork();
+    if (child == 0) {
+        const int errFile = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        if (errFile < 0 || dup2(pipeEnds[1], 1) < 0 || dup2(errFile, 2) < 0 ||
+            chdir(folder.c_str()) != 0)
+            _exit(99);
+        std::vector<char*> argv{const_cast<char*>(TRELVANE_CLI)};
+        for (const std::string& arg : args)
+            argv.push_back(const_cast<char*>(arg.c_str()));
+        argv.push_back(nullptr);
+        execv(TRELVANE_CLI, argv.data());
+        _exit(98);
+    }
+    close(pipeEnds[1]);
+    int raw = 0;
+    if (child < 0 || waitpid(child, &raw, 0) != child)
+        return -2;
+    return WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+}
+
+// A closed standard output ends the printing, not the batch: every survey
+// is written whole, and the exit status says the output was cut.
+TEST(CliSafeOutput, AClosedOutputStopsThePrintingNotTheRun)
+{
+    TempFolder reference;
+    CopyFolder(SURVEY, reference.Folder());
+    ASSERT_EQ(RunCli({"run", "meadow_activity.txt", "--definitions", DEFINITIONS},
+                     reference.Folder()).status, 0);
+    const std::string whole = reference.Read("meadow_actdens.txt");
+
+    TempFolder dir;
+    TempFolder scratch;
+    std::vector<std::string> args{"run", "--verbose", "--jobs", "1", "--definitions", DEFINITIONS};
+    for (const std::string base : {"s1", "s2", "s3", "s4"}) {
+        fs::copy_file(SURVEY + "meadow_activity.txt", dir.File(base + "_activity.txt"));
+        fs::copy_file(SURVEY + "meadow_weather.txt", dir.File(base + "_weather.txt"));
+        args.push_back(base + "_activity.txt");
+    }
+    EXPECT_EQ(RunWithClosedOutput(args, dir.Folder(), scratch.File("err")), 1);
+    EXPECT_EQ(scratch.Read("err"), "trelvane-cli: cannot write to standard output: Broken pipe\n");
+    for (const std::string base : {"s1", "s2", "s3", "s4"})
+        EXPECT_EQ(dir.Read(base + "_actdens.txt"), whole) << base;
+    EXPECT_EQ(Temporaries(dir), std::vector<std::string>{});
+}
+
+// In a working folder deeper than PATH_MAX no full path can be opened:
+// run works with the names as typed, as zone and newcall do.
+TEST(CliSafeOutput, RunWorksInAFolderDeeperThanPathMax)
+{
+    TempFolder reference;
+    CopyFolder(SURVEY, reference.Folder());
+    ASSERT_EQ(RunCli({"run", "meadow_activity.txt", "--definitions", DEFINITIONS},
+                     reference.Folder()).status, 0);
+
+    TempFolder dir;
+    const std::string step(250, 'd');
+    std::string script = "cd " + ShellQuote(dir.Folder()) + " && for i in $(seq 20); do mkdir " +
+                         step + " && cd " + step + " || exit 9; done && cp " +
+                         ShellQuote(SURVEY) + "meadow_* . && " + ShellQuote(TRELVANE_CLI) +
+                         " run meadow_activity.txt --definitions " + ShellQuote(DEFINITIONS) +
+                         " 2>&1; echo \"status $?\"; cat meadow_actdens.txt; cd " +
+                         ShellQuote(dir.Folder()) + " && rm -rf " + step;
+    // bash: dash refuses to cd once the path passes PATH_MAX.
+    FILE* shell = popen(("bash -c " + ShellQuote(script)).c_str(), "r");
+    ASSERT_NE(shell, nullptr);
+    std::string out;
+    char buffer[4096];
+    for (std::size_t got; (got = std::fread(buffer, 1, sizeof buffer, shell)) > 0;)
+        out.append(buffer, got);
+    pclose(shell);
+    EXPECT_EQ(out, "status 0\n" + reference.Read("meadow_actdens.txt"));
+}
+
 } // namespace
+

@@ -39,3 +39,25 @@ TEST(CliUsage, HelpGoesToStandardOutput)
             EXPECT_EQ(r.out.find(text), std::string::npos) << r.out;
     }
 }
+
+// Names typed or found in files reach the terminal with their control
+// characters shown, never obeyed: a title change, a clear screen.
+TEST(CliUsage, ControlCharactersAreShownEscaped)
+{
+    struct Case {
+        std::vector<std::string> args;
+        int status;
+        std::string errStart;
+    };
+    const Case cases[] = {
+        {{"run", "x\x1b]0;owned\x07_activity.txt"}, 1,
+         "trelvane: x\\x1b]0;owned\\x07_activity.txt: Cannot open Activity File\n"},
+        {{"fr\x1b[2Job"}, 2, "trelvane-cli: unknown command 'fr\\x1b[2Job'\n"},
+        {{"zone", "--sh\x1b[2Jape"}, 2, "trelvane-cli: --sh\\x1b[2Jape needs a value\n"},
+    };
+    for (const Case& c : cases) {
+        const CliResult r = RunCli(c.args);
+        EXPECT_EQ(r.status, c.status) << c.errStart;
+        EXPECT_EQ(r.err.substr(0, c.errStart.size()), c.errStart);
+    }
+}

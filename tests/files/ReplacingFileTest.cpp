@@ -7,13 +7,17 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <chrono>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <thread>
 #include <vector>
 
 #if !defined(_WIN32)
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #endif
@@ -33,11 +37,18 @@ Names Entries(const TempFolder& folder)
     return names;
 }
 
-// A temporary name of the program's pattern, for a file another run left.
-std::string LeftOver(const std::string& target, const char* tag = "0123456789abcdef")
+#if !defined(_WIN32)
+// The id of a process that has ended.
+long EndedProcess()
 {
-    return "." + target + "." + tag + ".trelvane-tmp";
+    const pid_t child = fork();
+    if (child == 0)
+        _exit(0);
+    int status = 0;
+    waitpid(child, &status, 0);
+    return static_cast<long>(child);
 }
+#endif
 
 void MakeOld(const std::string& path)
 {
@@ -55,7 +66,8 @@ TEST(ReplacingFile, TheTargetChangesOnlyAtCommitAndWhole)
     EXPECT_EQ(folder.Read("out.txt"), "old\r\n") << "nothing is seen before the commit";
     const std::string temporary = fs::path(file.TemporaryPath()).filename().string();
     EXPECT_TRUE(ReplacingFile::IsTemporaryName(temporary)) << temporary;
-    EXPECT_EQ(temporary.rfind(".out.txt.", 0), 0u) << temporary;
+    EXPECT_EQ(temporary.rfind(".trv-", 0), 0u) << temporary;
+    EXPECT_EQ(temporary.size(), 52u) << temporary;
     EXPECT_EQ(Entries(folder), (Names{temporary, "out.txt"}));
     ASSERT_TRUE(file.Commit());
     EXPECT_FALSE(file.IsOpen());
@@ -168,38 +180,104 @@ TEST(ReplacingFile, WritersAtOnceEachLeaveACompleteFile)
     EXPECT_EQ(Entries(folder), Names{"shared.txt"});
 }
 
-TEST(ReplacingFile, TheNextRunRemovesStaleTemporaryFilesOnly)
+#if !defined(_WIN32)
+// Only a temporary made for the same target by a writer that has ended, that
+// nobody holds and that has not been written to for a while is removed;
+// never a user's file, however much it looks like one.
+TEST(ReplacingFile, TheNextRunRemovesOnlyItsTargetsStaleTemporaries)
+{
+    const long ended = EndedProcess();
+    const long live = static_cast<long>(getpid());
+    enum Kind { REGULAR, FOLDER, LINK, LOCKED };
+    struct Case {
+        const char* m_Title;
+        std::string m_Name;
+        Kind m_Kind;
+        bool m_Old;
+        bool m_Removed;
+    };
+    const Case cases[] = {
+        {"an ended writer's, for this target", ReplacingFile::TemporaryName("a_actdens.txt", ended, "00000001"), REGULAR, true, true},
+        {"the same, written a moment ago", ReplacingFile::TemporaryName("a_actdens.txt", ended, "00000002"), REGULAR, false, false},
+        {"an ended writer's, for another target", ReplacingFile::TemporaryName("b_actdens.txt", ended, "00000003"), REGULAR, true, false},
+        {"a live writer's that holds no lock", ReplacingFile::TemporaryName("a_actdens.txt", live, "00000004"), REGULAR, true, false},
+        {"held open with a lock", ReplacingFile::TemporaryName("a_actdens.txt", ended, "00000005"), LOCKED, true, false},
+        {"a folder of the pattern", ReplacingFile::TemporaryName("a_actdens.txt", ended, "00000006"), FOLDER, true, false},
+        {"a link of the pattern", ReplacingFile::TemporaryName("a_actdens.txt", ended, "00000007"), LINK, true, false},
+        {"a user's look-alike", ".thesis.docx.0123456789abcdef.trelvane-tmp", REGULAR, true, false},
+        {"the old form of the name", ".a_actdens.txt.0123456789abcdef.trelvane-tmp", REGULAR, true, false},
+        {"one hex digit too many", ReplacingFile::TemporaryName("a_actdens.txt", ended, "00000008") + "0", REGULAR, true, false},
+    };
+    TempFolder folder;
+    const std::string kept = folder.Write("kept.txt", "a user's file");
+    std::vector<int> held;
+    for (const Case& c : cases) {
+        const std::string path = folder.File(c.m_Name);
+        if (c.m_Kind == FOLDER) {
+            fs::create_directory(path);
+        } else if (c.m_Kind == LINK) {
+            fs::create_symlink(kept, path);
+        } else {
+            folder.Write(c.m_Name, "half");
+            if (c.m_Kind == LOCKED) {
+                held.push_back(open(path.c_str(), O_RDONLY | O_CLOEXEC));
+                ASSERT_EQ(flock(held.back(), LOCK_EX | LOCK_NB), 0);
+            }
+        }
+        if (c.m_Old && c.m_Kind != LINK)
+            MakeOld(path);
+    }
+
+    ReplacingFile next;
+    ASSERT_TRUE(next.Open(folder.File("a_actdens.txt")));
+    ASSERT_TRUE(next.Commit());
+    const Names left = Entries(folder);
+    for (const Case& c : cases)
+        EXPECT_EQ(std::find(left.begin(), left.end(), c.m_Name) == left.end(), c.m_Removed)
+            << c.m_Title;
+    EXPECT_EQ(folder.Read("kept.txt"), "a user's file");
+    for (int fd : held)
+        close(fd);
+}
+#endif
+
+// A live writer that has not written for a long time keeps its file.
+// (Windows keeps it by the open file's sharing, and lets nobody age it.)
+TEST(ReplacingFile, ALiveWritersTemporaryIsKept)
 {
     TempFolder folder;
-    const std::string stale = folder.Write(LeftOver("a_actdens.txt"), "killed run");
-    MakeOld(stale);
-    const std::string young = LeftOver("a_actdens.txt", "fedcba9876543210");
-    folder.Write(young, "a run that just started");
-    // Not of the program's pattern: a user's file stays, however old.
-    const std::string foreign[] = {".a_actdens.txt.0123456789abcdeX.trelvane-tmp",
-                                   "a_actdens.txt.trelvane-tmp", ".x.0123.trelvane-tmp"};
-    for (const std::string& name : foreign)
-        MakeOld(folder.Write(name, "user's"));
-    // A live writer that has not written for a long time keeps its file.
-    // (Windows keeps it by the open file's sharing, and lets nobody age it.)
     ReplacingFile live;
     ASSERT_TRUE(live.Open(folder.File("b_actdens.txt")));
 #if !defined(_WIN32)
     MakeOld(live.TemporaryPath());
 #endif
-
     ReplacingFile next;
-    ASSERT_TRUE(next.Open(folder.File("c_actdens.txt")));
+    ASSERT_TRUE(next.Open(folder.File("b_actdens.txt")));
     ASSERT_TRUE(next.Commit());
-    Names expected = {young, "c_actdens.txt",
-                      fs::path(live.TemporaryPath()).filename().string()};
-    expected.insert(expected.end(), std::begin(foreign), std::end(foreign));
-    std::sort(expected.begin(), expected.end());
-    EXPECT_EQ(Entries(folder), expected);
+    EXPECT_EQ(Entries(folder), (Names{fs::path(live.TemporaryPath()).filename().string(),
+                                      "b_actdens.txt"}));
     ASSERT_TRUE(live.Commit());
 }
 
 #if !defined(_WIN32)
+// The temporary name is short whatever the target's, so every name the file
+// system takes can be written; a longer one is refused with the reason.
+TEST(ReplacingFile, NamesAsLongAsTheFileSystemTakes)
+{
+    TempFolder folder;
+    const std::string longest = std::string(255 - 12, 'n') + "_actdens.txt";
+    ReplacingFile file;
+    ASSERT_TRUE(file.Open(folder.File(longest))) << file.ErrorText();
+    ASSERT_TRUE(file.Write("new\r\n"));
+    ASSERT_TRUE(file.Commit());
+    EXPECT_EQ(Entries(folder), Names{longest});
+
+    ReplacingFile tooLong;
+    EXPECT_FALSE(tooLong.Open(folder.File("n" + longest)));
+    EXPECT_EQ(tooLong.ErrorText(), std::strerror(ENAMETOOLONG));
+    EXPECT_EQ(Entries(folder), Names{longest});
+}
+
 TEST(ReplacingFile, AKilledWriterLeavesTheOldFileAndItsTemporaryIsCleanedUpLater)
 {
     TempFolder folder;

@@ -202,9 +202,11 @@ TEST(SKtextfileRead, LongUtf16FileAcrossReadChunks)
     }
 }
 
-TEST(SKtextfileRead, LinesHaveNoLengthLimit)
+TEST(SKtextfileRead, LongLinesReadAcrossChunks)
 {
-    const int count = 100000; // 200 000 bytes on one line, across read chunks
+    // 60 000 bytes a line, under the line limit: the second line starts in
+    // the first read chunk and ends in the next.
+    const int count = 30000;
     std::string line = "x =";
     std::string data;
     for (int i = 0; i < count; ++i)

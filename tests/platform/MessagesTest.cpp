@@ -107,6 +107,12 @@ TEST(Messages, LocatedLines)
          "b/site_activity.txt:3: Invalid data line", "b/site_activity.txt, line 3"},
         {"survey alone", Where("", 0, "", "", "b/site_activity.txt"),
          "Invalid data line (survey b/site_activity.txt)", "survey b/site_activity.txt"},
+        // Names and texts from files cannot reach a terminal as commands, nor
+        // start a line of their own.
+        {"control characters in a file name and a reason",
+         Where("\x1b]0;owned\x07x\ny_activity.txt", 2, "", "bad\r\x7f"),
+         "\\x1b]0;owned\\x07x\\x0ay_activity.txt:2: Invalid data line (bad\\x0d\\x7f)",
+         "\\x1b]0;owned\\x07x\\x0ay_activity.txt, line 2\nbad\\x0d\\x7f"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -116,6 +122,16 @@ TEST(Messages, LocatedLines)
         ShowMessage("Invalid data line", c.location);
         EXPECT_EQ(testing::internal::GetCapturedStderr(), std::string("trelvane: ") + c.line + "\n");
     }
+}
+
+// A message's own line feeds stay; every other control character is shown.
+TEST(Messages, EscapedControlCharacters)
+{
+    EXPECT_EQ(EscapeControls("a\tb\nc\x1b[31m\xc3\xa9"), "a\\x09b\\x0ac\\x1b[31m\xc3\xa9");
+    EXPECT_EQ(EscapeControls("a\tb\nc", true), "a\\x09b\nc");
+    testing::internal::CaptureStderr();
+    ShowMessage("Using this\n detector \x1b[2J");
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "trelvane: Using this\n detector \\x1b[2J\n");
 }
 
 // A handler that knows only Show(text) still gets every located message, as

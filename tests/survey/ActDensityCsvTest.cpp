@@ -110,6 +110,20 @@ TEST(ActDensityCsv, NumbersAndFieldsAsReadersWantThem)
         {"say \"hi\"", "\"say \"\"hi\"\"\""},
         {"two\nlines", "\"two\nlines\""},
         {"", ""},
+        // Texts a spreadsheet would run as formulas; numbers stay numbers.
+        {"=1+2", "\"'=1+2\""},
+        {"+A1", "\"'+A1\""},
+        {"-2+3", "\"'-2+3\""},
+        {"@SUM(A1)", "\"'@SUM(A1)\""},
+        {"\tx", "\"'\tx\""},
+        {"\rx", "\"'\rx\""},
+        {"=HYPERLINK(\"a\",\"b\")", "\"'=HYPERLINK(\"\"a\"\",\"\"b\"\")\""},
+        {"-", "\"'-\""},
+        {"-5", "-5"},
+        {"+2.5", "+2.5"},
+        {"-1.5e-3", "-1.5e-3"},
+        {"-1e", "\"'-1e\""},
+        {"a=1", "a=1"},
     };
     for (const FieldCase& c : fields)
         EXPECT_EQ(ActDensityCsv::Field(c.text), c.field) << c.text;

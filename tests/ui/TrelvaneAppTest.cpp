@@ -8,7 +8,9 @@
 #include "ui/TrelvaneDlg.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QSettings>
 #include <QTemporaryDir>
@@ -18,6 +20,8 @@
 #include <cmath>
 #include <functional>
 #include <limits>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -244,6 +248,57 @@ private slots:
         QCOMPARE(Stored("NameCall").toString(), QString("None"));
         QCOMPARE(Stored("UseDet").toInt(), 0);
         QCOMPARE(Stored("UseCall").toInt(), 0);
+    }
+
+    // Something other than a file where a settings file belongs would hang
+    // the start (a FIFO) or be written over: it is left as it is, the window
+    // starts with the first-start values, and the user is told.
+    void settingsThatAreNoFileAreLeftAlone_data()
+    {
+        QTest::addColumn<int>("which"); // 0 the program's file, 1 the organisation's
+        QTest::addColumn<bool>("fifo"); // else a folder
+        QTest::newRow("FIFO as the program's file") << 0 << true;
+        QTest::newRow("folder as the program's file") << 0 << false;
+        QTest::newRow("FIFO as the organisation's file") << 1 << true;
+    }
+
+    void settingsThatAreNoFileAreLeftAlone()
+    {
+        QFETCH(int, which);
+        QFETCH(bool, fifo);
+        const QStringList files = TrelvaneApp::SettingsFiles();
+        QCOMPARE(files.size(), 2);
+        QCOMPARE(files[0], StoreFile());
+        const QString path = files[which];
+        QVERIFY(QDir().mkpath(QFileInfo(StoreFile()).path()));
+        if (fifo)
+            QCOMPARE(mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+        else
+            QVERIFY(QDir().mkdir(path));
+        MessageRecorder messages;
+        double shownTemperature = 0;
+        QTimer::singleShot(0, [&] {
+            auto* dlg = qobject_cast<TrelvaneDlg*>(QApplication::activeModalWidget());
+            QVERIFY(dlg);
+            shownTemperature = dlg->Record().m_T;
+            auto* t = dlg->findChild<QLineEdit*>("edit1000");
+            t->selectAll();
+            QTest::keyClicks(t, "-5");
+            dlg->close();
+        });
+        TrelvaneApp app;
+        QCOMPARE(app.InitInstance(), false);
+        QCOMPARE(messages.m_Shown,
+                 std::vector<std::string>{"The settings file is not a regular file: the first-start "
+                                          "values are used, and the settings are not saved"});
+        QCOMPARE(messages.m_Locations.at(0).m_File, path.toStdString());
+        QCOMPARE(shownTemperature, 20.0);
+        struct stat info {};
+        QCOMPARE(lstat(QFile::encodeName(path).constData(), &info), 0);
+        QVERIFY(fifo ? S_ISFIFO(info.st_mode) : S_ISDIR(info.st_mode));
+        if (which == 1)
+            QVERIFY(!QFileInfo::exists(files[0]));
+        QVERIFY(fifo ? QFile::remove(path) : QDir().rmdir(path));
     }
 };
 

@@ -1,0 +1,109 @@
+// A run whose disk fails while it reads any of its inputs: it ends with the
+// open message of the file that failed, and never leaves a result that
+// looks complete.
+
+#include "files/SKtextfile.h"
+#include "platform/FileDialog.h"
+#include "platform/MessageRecorder.h"
+#include "survey/BatchRun.h"
+#include "survey/SurveyFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+#include <vector>
+
+namespace {
+
+class GivenFile final : public FileDialogHandler {
+public:
+    GivenFile(const std::string& path, const std::string& name)
+        : m_Path(path), m_Name(name), m_Previous(SetFileDialogHandler(this))
+    {
+    }
+    ~GivenFile() override { SetFileDialogHandler(m_Previous); }
+    bool ChooseOpenFile(const std::string&, const std::string&, std::string& path,
+                        std::string& name) override
+    {
+        path = m_Path;
+        name = m_Name;
+        return true;
+    }
+
+private:
+    std::string m_Path;
+    std::string m_Name;
+    FileDialogHandler* m_Previous;
+};
+
+// Comment lines of about `bytes`, so that what follows lies in a later read.
+std::string Padding(std::size_t bytes)
+{
+    std::string padding;
+    while (padding.size() < bytes)
+        padding += "; " + std::string(97, 'p') + "\r\n";
+    return padding;
+}
+
+const std::string EARLIER = "an earlier complete result\r\n";
+
+// Every input spans two reads of the reader.
+void WriteSurvey(const TempFolder& dir)
+{
+    dir.Write("b_batcall.txt", Padding(70000) + "frequency = 45\r\namplitude = 118\r\n");
+    dir.Write("d_batdet.txt", "reference = 30\r\ndiameter = 12\r\nsensitivity\r\n0 20\r\n" +
+                                  Padding(70000) + "10 0\r\nfrequency\r\n20 2\r\n80 6\r\n");
+    dir.Write("s_activity.txt", "detector = d 10\r\nbatcall = b\r\nelevation = 100\r\n"
+                                "date = 2023/06/14\r\n21:00 21:30 3\r\n" +
+                                    Padding(70000) + "22:00 22:30 4\r\n");
+    dir.Write("s_weather.txt", "2023/06/14 20:00 15 80\r\n" + Padding(70000) +
+                                   "2023/06/14 23:00 12 85\r\n");
+    dir.Write("s_actdens.txt", EARLIER);
+}
+
+struct Outcome {
+    std::vector<std::string> m_Shown;
+    std::string m_Result;
+};
+
+Outcome RunWithFault(long long failingRead)
+{
+    TempFolder dir;
+    WriteSurvey(dir);
+    MessageRecorder messages;
+    const GivenFile given(dir.File("s_activity.txt"), "s_activity.txt");
+    BatchRun run;
+    std::string runFilePath;
+    FailNthRead(failingRead);
+    run.OnRun(dir.Folder(), "", runFilePath);
+    FailNthRead(0);
+    return {messages.m_Shown, dir.Read("s_actdens.txt")};
+}
+
+TEST(BatchRunReadFault, ADiskFaultOnAnyInputEndsTheRunWithThatFilesMessage)
+{
+    const Outcome whole = RunWithFault(0);
+    ASSERT_EQ(whole.m_Shown, std::vector<std::string>{});
+    ASSERT_NE(whole.m_Result, EARLIER);
+
+    const std::set<std::string> openMessages = {
+        "Cannot open Activity File", "Cannot open BatCall Definition File",
+        "Cannot open Detector Definition File", "Cannot open Weather File"};
+    std::set<std::string> met;
+    for (long long read = 1; read <= 16; ++read) {
+        SCOPED_TRACE("read " + std::to_string(read) + " fails");
+        const Outcome faulty = RunWithFault(read);
+        if (faulty.m_Shown.empty()) {
+            // The fault came after the last read of the run.
+            EXPECT_EQ(faulty.m_Result, whole.m_Result);
+            continue;
+        }
+        ASSERT_EQ(openMessages.count(faulty.m_Shown.front()), 1u) << faulty.m_Shown.front();
+        met.insert(faulty.m_Shown.front());
+        EXPECT_NE(faulty.m_Result, whole.m_Result) << "a cut result that looks whole";
+    }
+    EXPECT_EQ(met, openMessages) << "a fault met in each of the four inputs";
+}
+
+} // namespace
