@@ -2,6 +2,7 @@
 
 #include "calc/SKcalc.h"
 #include "files/LowerCase.h"
+#include "files/ReaderMessages.h"
 #include "files/SKtextfile.h"
 #include "platform/MessageRecorder.h"
 #include "platform/Messages.h"
@@ -316,6 +317,13 @@ bool ReadSurveyResults(const std::string& path, SurveyResults& results)
     }
     reader.ReadAll();
     reader.Close();
+    // A read that failed part-way is not the end of the results: shown
+    // as they are, they would pass for a shorter survey.
+    if (reader.m_ReadFailed) {
+        ShowMessage("Cannot read results file", ReadFailureLocation(reader, path));
+        results = SurveyResults();
+        return false;
+    }
     return true;
 }
 

@@ -1,5 +1,6 @@
 #include "survey/SurveyResults.h"
 
+#include "files/SKtextfile.h"
 #include "platform/FileDialog.h"
 #include "platform/MessageRecorder.h"
 #include "survey/BatchRun.h"
@@ -145,6 +146,26 @@ TEST(SurveyResults, AFileThatCannotBeOpenedIsSaidSo)
     EXPECT_FALSE(ReadSurveyResults(folder.File("none_actdens.txt"), results));
     ASSERT_EQ(messages.m_Shown, std::vector<std::string>{"Cannot read results file"});
     EXPECT_EQ(messages.m_Locations[0].m_File, folder.File("none_actdens.txt"));
+}
+
+// A disk that fails part-way through the file does not give a shorter survey.
+TEST(SurveyResults, AReadThatFailsPartWayIsSaidSo)
+{
+    TempFolder folder;
+    std::string text = "detector = d  10.0\r\ndate = 2023/06/14\r\n";
+    for (int i = 0; i < 2000; ++i)
+        text += "21:45\t22:15\t 1.43\t  341\t 7.58e-3\t 15.8\t 1.52e3\t 9.22e3\r\n";
+    const std::string path = folder.Write("s_actdens.txt", text);
+    MessageRecorder messages;
+    SurveyResults results;
+    FailNthRead(2);
+    const bool read = ReadSurveyResults(path, results);
+    FailNthRead(0);
+    EXPECT_FALSE(read);
+    ASSERT_EQ(messages.m_Shown, std::vector<std::string>{"Cannot read results file"});
+    EXPECT_EQ(messages.m_Locations[0].m_File, path);
+    EXPECT_FALSE(messages.m_Locations[0].m_Reason.empty());
+    EXPECT_TRUE(results.m_Periods.empty());
 }
 
 TEST(SurveyResults, PlainNumbersKeepThreeDigitsWithoutAnExponent)
