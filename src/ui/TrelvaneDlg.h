@@ -6,11 +6,13 @@
 
 #include <QDialog>
 #include <QHash>
+#include <QPointer>
 #include <QRect>
 
 #include <string>
 #include <vector>
 
+class HelpDlg;
 class QAction;
 class QButtonGroup;
 class QCheckBox;
@@ -112,6 +114,7 @@ private:
     void OnRefresh();
     void OnRun();
     void OnAbout();
+    void OnHelp();
     void OnSelectCall(int index);
     void OnSelectDetector(int index);
     void OnRadioElevation();
@@ -163,4 +166,6 @@ private:
     QAction* m_ActionRecalc = nullptr;
     QAction* m_ActionRun = nullptr;
     QAction* m_ActionAbout = nullptr;
+    QAction* m_ActionHelp = nullptr;
+    QPointer<HelpDlg> m_Help;
 };
