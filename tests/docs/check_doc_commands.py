@@ -126,7 +126,7 @@ def main(argv):
                     count = command.count("\n") + 1
                     body.extend(lines[i:i + count])
                     i += count + len(shown)
-                    body.extend(got)
+                    body.extend(strip(got))
                 lines[start:end] = body
         if update:
             with open(page, "w", encoding="utf-8") as f:
