@@ -133,6 +133,8 @@ const CommandHelp COMMANDS[] = {
      "The window's New Bat Call: the source amplitude of a call that a detector\n"
      "hears up to the measured distance in the given weather. Prints\n"
      "\"amplitude = A\" (dB re 1 uPa at 1 cm) and can save it as a bat call.\n"
+     "Levels are in dB re 1 uPa, not dB SPL: a threshold in dB SPL plus 26.02 dB,\n"
+     "a source level in dB SPL at 10 cm plus 46.02 dB (at 1 m, plus 66.02 dB).\n"
      "\n"
      "  --dmax M            measured maximum detection distance, m (required; above 0)\n"
      "  --temperature C     air temperature, degrees C (default 20; -50 to 50)\n"

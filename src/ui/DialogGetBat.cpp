@@ -16,6 +16,11 @@ namespace {
 const char* const CAPTION = "New Bat Call";
 const char* const ELEVATION_LABEL = "Elevation (m)";
 const char* const PRESSURE_LABEL = "Pressure (atmos)";
+// The level convention, where the user types and reads levels.
+const char* const LEVELS_TIP =
+    "Levels in dB re 1 \u00b5Pa: the detector threshold in dB re 1 \u00b5Pa "
+    "(a threshold in dB SPL plus 26.02 dB); the new call's source amplitude "
+    "in dB re 1 \u00b5Pa at 1 cm (a source level in dB SPL at 10 cm plus 46.02 dB).";
 
 // Identifiers of the dialog's controls, also their object names.
 constexpr int CTL_PRESS_OR_ELEV = 1042;
@@ -73,6 +78,9 @@ DialogGetBat::DialogGetBat(const CalcRecord& record, QWidget* parent)
     m_BoxFreq = row("Freq (kHz)", CTL_FREQ, 18 + 4 * ROW, false);
     m_BoxDmax = row("Dmax (m)", CTL_DMAX, 112, true);
     m_BoxName = row("Name", CTL_NAME, 140, true);
+    setToolTip(QString::fromUtf8(LEVELS_TIP));
+    m_BoxThresh->setToolTip(QString::fromUtf8(LEVELS_TIP));
+    m_BoxDmax->setToolTip(QString::fromUtf8(LEVELS_TIP));
     m_BoxName->setGeometry(DialogRect(50, 140, BOX_X + BOX_WIDTH - 50, BOX_HEIGHT));
     m_BoxName->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
 

@@ -10,6 +10,7 @@
 #include "platform/Messages.h"
 #include "platform/WarningList.h"
 #include "ui/AboutDlg.h"
+#include "ui/HelpDlg.h"
 #include "ui/AppIcon.h"
 #include "ui/DialogGetBat.h"
 #include "ui/ResultsWindow.h"
@@ -249,14 +250,17 @@ void TrelvaneDlg::CreateMenu()
     m_ActionRun = m_MenuBar->addAction(tr("&Run"));
     m_ActionRun->setObjectName(QStringLiteral("actionRun"));
 
+    QMenu* help = m_MenuBar->addMenu(tr("&Help"));
+    help->setObjectName(QStringLiteral("menuHelp"));
+    m_ActionHelp = help->addAction(tr("Trelvane &Help"));
+    m_ActionHelp->setObjectName(QStringLiteral("actionHelp"));
+    m_ActionHelp->setShortcut(QKeySequence(Qt::Key_F1));
     // The About entry belongs in the window's system menu. Windows has one
     // (AddAboutToSystemMenu puts it there); other window managers offer no
-    // place in theirs, so there it has a menu of its own.
+    // place in theirs, so there it joins the Help menu.
     m_ActionAbout = new QAction(tr("&About Trelvane..."), this);
     m_ActionAbout->setObjectName(QStringLiteral("actionAbout"));
 #ifndef Q_OS_WIN
-    QMenu* help = m_MenuBar->addMenu(tr("&Help"));
-    help->setObjectName(QStringLiteral("menuHelp"));
     help->addAction(m_ActionAbout);
 #endif
 
@@ -397,6 +401,7 @@ void TrelvaneDlg::ConnectHandlers()
     connect(m_ActionRecalc, &QAction::triggered, this, &TrelvaneDlg::RecalcAndRedraw);
     connect(m_ActionRun, &QAction::triggered, this, &TrelvaneDlg::OnRun);
     connect(m_ActionAbout, &QAction::triggered, this, &TrelvaneDlg::OnAbout);
+    connect(m_ActionHelp, &QAction::triggered, this, &TrelvaneDlg::OnHelp);
     // activated, not currentIndexChanged: only the user's choice counts,
     // never the list being filled.
     connect(m_ListDetector, &QComboBox::activated, this, &TrelvaneDlg::OnSelectDetector);
@@ -715,6 +720,18 @@ void TrelvaneDlg::OnAbout()
 {
     CAboutDlg about(this);
     about.exec();
+}
+
+void TrelvaneDlg::OnHelp()
+{
+    // One guide window, brought to the front when it is already open.
+    if (!m_Help) {
+        m_Help = new HelpDlg(this);
+        m_Help->setAttribute(Qt::WA_DeleteOnClose);
+    }
+    m_Help->show();
+    m_Help->raise();
+    m_Help->activateWindow();
 }
 
 void TrelvaneDlg::OnSelectCall(int index)

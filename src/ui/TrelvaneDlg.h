@@ -6,11 +6,13 @@
 
 #include <QDialog>
 #include <QHash>
+#include <QPointer>
 #include <QRect>
 
 #include <string>
 #include <vector>
 
+class HelpDlg;
 class QAction;
 class QButtonGroup;
 class QCheckBox;
@@ -122,6 +124,7 @@ private:
     void OnRun();
     void OnOpenResults();
     void OnAbout();
+    void OnHelp();
     void OnSelectCall(int index);
     void OnSelectDetector(int index);
     void OnRadioElevation();
@@ -185,4 +188,6 @@ private:
     QAction* m_ActionRecalc = nullptr;
     QAction* m_ActionRun = nullptr;
     QAction* m_ActionAbout = nullptr;
+    QAction* m_ActionHelp = nullptr;
+    QPointer<HelpDlg> m_Help;
 };

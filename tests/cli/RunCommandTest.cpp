@@ -126,8 +126,8 @@ TEST(CliRun, MistakesAreNamedWhereTheyStand)
         // Found before the results file is touched.
         {"a period ending at minute 60", {{"meadow_activity.txt", "22:45 23:15 6", "22:45 22:60 6"}},
          "trelvane: meadow_activity.txt:10: Invalid data line\n", -1},
-        {"a decimal comma in a definition", {{"defs/pip45_batcall.txt", "amplitude = 118", "amplitude = 115,5"}},
-         "trelvane: DEFS/pip45_batcall.txt:4: Invalid amplitude value\n"
+        {"a decimal comma in a definition", {{"defs/pip45_batcall.txt", "amplitude = 166", "amplitude = 165,5"}},
+         "trelvane: DEFS/pip45_batcall.txt:5: Invalid amplitude value\n"
          "trelvane: DEFS/pip45_batcall.txt: Cannot load bat call definition\n",
          -1},
         // The reading after the typo goes back in time: found before any

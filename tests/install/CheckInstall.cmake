@@ -1,6 +1,6 @@
 cmake_minimum_required(VERSION 3.25)
 # Installs the build into PREFIX and checks that exactly the programs, the
-# desktop entry and the icons arrive where the freedesktop conventions put
+# desktop entry, the icons and the user guide arrive where the freedesktop conventions put
 # them. Run by ctest with -DBUILD=... -DPREFIX=... -DWITH_UI=0|1
 # -DMAN_PAGE=(the source of the man page).
 file(REMOVE_RECURSE "${PREFIX}")
@@ -10,7 +10,8 @@ if(NOT status EQUAL 0)
   message(FATAL_ERROR "cmake --install failed: ${status}")
 endif()
 
-set(expected bin/trelvane-cli share/man/man1/trelvane-cli.1)
+set(expected bin/trelvane-cli share/man/man1/trelvane-cli.1
+  share/doc/trelvane/user-guide.md share/doc/trelvane/trelvane-window.png)
 if(WITH_UI)
   list(APPEND expected
     bin/trelvane

@@ -701,7 +701,7 @@ TEST(BatchRun, NoQuestionWithoutADirectionTable)
     EXPECT_TRUE(one.messages.m_Asked.empty());
     const std::string output = dir.Read("meadow_actdens.txt");
     EXPECT_EQ(output.substr(0, 32), "detector = fieldmic16  10.0     ");
-    EXPECT_NE(output.find("\r\nthreshold =  40.0     \r\n"), std::string::npos);
+    EXPECT_NE(output.find("\r\nthreshold =  76.0     \r\n"), std::string::npos);
     EXPECT_NE(output.find("\r\nshape = theory\r\n"), std::string::npos);
     EXPECT_EQ(CountLines(output), 25);
 }

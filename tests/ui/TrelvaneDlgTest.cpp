@@ -583,7 +583,7 @@ private slots:
             r.m_Diam1 = 15;
         });
         QCOMPARE(Box(*dlg, CTL_F)->text(), QString("45"));
-        QCOMPARE(Box(*dlg, CTL_ABAT)->text(), QString("118"));
+        QCOMPARE(Box(*dlg, CTL_ABAT)->text(), QString("166"));
         QCOMPARE(Box(*dlg, CTL_DIAM)->text(), QString("12"));
 
         QComboBox* calls = List(*dlg, CTL_CALL_LIST);

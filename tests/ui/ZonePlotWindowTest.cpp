@@ -30,13 +30,15 @@ const QRgb RED = qRgb(255, 0, 0);
 const QRgb BLUE = qRgb(192, 192, 255);
 const QRgb GREY = qRgb(128, 128, 128);
 
-// The sample pipistrelle-type call and the Alder 12 detector at gain 6.
+// The sample pipistrelle-type call and the Alder 12 detector at gain 3: the
+// call 80 dB above the threshold, a zone whose outline crosses the small
+// squares.
 std::unique_ptr<TrelvaneDlg> OpenWindow()
 {
     auto dlg = std::make_unique<TrelvaneDlg>();
     CalcRecord& r = dlg->Record();
     SetFirstStartValues(r);
-    r.m_SensSetting = 6;
+    r.m_SensSetting = 3;
     r.m_PathDefinitions = SAMPLE_DEFINITIONS.toStdString();
     r.m_NameCall = "pip45";
     r.m_NameDetector = "alder12";
