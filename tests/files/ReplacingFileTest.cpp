@@ -48,13 +48,13 @@ long EndedProcess()
     waitpid(child, &status, 0);
     return static_cast<long>(child);
 }
-#endif
 
 void MakeOld(const std::string& path)
 {
     fs::last_write_time(path, fs::file_time_type::clock::now() - ReplacingFile::STALE_AGE -
                                   std::chrono::minutes(1));
 }
+#endif
 
 TEST(ReplacingFile, TheTargetChangesOnlyAtCommitAndWhole)
 {
