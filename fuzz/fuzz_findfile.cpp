@@ -25,8 +25,21 @@ std::string AsciiLower(std::string text)
 }
 
 // A name the folder can hold: no separator or NUL, not . or .., and short.
+// On Windows also only ASCII letters, digits, '_', '-' and '.' (not last):
+// its file systems refuse other characters or change the name as they
+// store it, which is not the lookup's doing.
 bool IsFileName(const std::string& name)
 {
+#if defined(_WIN32)
+    for (char c : name) {
+        const bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') ||
+                           (c >= '0' && c <= '9') || c == '_' || c == '-' || c == '.';
+        if (!plain)
+            return false;
+    }
+    if (!name.empty() && name.back() == '.')
+        return false;
+#endif
     return !name.empty() && name.size() <= 64 && name != "." && name != ".." &&
            name.find('/') == std::string::npos &&
            name.find('\\') == std::string::npos && name.find('\0') == std::string::npos;
@@ -62,6 +75,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size)
     }
     if (!IsFileName(wanted))
         return 0;
+    // What the folder holds, as it is spelled there: a file system that
+    // ignores letter case keeps the first of two names that differ only in it.
+    made.clear();
+    for (const fs::directory_entry& entry : fs::directory_iterator(folder, ec))
+        made.push_back(entry.path().filename().string());
 
     std::string expected = folder + wanted;
     if (std::find(made.begin(), made.end(), wanted) == made.end()) {
