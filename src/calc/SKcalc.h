@@ -54,8 +54,6 @@ double RevolvedTriangleVolumeOfSines(double sine1, double distance1, double sine
 // follow the convention at the top of this file.
 class SKcalc {
 public:
-    virtual ~SKcalc() = default;
-
     // Pure-tone absorption coefficient of air (ISO 9613-1), dB/m; results
     // below 1e-7 dB/m are returned as exactly 0.
     // pressure: atm, 0.1..2   temperature: °C, -50..60
