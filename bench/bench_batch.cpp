@@ -152,8 +152,9 @@ void BM_TheoryVolume(benchmark::State& state)
     const SKcalc calc;
     const double absorption = calc.AtmosphericAbsorption(0.986, 15.5, 74, 45000);
     const double wavelength = calc.SpeedOfSound(0.986, 15.5, 74) / 45000;
+    const ZoneDirections theory;
     for (auto _ : state)
-        benchmark::DoNotOptimize(TheoryVolume(0.012, wavelength, absorption, 86.5));
+        benchmark::DoNotOptimize(theory.Volume(0.012, wavelength, absorption, 86.5));
 }
 BENCHMARK(BM_TheoryVolume);
 

@@ -42,8 +42,9 @@ void BM_TheoryVolume(benchmark::State& state)
     const double diameter = r.m_Diam / 1000;
     const double wavelength = r.m_Vs / (r.m_F * 1000);
     const double excess = static_cast<double>(state.range(0));
+    const ZoneDirections theory;
     for (auto _ : state)
-        benchmark::DoNotOptimize(TheoryVolume(diameter, wavelength, r.m_AA, excess));
+        benchmark::DoNotOptimize(theory.Volume(diameter, wavelength, r.m_AA, excess));
 }
 BENCHMARK(BM_TheoryVolume)->Arg(60)->Arg(94)->Arg(130);
 

@@ -14,7 +14,8 @@ struct CalcRecord;
 // dmax: m, > 0   threshold: dB re 1 µPa   absorption: dB/m
 // The result is not finite when dmax is so great that the absorption over it
 // overflows, or the threshold is no number; DeriveNewCall refuses such a
-// result, and one outside BatCall's amplitude range.
+// result, and one outside BatCall's amplitude range (see the failure
+// convention in calc/SKcalc.h).
 double NewCallAmplitude(double dmax, double threshold, double absorption);
 
 // The amplitude for the window's weather (elevation or typed pressure, as its

@@ -2,6 +2,23 @@
 
 #include <limits>
 
+// How the formulas and the zone say that they failed; every declaration of
+// calc/ names its own failure value and points here.
+// - A formula of SKcalc gives INVALID_VALUE (below) when an argument is out of
+//   range or no result can be formed; callers test it by exact equality. A NaN
+//   argument is always out of range, so no NaN comes out of a checked formula.
+// - PressureFromElevation has no range: where no pressure exists it gives NaN,
+//   which the range check of the next formula refuses.
+// - A value that is a result, not a failure, is said as such: -infinity from
+//   PistonDirectivity at an exact null; the amplitude of NewCallAmplitude that
+//   is not finite, which DeriveNewCall refuses.
+// - A zone volume (ZoneDirections::Volume) gives -1.0, which no volume can be;
+//   the batch run also refuses a volume of 0, on which no density can rest.
+// - An operation that fills a record, or shows its own message, says whether
+//   it worked: ComputeZone as an int, 1 or 0;
+//   the others as a bool, or as an enum where there are more outcomes
+//   (CheckNewCall).
+//
 // Result of every SKcalc formula (except PressureFromElevation) when an
 // argument is out of range or the result cannot be formed. Positive infinity
 // because it can never be a real absorption, speed, distance, response or
@@ -33,11 +50,10 @@ double RevolvedTriangleVolumeOfSines(double sine1, double distance1, double sine
 //
 // Range checks are made on the raw arguments before any conversion; bounds
 // written with <= are inclusive, with < exclusive. A NaN argument is always out
-// of range, so no NaN comes out of a formula that checks its arguments.
+// of range, so no NaN comes out of a formula that checks its arguments. Failures
+// follow the convention at the top of this file.
 class SKcalc {
 public:
-    virtual ~SKcalc() = default;
-
     // Pure-tone absorption coefficient of air (ISO 9613-1), dB/m; results
     // below 1e-7 dB/m are returned as exactly 0.
     // pressure: atm, 0.1..2   temperature: °C, -50..60

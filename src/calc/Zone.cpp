@@ -198,14 +198,3 @@ double ZoneDirections::Volume(double diameter, double wavelength, double absorpt
     }
     return VolumeOfSlices(sum);
 }
-
-double TheoryVolume(double diameter, double wavelength, double absorption, double excess)
-{
-    static const ZoneDirections theory;
-    return theory.Volume(diameter, wavelength, absorption, excess);
-}
-
-double DetectorVolume(const Detector& detector, double /*diameter*/, double absorption, double excess)
-{
-    return ZoneDirections(detector).Volume(0, 0, absorption, excess);
-}

@@ -50,6 +50,42 @@ void Append(std::vector<double>& values, double value)
     values.push_back(value);
 }
 
+// Searches the table of rows "key value" (increasing keys) that follows in
+// the file for key: an exact row, or the straight line between the two rows
+// around it. Null when found, else the message to show (a rejected line is
+// shown as a syntax error instead). tableEnded: the file ended before the row.
+const char* LookUp(SKtextfile& file, double key, double& result, const TableMessages& messages,
+                   bool& tableEnded)
+{
+    double x0 = NO_PREVIOUS_ROW;
+    double y0 = 0.0;
+    for (;;) {
+        if (!file.NextLine()) {
+            tableEnded = !file.m_SyntaxError;
+            return messages.m_Incomplete;
+        }
+        if (file.m_Kind != SKtextfile::LINE_DATA)
+            return messages.m_Incomplete;
+        if (file.m_ItemCount != 2)
+            return messages.m_WrongCount;
+        if (file.m_Types[0] != SKtextfile::ITEM_NUMBER ||
+            file.m_Types[1] != SKtextfile::ITEM_NUMBER)
+            return messages.m_WrongType;
+        const double x = file.m_Numbers[0];
+        const double y = file.m_Numbers[1];
+        if (x == key) {
+            result = y;
+            return nullptr;
+        }
+        if (x0 < key && key < x && x0 > NO_PREVIOUS_ROW && x > NO_PREVIOUS_ROW) {
+            result = (key - x0) / (x - x0) * (y - y0) + y0;
+            return nullptr;
+        }
+        x0 = x;
+        y0 = y;
+    }
+}
+
 } // namespace
 
 Detector::Detector() = default;
@@ -83,177 +119,168 @@ bool Detector::Load(const std::string& folder, const std::string& name, double s
     // changed stamp at the next load.
     m_Stamp = StampOf(m_Path);
 
-    double reference = 0.0;   // dB
-    double sensitivity = 0.0; // dB, the sensitivity table at m_Setting
-    double response = 0.0;    // dB, the frequency table at m_Frequency
+    LoadState state;
     // Long-standing behaviour that existing definitions may rely on: a file
     // without a diameter assignment takes the setting as its diameter.
-    double diameter = setting;
-    bool hasTableFrequency = false;
-    double tableFrequency = 0.0; // kHz, of the direction table that follows
-    bool skipRows = false;       // rows of a table not needed here
-
-    auto failAt = [this](const std::string& message, const MessageLocation& location) {
-        ShowMessage(message, location);
-        Close();
-        m_Name.clear();
-        m_Path.clear();
-        m_Folder.clear();
-        m_Setting = 0.0;
-        m_Frequency = 0.0;
-        m_DirectionCount = 0;
-        m_DirectionAngles.clear();
-        m_DirectionValues.clear();
-        m_Stamp = FileStamp();
-        return false;
-    };
-    // line: of the location, 0 for the file as a whole.
-    // expected: what the line should have been, shown after the message.
-    auto fail = [this, &failAt](const std::string& message, long long line,
-                                const std::string& expected = "") {
-        MessageLocation where(m_Path, line);
-        where.m_Expected = expected;
-        return failAt(message, where);
-    };
-
-    // Searches a table of rows "key value" (increasing keys) for key: an
-    // exact row, or the straight line between the two rows around it. Null
-    // when found, else the message to show (a rejected line is shown as a
-    // syntax error instead).
-    // A table cut short by the end of the file is located at the file alone.
-    bool tableEnded = false;
-    auto lookUp = [this, &tableEnded](double key, double& result,
-                                      const TableMessages& messages) -> const char* {
-        double x0 = NO_PREVIOUS_ROW;
-        double y0 = 0.0;
-        for (;;) {
-            if (!NextLine()) {
-                tableEnded = !m_SyntaxError;
-                return messages.m_Incomplete;
-            }
-            if (m_Kind != LINE_DATA)
-                return messages.m_Incomplete;
-            if (m_ItemCount != 2)
-                return messages.m_WrongCount;
-            if (m_Types[0] != ITEM_NUMBER || m_Types[1] != ITEM_NUMBER)
-                return messages.m_WrongType;
-            const double x = m_Numbers[0];
-            const double y = m_Numbers[1];
-            if (x == key) {
-                result = y;
-                return nullptr;
-            }
-            if (x0 < key && key < x && x0 > NO_PREVIOUS_ROW && x > NO_PREVIOUS_ROW) {
-                result = (key - x0) / (x - x0) * (y - y0) + y0;
-                return nullptr;
-            }
-            x0 = x;
-            y0 = y;
-        }
-    };
+    state.m_Diameter = setting;
 
     if (!IsPlainDefinitionName(name) || !OpenRead(m_Path))
-        return fail(MSG_CANNOT_OPEN, 0);
-    // A table cut short by a disk fault would give another threshold or
-    // zone without a word: the file could not be read, whatever was read.
-    auto failRead = [this, &failAt] {
-        return failAt(MSG_CANNOT_OPEN, ReadFailureLocation(*this, m_Path));
-    };
+        return Fail(MSG_CANNOT_OPEN, 0);
 
     bool haveLine = NextLine();
     while (haveLine) {
         if (m_Kind == LINE_ASSIGNMENT || m_Kind == LINE_COMMAND || m_Kind == LINE_FIELDNAMES)
-            skipRows = false;
+            state.m_SkipRows = false;
 
+        bool lineAhead = false;
         if (m_Kind == LINE_ASSIGNMENT) {
-            const std::string key = LowerCase(m_Texts[0]);
-            // "diameter =" alone has no item 1: treated as a missing number.
-            const bool numeric = m_ItemCount > 1 && m_Types[1] == ITEM_NUMBER;
-            const double value = numeric ? m_Numbers[1] : 0.0;
-            // A decimal comma leaves a second number: refused with the
-            // value's message, as a value out of range is.
-            const bool lone = IsLoneNumber(1);
-            if (key == "reference") {
-                if (!numeric)
-                    return fail("Non-numeric value in reference assignment", m_LineNumber);
-                if (!lone || !(value >= -REFERENCE_LIMIT && value <= REFERENCE_LIMIT))
-                    return fail("Invalid reference value", m_LineNumber);
-                reference = value;
-            } else if (key == "diameter") {
-                if (!numeric)
-                    return fail("Non-numeric value in diameter assignment", m_LineNumber);
-                if (!lone || !(value > 0.0 && value <= DIAMETER_MAX))
-                    return fail("Invalid diameter value", m_LineNumber);
-                diameter = value;
-            } else if (key == "frequency") {
-                if (!numeric)
-                    return fail(MSG_NON_NUMERIC_FREQUENCY, m_LineNumber);
-                if (!lone || !(value >= FREQUENCY_MIN && value < FREQUENCY_LIMIT))
-                    return fail(MSG_INVALID_FREQUENCY, m_LineNumber);
-                tableFrequency = value;
-                hasTableFrequency = true;
-            } else {
-                return fail(MSG_ILLEGAL_ASSIGNMENT, m_LineNumber,
-                            "unknown key " + m_Texts[0] +
-                                "; a detector file accepts reference, diameter and frequency");
-            }
+            if (!ReadAssignment(state))
+                return false;
         } else if (m_Kind == LINE_COMMAND) {
-            const std::string key = LowerCase(m_Texts[0]);
-            if (key == "sensitivity" || key == "frequency") {
-                const bool isSensitivity = key == "sensitivity";
-                const char* error =
-                    isSensitivity ? lookUp(m_Setting, sensitivity, SENSITIVITY_TABLE)
-                                  : lookUp(m_Frequency, response, FREQUENCY_TABLE);
-                if (error != nullptr && m_ReadFailed)
-                    return failRead();
-                if (error != nullptr)
-                    return fail(m_SyntaxError ? SyntaxErrorMessage(FILE_KIND, m_LineNumber) : error,
-                                tableEnded ? 0 : m_LineNumber);
-                skipRows = true; // the rest of the table
-            } else if (key == "direction") {
-                if (hasTableFrequency && tableFrequency == m_Frequency) {
-                    // Rows until the first line that is not data; that line
-                    // goes on to the loop as it is.
-                    for (;;) {
-                        if (!NextLine()) {
-                            haveLine = false; // a rejected line fails below
-                            break;
-                        }
-                        if (m_Kind != LINE_DATA) {
-                            haveLine = true;
-                            break;
-                        }
-                        if (m_ItemCount != 2)
-                            return fail("Wrong number of fields in Direction table", m_LineNumber);
-                        if (m_Types[0] != ITEM_NUMBER || m_Types[1] != ITEM_NUMBER)
-                            return fail("Wrong data type in Direction table", m_LineNumber);
-                        Append(m_DirectionAngles, m_Numbers[0]);
-                        Append(m_DirectionValues, m_Numbers[1]);
-                        ++m_DirectionCount;
-                    }
-                    continue;
-                }
-                skipRows = true; // measured at another frequency
-            } else {
-                return fail(MSG_ILLEGAL_COMMAND, m_LineNumber);
-            }
+            if (!ReadCommand(state, lineAhead, haveLine))
+                return false;
         } else if (m_Kind == LINE_FIELDNAMES) {
-            return fail(MSG_ILLEGAL_FIELD_NAMES, m_LineNumber);
+            return Fail(MSG_ILLEGAL_FIELD_NAMES, m_LineNumber);
         } else if (m_Kind == LINE_DATA) {
-            if (!skipRows)
-                return fail(MSG_ILLEGAL_DATA, m_LineNumber);
+            if (!state.m_SkipRows)
+                return Fail(MSG_ILLEGAL_DATA, m_LineNumber);
         }
-        haveLine = NextLine();
+        if (!lineAhead)
+            haveLine = NextLine();
     }
     if (m_ReadFailed)
-        return failRead();
+        return FailRead();
     if (m_SyntaxError)
-        return fail(SyntaxErrorMessage(FILE_KIND, m_LineNumber), m_LineNumber);
+        return Fail(SyntaxErrorMessage(FILE_KIND, m_LineNumber), m_LineNumber);
 
     Close();
-    m_Diameter = diameter;
-    m_Threshold = (sensitivity + reference) + response;
+    m_Diameter = state.m_Diameter;
+    m_Threshold = (state.m_Sensitivity + state.m_Reference) + state.m_Response;
     return true;
+}
+
+bool Detector::ReadAssignment(LoadState& state)
+{
+    const std::string key = LowerCase(m_Texts[0]);
+    // "diameter =" alone has no item 1: treated as a missing number.
+    const bool numeric = m_ItemCount > 1 && m_Types[1] == ITEM_NUMBER;
+    const double value = numeric ? m_Numbers[1] : 0.0;
+    // A decimal comma leaves a second number: refused with the value's
+    // message, as a value out of range is.
+    const bool lone = IsLoneNumber(1);
+    if (key == "reference") {
+        if (!numeric)
+            return Fail("Non-numeric value in reference assignment", m_LineNumber);
+        if (!lone || !(value >= -REFERENCE_LIMIT && value <= REFERENCE_LIMIT))
+            return Fail("Invalid reference value", m_LineNumber);
+        state.m_Reference = value;
+    } else if (key == "diameter") {
+        if (!numeric)
+            return Fail("Non-numeric value in diameter assignment", m_LineNumber);
+        if (!lone || !(value > 0.0 && value <= DIAMETER_MAX))
+            return Fail("Invalid diameter value", m_LineNumber);
+        state.m_Diameter = value;
+    } else if (key == "frequency") {
+        if (!numeric)
+            return Fail(MSG_NON_NUMERIC_FREQUENCY, m_LineNumber);
+        if (!lone || !(value >= FREQUENCY_MIN && value < FREQUENCY_LIMIT))
+            return Fail(MSG_INVALID_FREQUENCY, m_LineNumber);
+        state.m_TableFrequency = value;
+        state.m_HasTableFrequency = true;
+    } else {
+        return Fail(MSG_ILLEGAL_ASSIGNMENT, m_LineNumber,
+                    "unknown key " + m_Texts[0] +
+                        "; a detector file accepts reference, diameter and frequency");
+    }
+    return true;
+}
+
+bool Detector::ReadCommand(LoadState& state, bool& lineAhead, bool& haveLine)
+{
+    const std::string key = LowerCase(m_Texts[0]);
+    if (key == "sensitivity" || key == "frequency") {
+        if (!ReadLookUpTable(state, key == "sensitivity"))
+            return false;
+        state.m_SkipRows = true; // the rest of the table
+        return true;
+    }
+    if (key == "direction") {
+        if (state.m_HasTableFrequency && state.m_TableFrequency == m_Frequency) {
+            lineAhead = true;
+            return ReadDirections(haveLine);
+        }
+        state.m_SkipRows = true; // measured at another frequency
+        return true;
+    }
+    return Fail(MSG_ILLEGAL_COMMAND, m_LineNumber);
+}
+
+bool Detector::ReadLookUpTable(LoadState& state, bool isSensitivity)
+{
+    // A table cut short by the end of the file is located at the file alone.
+    bool tableEnded = false;
+    const char* error = isSensitivity
+                            ? LookUp(*this, m_Setting, state.m_Sensitivity, SENSITIVITY_TABLE,
+                                     tableEnded)
+                            : LookUp(*this, m_Frequency, state.m_Response, FREQUENCY_TABLE,
+                                     tableEnded);
+    if (error != nullptr && m_ReadFailed)
+        return FailRead();
+    if (error != nullptr)
+        return Fail(m_SyntaxError ? SyntaxErrorMessage(FILE_KIND, m_LineNumber) : error,
+                    tableEnded ? 0 : m_LineNumber);
+    return true;
+}
+
+bool Detector::ReadDirections(bool& haveLine)
+{
+    // Rows until the first line that is not data; that line goes back to
+    // Load as it is.
+    for (;;) {
+        if (!NextLine()) {
+            haveLine = false; // a rejected line fails in Load
+            return true;
+        }
+        if (m_Kind != LINE_DATA) {
+            haveLine = true;
+            return true;
+        }
+        if (m_ItemCount != 2)
+            return Fail("Wrong number of fields in Direction table", m_LineNumber);
+        if (m_Types[0] != ITEM_NUMBER || m_Types[1] != ITEM_NUMBER)
+            return Fail("Wrong data type in Direction table", m_LineNumber);
+        Append(m_DirectionAngles, m_Numbers[0]);
+        Append(m_DirectionValues, m_Numbers[1]);
+        ++m_DirectionCount;
+    }
+}
+
+bool Detector::Fail(const std::string& message, const MessageLocation& location)
+{
+    ShowMessage(message, location);
+    Close();
+    m_Name.clear();
+    m_Path.clear();
+    m_Folder.clear();
+    m_Setting = 0.0;
+    m_Frequency = 0.0;
+    m_DirectionCount = 0;
+    m_DirectionAngles.clear();
+    m_DirectionValues.clear();
+    m_Stamp = FileStamp();
+    return false;
+}
+
+bool Detector::Fail(const std::string& message, long long line, const std::string& expected)
+{
+    MessageLocation where(m_Path, line);
+    where.m_Expected = expected;
+    return Fail(message, where);
+}
+
+bool Detector::FailRead()
+{
+    return Fail(MSG_CANNOT_OPEN, ReadFailureLocation(*this, m_Path));
 }
 
 bool Detector::GetDirection(int index, double& angle, double& value) const

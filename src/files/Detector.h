@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+struct MessageLocation;
+
 // What follows a detector's name in its file name.
 inline constexpr const char* DETECTOR_SUFFIX = "_batdet.txt";
 
@@ -49,5 +51,40 @@ public:
     std::string m_Folder;
 
 private:
+    // What Load has gathered from the file so far; it becomes the content
+    // only once the whole file has been read.
+    struct LoadState {
+        double m_Reference = 0.0;      // dB
+        double m_Sensitivity = 0.0;    // dB, the sensitivity table at m_Setting
+        double m_Response = 0.0;       // dB, the frequency table at m_Frequency
+        double m_Diameter = 0.0;       // mm
+        bool m_HasTableFrequency = false;
+        double m_TableFrequency = 0.0; // kHz, of the direction table that follows
+        bool m_SkipRows = false;       // rows of a table not needed here
+    };
+
+    // The steps of Load. Each takes the current line of the open file; false
+    // when it failed, the message shown and nothing current (Fail).
+    // An assignment: reference, diameter or the direction table's frequency.
+    bool ReadAssignment(LoadState& state);
+    // A command and the rows that belong to it. lineAhead: the step has read
+    // past its rows, so the current line (haveLine, false at the end) is
+    // still to be dealt with.
+    bool ReadCommand(LoadState& state, bool& lineAhead, bool& haveLine);
+    // The sensitivity or the frequency table: the row for m_Setting or
+    // m_Frequency, interpolated between the rows around it.
+    bool ReadLookUpTable(LoadState& state, bool isSensitivity);
+    // The rows of a direction table measured at m_Frequency, up to the first
+    // line that is not data.
+    bool ReadDirections(bool& haveLine);
+    // Shows the message and leaves nothing current; false.
+    bool Fail(const std::string& message, const MessageLocation& location);
+    // line: 0 for the file as a whole. expected: what the line should have
+    // been, shown after the message.
+    bool Fail(const std::string& message, long long line, const std::string& expected = "");
+    // A file cut short by a disk fault would give another threshold or zone
+    // without a word: the file could not be read, whatever was read.
+    bool FailRead();
+
     FileStamp m_Stamp; // of m_Path when the content became current
 };

@@ -164,6 +164,16 @@ private:
     // How the bytes of the file open for reading stand for its text.
     enum class Encoding { BYTES, UTF16_LE, UTF16_BE };
 
+    // What TokenizeLine found in m_Line beside its items.
+    struct LineTokens {
+        bool syntaxError = false; // a stray double quote or equals sign
+        bool commentOnly = false; // separators, then a comment mark
+        bool equals = false;      // an equals sign after a name
+        bool name = false;        // an odd number of name-like tokens
+    };
+    // Splits m_Line into items (AddNumber, AddText) by the line syntax; what
+    // kind of line they make is for NextLine to say.
+    LineTokens TokenizeLine();
     void ClearItems();
     bool FillBuffer();
     // Reads up to `size` bytes as fread does; a failure (or the one made by

@@ -383,29 +383,30 @@ bool BatchRun::CheckPeriods(Progress& progress, const bool& stoppedByWarning)
     }
 }
 
+struct BatchRun::Inputs {
+    BatCall batCall;
+    Detector detector;
+    bool useDetector = false;
+    // Shown from the reading of the periods on, once the question, when
+    // there is one, has been answered: a message or question closes it.
+    std::optional<Progress> progress;
+    // From the reading of the periods to the end of the run: the question,
+    // when there is one, has been answered.
+    std::optional<WaitCursor> wait;
+    // Set as the results are begun; the same for every period.
+    double frequency = 0.0; // Hz, of the call
+    double diameter = 0.0;  // m, of the microphone
+    double excess = 0.0;    // dB, the effective sensitivity
+    double pressure = 0.0;  // atm, at the survey's elevation
+};
+
 void BatchRun::Run(const std::string& pathDefinitions, const std::string& path,
                    const std::string& name)
 {
-    // Only a name that ends in the suffix is an activity file: of
-    // meadow_activity.txt.bak, meadow_activity.txt would be read, so the
-    // file named would not be the file read. The base keeps the letter case
-    // the user chose, so that of MEADOW_activity.txt and meadow_activity.txt
-    // side by side the one chosen is read (see SurveyFilePath).
-    const std::size_t suffix = ActivityBaseLength(name);
-    if (suffix == std::string::npos) {
-        MessageLocation where;
-        where.m_Expected = MSG_ACTIVITY_NAME_EXPECTED;
-        ShowMessage("Selected file has invalid name", where);
+    std::string folder;
+    std::string base;
+    if (!NameSurvey(path, name, folder, base))
         return;
-    }
-    const std::string base = name.substr(0, suffix);
-    const std::size_t separator = LastPathSeparator(path);
-    if (separator == std::string::npos) {
-        ShowMessage("Selected file has invalid path");
-        return;
-    }
-    const std::string folder = path.substr(0, separator + 1);
-    m_Summary.m_Output = SurveyFilePath(folder, base, ACTDENS_SUFFIX);
 
     // From here on every way out closes the survey files: the objects refuse
     // to open a file while they hold one, so a file left open would make every
@@ -421,63 +422,89 @@ void BatchRun::Run(const std::string& pathDefinitions, const std::string& path,
     SurveyLock lock;
     static_cast<void>(lock.Acquire(SurveyFilePath(folder, base, ACTDENS_SUFFIX)));
 
-    BatCall batCall;
-    Detector detector;
-    bool useDetector = false;
-    // Shown from the reading of the periods on, once the question, when
-    // there is one, has been answered: a message or question closes it.
-    std::optional<Progress> progress;
-    // From the reading of the periods to the end of the run: the question,
-    // when there is one, has been answered.
-    std::optional<WaitCursor> wait;
-    {
-        // The whole activity file and the whole weather file are read and
-        // checked before the output is touched, so a slip on the last line
-        // or a bad reading never replaces a complete earlier result; only a
-        // period whose volume cannot be calculated is found later.
-        NoteStop note;
-        struct CountWarnings {
-            BatchRun& run;
-            NoteStop& note;
-            ~CountWarnings() { run.m_Summary.m_Warnings = note.m_Warnings; }
-        } countWarnings{*this, note};
-
-        if (!m_Activity.Open(folder, base))
-            return;
-        if (!batCall.Load(pathDefinitions, m_Activity.m_BatCallName)) {
-            ShowMessage("Cannot load bat call definition", MessageLocation(batCall.m_Path));
-            return;
-        }
-        bool detectorLoaded = false;
-        {
-            const MoveMessage toSetting(
-                SENSITIVITY_INCOMPLETE,
-                MessageLocation(m_Activity.m_Path, m_Activity.m_DetectorLine));
-            detectorLoaded = detector.Load(pathDefinitions, m_Activity.m_DetectorName,
-                                           m_Activity.m_DetectorSetting, batCall.m_Frequency);
-        }
-        if (!detectorLoaded) {
-            ShowMessage("Cannot load detector definition", MessageLocation(detector.m_Path));
-            return;
-        }
-
-        if (!m_Weather.Open(folder, base)) {
-            if (!note.m_StoppedByWarning)
-                ShowMessage("Cannot load weather file", MessageLocation(m_Weather.m_Path));
-            return;
-        }
-        // Asked only once every input has opened, so that a survey that
-        // cannot start asks nothing, and before the periods are read, so
-        // that a long run needs no answer part-way.
-        useDetector = detector.m_DirectionCount > 0 && AskYesNo(SHAPE_QUESTION);
-        wait.emplace();
-        progress.emplace();
-        if (!CheckPeriods(*progress, note.m_StoppedByWarning) || note.m_Stopped)
-            return;
-    }
+    Inputs inputs;
+    if (!CheckInputs(pathDefinitions, folder, base, inputs))
+        return;
     m_Activity.Close();
     m_Weather.Close();
+    WriteResults(folder, base, inputs);
+}
 
+bool BatchRun::NameSurvey(const std::string& path, const std::string& name, std::string& folder,
+                          std::string& base)
+{
+    // Only a name that ends in the suffix is an activity file: of
+    // meadow_activity.txt.bak, meadow_activity.txt would be read, so the
+    // file named would not be the file read. The base keeps the letter case
+    // the user chose, so that of MEADOW_activity.txt and meadow_activity.txt
+    // side by side the one chosen is read (see SurveyFilePath).
+    const std::size_t suffix = ActivityBaseLength(name);
+    if (suffix == std::string::npos) {
+        MessageLocation where;
+        where.m_Expected = MSG_ACTIVITY_NAME_EXPECTED;
+        ShowMessage("Selected file has invalid name", where);
+        return false;
+    }
+    base = name.substr(0, suffix);
+    const std::size_t separator = LastPathSeparator(path);
+    if (separator == std::string::npos) {
+        ShowMessage("Selected file has invalid path");
+        return false;
+    }
+    folder = path.substr(0, separator + 1);
+    m_Summary.m_Output = SurveyFilePath(folder, base, ACTDENS_SUFFIX);
+    return true;
+}
+
+bool BatchRun::CheckInputs(const std::string& pathDefinitions, const std::string& folder,
+                           const std::string& base, Inputs& inputs)
+{
+    // The whole activity file and the whole weather file are read and
+    // checked before the output is touched, so a slip on the last line
+    // or a bad reading never replaces a complete earlier result; only a
+    // period whose volume cannot be calculated is found later.
+    NoteStop note;
+    struct CountWarnings {
+        BatchRun& run;
+        NoteStop& note;
+        ~CountWarnings() { run.m_Summary.m_Warnings = note.m_Warnings; }
+    } countWarnings{*this, note};
+
+    if (!m_Activity.Open(folder, base))
+        return false;
+    if (!inputs.batCall.Load(pathDefinitions, m_Activity.m_BatCallName)) {
+        ShowMessage("Cannot load bat call definition", MessageLocation(inputs.batCall.m_Path));
+        return false;
+    }
+    bool detectorLoaded = false;
+    {
+        const MoveMessage toSetting(SENSITIVITY_INCOMPLETE,
+                                    MessageLocation(m_Activity.m_Path, m_Activity.m_DetectorLine));
+        detectorLoaded =
+            inputs.detector.Load(pathDefinitions, m_Activity.m_DetectorName,
+                                 m_Activity.m_DetectorSetting, inputs.batCall.m_Frequency);
+    }
+    if (!detectorLoaded) {
+        ShowMessage("Cannot load detector definition", MessageLocation(inputs.detector.m_Path));
+        return false;
+    }
+
+    if (!m_Weather.Open(folder, base)) {
+        if (!note.m_StoppedByWarning)
+            ShowMessage("Cannot load weather file", MessageLocation(m_Weather.m_Path));
+        return false;
+    }
+    // Asked only once every input has opened, so that a survey that
+    // cannot start asks nothing, and before the periods are read, so
+    // that a long run needs no answer part-way.
+    inputs.useDetector = inputs.detector.m_DirectionCount > 0 && AskYesNo(SHAPE_QUESTION);
+    inputs.wait.emplace();
+    inputs.progress.emplace();
+    return CheckPeriods(*inputs.progress, note.m_StoppedByWarning) && !note.m_Stopped;
+}
+
+void BatchRun::WriteResults(const std::string& folder, const std::string& base, Inputs& inputs)
+{
     // The files are read again to write the results: their warnings were
     // shown above, and their messages cannot come unless a file changed.
     const DropWarnings dropWarnings;
@@ -487,15 +514,19 @@ void BatchRun::Run(const std::string& pathDefinitions, const std::string& path,
         ShowMessage("Cannot load weather file", MessageLocation(m_Weather.m_Path));
         return;
     }
-    const double frequency = batCall.m_Frequency * HZ_PER_KHZ; // Hz
-    const double amplitude = batCall.m_Amplitude;              // dB re 1 µPa at 1 cm
-    const double diameter = detector.m_Diameter / MM_PER_M;    // m
-    const double threshold = detector.m_Threshold;             // dB re 1 µPa
+    const double frequency = inputs.batCall.m_Frequency * HZ_PER_KHZ; // Hz
+    const double amplitude = inputs.batCall.m_Amplitude;              // dB re 1 µPa at 1 cm
+    const double diameter = inputs.detector.m_Diameter / MM_PER_M;    // m
+    const double threshold = inputs.detector.m_Threshold;             // dB re 1 µPa
 
     const SKcalc calc;
     const double excess = amplitude - threshold; // dB, the effective sensitivity
     const double elevation = m_Activity.m_Elevation;
     const double pressure = calc.PressureFromElevation(elevation); // atm
+    inputs.frequency = frequency;
+    inputs.diameter = diameter;
+    inputs.excess = excess;
+    inputs.pressure = pressure;
 
     // A table left by an earlier run is written again, asked for or not, so
     // that it never stands beside results of another run.
@@ -510,12 +541,12 @@ void BatchRun::Run(const std::string& pathDefinitions, const std::string& path,
         survey.diameter = diameter;
         survey.threshold = threshold;
         survey.batCall = m_Activity.m_BatCallName;
-        survey.frequency = batCall.m_Frequency;
+        survey.frequency = inputs.batCall.m_Frequency;
         survey.amplitude = amplitude;
         survey.elevation = elevation;
         survey.pressure = pressure;
         survey.effectiveSensitivity = excess;
-        survey.useDetector = useDetector;
+        survey.useDetector = inputs.useDetector;
         if (!m_ActDensityCsv.Open(folder, survey))
             return;
     }
@@ -527,7 +558,7 @@ void BatchRun::Run(const std::string& pathDefinitions, const std::string& path,
                         m_Summary);
     if (!m_ActDensity.WriteHeader(m_Activity.m_DetectorName, m_Activity.m_DetectorSetting,
                                   diameter, threshold, m_Activity.m_BatCallName, frequency,
-                                  amplitude, elevation, pressure, excess, useDetector)) {
+                                  amplitude, elevation, pressure, excess, inputs.useDetector)) {
         ShowMessage("Cannot save output header", MessageLocation(m_ActDensity.m_Path));
         return;
     }
@@ -537,8 +568,22 @@ void BatchRun::Run(const std::string& pathDefinitions, const std::string& path,
     }
     ++m_Summary.m_Nights;
 
+    if (!WritePeriods(inputs, writeTable))
+        finish.WriteFailed();
+    // The output takes the old file's place as `finish` ends.
+}
+
+bool BatchRun::WritePeriods(Inputs& inputs, bool writeTable)
+{
+    const SKcalc calc;
+    const double frequency = inputs.frequency; // Hz
+    const double diameter = inputs.diameter;   // m
+    const double excess = inputs.excess;       // dB
+    const double pressure = inputs.pressure;   // atm
+
     // The sines of the zone's directions are the same for every period.
-    const ZoneDirections directions = useDetector ? ZoneDirections(detector) : ZoneDirections();
+    const ZoneDirections directions =
+        inputs.useDetector ? ZoneDirections(inputs.detector) : ZoneDirections();
 
     for (;;) {
         double temperature; // °C
@@ -546,7 +591,7 @@ void BatchRun::Run(const std::string& pathDefinitions, const std::string& path,
         if (!m_Weather.GetPeriodMeans(m_Activity.m_Start, m_Activity.m_End, temperature,
                                       humidity)) {
             ShowMessage(MSG_NO_WEATHER, PeriodLocation());
-            return;
+            return true;
         }
         const double speed = calc.SpeedOfSound(pressure, temperature, humidity);  // m/s
         const double absorption =
@@ -565,47 +610,45 @@ void BatchRun::Run(const std::string& pathDefinitions, const std::string& path,
             period.m_Reason =
                 ZoneFailureReason(pressure, temperature, humidity, absorption, excess, volume);
             ShowMessage("Cannot calculate volume", period);
-            return;
+            return true;
         }
         const double density = m_Activity.m_Count / volume * DENSITY_VOLUME;
         if (!m_ActDensity.WriteData(m_Activity.m_Start, m_Activity.m_End, absorption, speed,
                                     wavelength, dmax, volume, density)) {
             ShowMessage(MSG_OUTPUT_DATA, MessageLocation(m_ActDensity.m_Path));
-            return;
+            return true;
         }
         ++m_Summary.m_Periods;
         if (writeTable &&
             !m_ActDensityCsv.WriteRow(m_Activity.m_Start, m_Activity.m_End, m_Activity.m_Count,
                                       temperature, humidity, absorption, speed, wavelength, dmax,
                                       volume, density)) {
-            finish.WriteFailed();
-            return;
+            return false;
         }
 
         // Cancel drops what this run wrote: the earlier output and table
         // stay as they were.
-        if (!progress->Report(0.5 + m_Activity.ShareRead() / 2)) {
+        if (!inputs.progress->Report(0.5 + m_Activity.ShareRead() / 2)) {
             m_Summary.m_Outcome = RunSummary::CANCELLED;
             m_ActDensity.Discard();
             m_ActDensityCsv.Discard();
             ShowMessage(MSG_CANCELLED);
-            return;
+            return true;
         }
 
         const int record = m_Activity.Next();
         if (record == RECORD_END)
-            break; // the end of the file, or a message of the activity reader
+            return true; // the end of the file, or a message of the activity reader
         if (record == RECORD_DATE) {
             if (!m_ActDensity.WriteDate(m_Activity.m_Date)) {
                 ShowMessage("Cannot output date", MessageLocation(m_ActDensity.m_Path));
-                return;
+                return true;
             }
             ++m_Summary.m_Nights;
             if (m_Activity.Next() != RECORD_DATA) {
                 ShowMessage(MSG_ILLEGAL_DATA, m_Activity.LineLocation());
-                return;
+                return true;
             }
         }
     }
-    // The output takes the old file's place as `finish` ends.
 }

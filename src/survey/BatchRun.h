@@ -71,10 +71,32 @@ public:
     ActDensityCsv m_ActDensityCsv;
 
 private:
+    // The bat call, the detector and what the run has settled before it
+    // writes; defined beside Run.
+    struct Inputs;
+
     // Everything after the choice of the file: path is its full path, name
     // its file name without the folder.
     void Run(const std::string& pathDefinitions, const std::string& path,
              const std::string& name);
+    // The steps of Run; each false after a message.
+    // The survey the chosen file belongs to: its folder (ending with the path
+    // separator) and the base name of its files; sets m_Summary.m_Output.
+    bool NameSurvey(const std::string& path, const std::string& name, std::string& folder,
+                    std::string& base);
+    // Opens every input and reads it whole, asks the one question, and
+    // starts the progress display; false as well after a warning taken for
+    // an error or a cancel. The activity and weather files stay open.
+    bool CheckInputs(const std::string& pathDefinitions, const std::string& folder,
+                     const std::string& base, Inputs& inputs);
+    // Reads the inputs again and writes the results (and the table), period
+    // by period; the output takes the old file's place as this returns.
+    void WriteResults(const std::string& folder, const std::string& base, Inputs& inputs);
+    // The periods of the open activity file, from the current one to the
+    // end, into the open results (and the table when writeTable). False when
+    // a row of the table could not be written; true otherwise, also when
+    // the run stopped after a message or was cancelled.
+    bool WritePeriods(Inputs& inputs, bool writeTable);
     void CloseSurveyFiles();
     // The current period's line in the activity file, with its date and
     // times: formed only for a message, so that a period allocates nothing.

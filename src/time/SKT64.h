@@ -44,7 +44,6 @@ public:
     // As SetSpan; an unknown unit code gives 0.
     SKT64(int unit, int32_t count);
     SKT64(const SKT64&) = default;
-    virtual ~SKT64() = default;
 
     SKT64& operator=(const SKT64&) = default;
     // Takes 64 bits so that a wide integer is never silently cut; a 32-bit

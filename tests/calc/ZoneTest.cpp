@@ -141,7 +141,7 @@ TEST_P(TheoryZone, MatchesTheReferenceCase)
 
     // The batch run's volume is the same sum of slices.
     const double wavelength = r.m_Vs / (c.kHz * 1000);
-    EXPECT_EQ(TheoryVolume(c.diameterMm / 1000, wavelength, r.m_AA, c.excess), r.m_ZoneVolume);
+    EXPECT_EQ(ZoneDirections().Volume(c.diameterMm / 1000, wavelength, r.m_AA, c.excess), r.m_ZoneVolume);
 
     // Integrating the revolved outline another way gives the same volume:
     // the mean of what its two sides sweep.
@@ -236,7 +236,7 @@ TEST(Zone, DirectionTableOfThreeEntriesRevolvesIntoACone)
     EXPECT_NEAR(r.m_ZoneVolume, PI * a * a * b / 3, 1e-9 * r.m_ZoneVolume);
     EXPECT_NEAR(r.m_ZoneVolume, 842, 1);
     // A whole table within +-90 degrees gives the batch run the same volume.
-    EXPECT_DOUBLE_EQ(DetectorVolume(table.m_Detector, 0.034, r.m_AA, 94), r.m_ZoneVolume);
+    EXPECT_DOUBLE_EQ(ZoneDirections(table.m_Detector).Volume(0.034, 0, r.m_AA, 94), r.m_ZoneVolume);
 }
 
 TEST(Zone, SliceAcrossTheAxisIsLeftOutHereButFailsTheBatchVolume)
@@ -252,7 +252,7 @@ TEST(Zone, SliceAcrossTheAxisIsLeftOutHereButFailsTheBatchVolume)
     const double outerSlice = CALC.RevolvedTriangleVolume(10, near, 20, far);
     EXPECT_EQ(r.m_ZoneCount, 4);
     EXPECT_DOUBLE_EQ(r.m_ZoneVolume, (outerSlice + outerSlice) * 0.5);
-    EXPECT_EQ(DetectorVolume(table.m_Detector, 0.034, r.m_AA, 94), -1.0);
+    EXPECT_EQ(ZoneDirections(table.m_Detector).Volume(0.034, 0, r.m_AA, 94), -1.0);
 }
 
 TEST(Zone, EntriesBeyondNinetyDegreesCountOnlyForTheBatchVolume)
@@ -266,7 +266,7 @@ TEST(Zone, EntriesBeyondNinetyDegreesCountOnlyForTheBatchVolume)
     EXPECT_EQ(r.m_ZoneAngle, (std::vector<double>{-90, 0, 90}));
     const double rearSlice = CALC.RevolvedTriangleVolume(90, CALC.DetectionRange(r.m_AA, 64), 120,
                                                          CALC.DetectionRange(r.m_AA, 54));
-    EXPECT_DOUBLE_EQ(DetectorVolume(table.m_Detector, 0.034, r.m_AA, 94),
+    EXPECT_DOUBLE_EQ(ZoneDirections(table.m_Detector).Volume(0.034, 0, r.m_AA, 94),
                      r.m_ZoneVolume + (rearSlice + rearSlice) * 0.5);
 }
 
@@ -279,7 +279,7 @@ TEST(Zone, SliceBeyondTenKilometresIsLeftOutHereButFailsTheBatchVolume)
     ASSERT_EQ(ComputeZone(r, none), 1);
     EXPECT_NEAR(r.m_ZoneDmax, 31623, 1);
     EXPECT_GT(r.m_ZoneVolume, 0) << "the slices far off the axis stay within 10 km";
-    EXPECT_EQ(TheoryVolume(0.034, r.m_Vs / 40000, 0, 130), -1.0);
+    EXPECT_EQ(ZoneDirections().Volume(0.034, r.m_Vs / 40000, 0, 130), -1.0);
 }
 
 TEST(Zone, ExcessUsedUpByTheLossKeepsTheReferenceDistance)
@@ -291,11 +291,11 @@ TEST(Zone, ExcessUsedUpByTheLossKeepsTheReferenceDistance)
     ASSERT_EQ(r.m_ZoneCount, 3);
     EXPECT_EQ(r.m_ZoneDistance[1], 0.01);
     EXPECT_EQ(r.m_ZoneDistance[2], 0.01);
-    EXPECT_EQ(DetectorVolume(table.m_Detector, 0, r.m_AA, 94), r.m_ZoneVolume);
+    EXPECT_EQ(ZoneDirections(table.m_Detector).Volume(0, 0, r.m_AA, 94), r.m_ZoneVolume);
 
     // A negative excess is not refused by the batch volume: the zone shrinks
     // to the reference distance all round.
-    const double tiny = TheoryVolume(0.034, r.m_Vs / 40000, r.m_AA, -5);
+    const double tiny = ZoneDirections().Volume(0.034, r.m_Vs / 40000, r.m_AA, -5);
     EXPECT_NEAR(tiny, 2 * PI / 3 * 1e-6, 1e-9);
 }
 
@@ -341,7 +341,7 @@ TEST(Zone, TableWithNoEntryInFrontShowsTheHundredMetreSquare)
     EXPECT_EQ(r.m_ZoneDmax, 0);
     EXPECT_EQ(r.m_ZoneVolume, 0);
     EXPECT_EQ(r.m_PlotScale, 2) << "auto scale with nothing to fit";
-    EXPECT_GT(DetectorVolume(table.m_Detector, 0, r.m_AA, 94), 0);
+    EXPECT_GT(ZoneDirections(table.m_Detector).Volume(0, 0, r.m_AA, 94), 0);
 }
 
 TEST(Zone, FailureHalfwayKeepsThePointsBuiltSoFar)
@@ -357,20 +357,20 @@ TEST(Zone, FailureHalfwayKeepsThePointsBuiltSoFar)
     ExpectArraysHoldCount(r);
     EXPECT_EQ(r.m_ZoneDmax, 0);
     EXPECT_EQ(r.m_PlotScale, 123);
-    EXPECT_EQ(DetectorVolume(table.m_Detector, 0, r.m_AA, 1000), -1.0);
+    EXPECT_EQ(ZoneDirections(table.m_Detector).Volume(0, 0, r.m_AA, 1000), -1.0);
 }
 
 TEST(Zone, BatchVolumesRefuseWhatTheFormulasRefuse)
 {
     const double wavelength = SpeedOfSound() / 40000;
-    EXPECT_EQ(TheoryVolume(0, wavelength, 1.3, 94), -1.0);
-    EXPECT_EQ(TheoryVolume(0.034, 0, 1.3, 94), -1.0);
-    EXPECT_EQ(TheoryVolume(0.034, wavelength, 1001, 94), -1.0);
-    EXPECT_EQ(TheoryVolume(0.034, wavelength, 1.3, 1001), -1.0);
+    EXPECT_EQ(ZoneDirections().Volume(0, wavelength, 1.3, 94), -1.0);
+    EXPECT_EQ(ZoneDirections().Volume(0.034, 0, 1.3, 94), -1.0);
+    EXPECT_EQ(ZoneDirections().Volume(0.034, wavelength, 1001, 94), -1.0);
+    EXPECT_EQ(ZoneDirections().Volume(0.034, wavelength, 1.3, 1001), -1.0);
 
     MessageRecorder messages;
     Detector empty;
-    EXPECT_EQ(DetectorVolume(empty, 0.034, 1.3, 94), 0);
+    EXPECT_EQ(ZoneDirections(empty).Volume(0.034, 0, 1.3, 94), 0);
     EXPECT_TRUE(messages.m_Shown.empty());
 }
 
@@ -384,10 +384,10 @@ TEST(Zone, BatchVolumesRefuseAnAbsorptionTheRangeFormulaRefuses)
     const double wavelength = SpeedOfSound() / 40000;
     for (double absorption : {INVALID_VALUE, std::nan(""), -0.1, 1001.0}) {
         for (double excess : {-5.0, 94.0}) {
-            EXPECT_EQ(TheoryVolume(0.034, wavelength, absorption, excess), -1.0) << absorption << " " << excess;
-            EXPECT_EQ(DetectorVolume(table.m_Detector, 0.034, absorption, excess), -1.0)
+            EXPECT_EQ(ZoneDirections().Volume(0.034, wavelength, absorption, excess), -1.0) << absorption << " " << excess;
+            EXPECT_EQ(ZoneDirections(table.m_Detector).Volume(0.034, 0, absorption, excess), -1.0)
                 << absorption << " " << excess;
         }
     }
-    EXPECT_GT(DetectorVolume(table.m_Detector, 0.034, 0, -5), 0) << "no absorption is a valid absorption";
+    EXPECT_GT(ZoneDirections(table.m_Detector).Volume(0.034, 0, 0, -5), 0) << "no absorption is a valid absorption";
 }

@@ -166,7 +166,7 @@ TEST(ActDensityCsv, EveryNumberReadsBackExactly)
             EXPECT_EQ(Read(row[8]), speed / frequency);
             EXPECT_EQ(Read(row[9]), calc.DetectionRange(absorption, excess));
             if (!useDetector) {
-                EXPECT_EQ(Read(row[10]), TheoryVolume(Read(row[14]), speed / frequency, absorption, excess));
+                EXPECT_EQ(Read(row[10]), ZoneDirections().Volume(Read(row[14]), speed / frequency, absorption, excess));
             }
             EXPECT_EQ(Read(row[11]), count / Read(row[10]) * 1000000);
             EXPECT_EQ(row[22], useDetector ? "detector" : "theory");
