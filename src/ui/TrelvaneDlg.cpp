@@ -16,7 +16,7 @@
 #include "ui/NumberBox.h"
 #include "ui/ZonePlot.h"
 #include "ui/folderchooser/FolderChooser.h"
-#include "ui/folderchooser/PathUtil.h"
+#include "folders/PathUtil.h"
 
 #include <QActionGroup>
 #include <QButtonGroup>

@@ -4,7 +4,7 @@
 #include "ui/folderchooser/DialogUnits.h"
 #include "ui/folderchooser/DlgNewFolder.h"
 #include "ui/folderchooser/FolderTree.h"
-#include "ui/folderchooser/PathUtil.h"
+#include "folders/PathUtil.h"
 
 #include <QLabel>
 #include <QPushButton>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/folderchooser/FolderFileSystem.h"
+#include "folders/FolderFileSystem.h"
 
 #include <QDialog>
 
