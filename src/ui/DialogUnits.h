@@ -2,10 +2,20 @@
 
 #include <QRect>
 
-// A rectangle of a dialog template, given in dialog units, in pixels: x and
-// widths times 3/2, y and heights times 13/8, as the main window lays out its
-// own controls.
+// Dialog units, the measure every dialog of the program is laid out in, to
+// pixels: x and widths times 3/2, y and heights times 13/8.
+inline int DialogUnitsX(int x)
+{
+    return x * 3 / 2;
+}
+
+inline int DialogUnitsY(int y)
+{
+    return y * 13 / 8;
+}
+
+// A rectangle of a dialog template, given in dialog units, in pixels.
 inline QRect DialogUnitRect(int x, int y, int width, int height)
 {
-    return QRect(x * 3 / 2, y * 13 / 8, width * 3 / 2, height * 13 / 8);
+    return QRect(DialogUnitsX(x), DialogUnitsY(y), DialogUnitsX(width), DialogUnitsY(height));
 }
