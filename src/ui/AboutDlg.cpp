@@ -2,6 +2,7 @@
 
 #include "Version.h"
 #include "ui/AppIcon.h"
+#include "ui/DialogUnits.h"
 
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -18,12 +19,6 @@ const char* const ACKNOWLEDGEMENTS =
     "Built with the Qt toolkit (LGPL).\n"
     "Thanks to the surveyors who tried its numbers.\n"
     "Report a wrong number as you would a fault.";
-
-// Dialog units to pixels, as in the main window.
-QRect DialogRect(int x, int y, int width, int height)
-{
-    return QRect(x * 3 / 2, y * 13 / 8, width * 3 / 2, height * 13 / 8);
-}
 
 } // namespace
 
@@ -50,25 +45,25 @@ CAboutDlg::CAboutDlg(QWidget* parent)
     auto* icon = new QLabel(this);
     icon->setObjectName(QStringLiteral("icon"));
     icon->setPixmap(AppIcon().pixmap(32, 32));
-    icon->setGeometry(DialogRect(11, 17, 21, 20));
+    icon->setGeometry(DialogUnitRect(11, 17, 21, 20));
 
     auto* version = new QLabel(VersionText(), this);
     version->setObjectName(QStringLiteral("version"));
-    version->setGeometry(DialogRect(40, 10, 119, 8));
+    version->setGeometry(DialogUnitRect(40, 10, 119, 8));
 
     auto* ok = new QPushButton(tr("OK"), this);
     ok->setObjectName(QStringLiteral("button1"));
-    ok->setGeometry(DialogRect(178, 7, 50, 14));
+    ok->setGeometry(DialogUnitRect(178, 7, 50, 14));
     ok->setDefault(true);
     connect(ok, &QPushButton::clicked, this, &QDialog::accept);
 
     m_Box = new QPlainTextEdit(this);
     m_Box->setObjectName(QStringLiteral("edit1029"));
-    m_Box->setGeometry(DialogRect(23, 47, 192, 51));
+    m_Box->setGeometry(DialogUnitRect(23, 47, 192, 51));
     m_Box->setReadOnly(true);
     m_Box->setAccessibleName(tr("Acknowledgements"));
 
-    const QRect all = DialogRect(0, 0, 235, 113);
+    const QRect all = DialogUnitRect(0, 0, 235, 113);
     setFixedSize(all.size());
 
     m_Acknowledgements = ACKNOWLEDGEMENTS;

@@ -4,6 +4,7 @@
 #include "calc/NewCall.h"
 #include "platform/CNumeric.h"
 #include "platform/Messages.h"
+#include "ui/DialogUnits.h"
 #include "ui/NumberBox.h"
 
 #include <QGroupBox>
@@ -44,7 +45,7 @@ constexpr int BUTTON_X = 175, BUTTON_WIDTH = 50, BUTTON_HEIGHT = 14;
 } // namespace
 
 DialogGetBat::DialogGetBat(const CalcRecord& record, QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint
+    : FirstShowDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint
                           | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
       m_Record(record)
 {
@@ -55,7 +56,7 @@ DialogGetBat::DialogGetBat(const CalcRecord& record, QWidget* parent)
 
     auto frame = [this](const char* caption, int y, int height) {
         auto* box = new QGroupBox(QString::fromLatin1(caption), this);
-        box->setGeometry(DialogRect(FRAME_X, y, FRAME_WIDTH, height));
+        box->setGeometry(DialogUnitRect(FRAME_X, y, FRAME_WIDTH, height));
     };
     frame("From main window - cannot be changed", 7, 90);
     frame("Enter new value here", 101, 26);
@@ -81,16 +82,16 @@ DialogGetBat::DialogGetBat(const CalcRecord& record, QWidget* parent)
     setToolTip(QString::fromUtf8(LEVELS_TIP));
     m_BoxThresh->setToolTip(QString::fromUtf8(LEVELS_TIP));
     m_BoxDmax->setToolTip(QString::fromUtf8(LEVELS_TIP));
-    m_BoxName->setGeometry(DialogRect(50, 140, BOX_X + BOX_WIDTH - 50, BOX_HEIGHT));
+    m_BoxName->setGeometry(DialogUnitRect(50, 140, BOX_X + BOX_WIDTH - 50, BOX_HEIGHT));
     m_BoxName->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
 
     auto* ok = new QPushButton(tr("OK"), this);
     ok->setObjectName(QStringLiteral("button1"));
-    ok->setGeometry(DialogRect(BUTTON_X, 7, BUTTON_WIDTH, BUTTON_HEIGHT));
+    ok->setGeometry(DialogUnitRect(BUTTON_X, 7, BUTTON_WIDTH, BUTTON_HEIGHT));
     ok->setDefault(true);
     auto* cancel = new QPushButton(tr("Cancel"), this);
     cancel->setObjectName(QStringLiteral("button2"));
-    cancel->setGeometry(DialogRect(BUTTON_X, 24, BUTTON_WIDTH, BUTTON_HEIGHT));
+    cancel->setGeometry(DialogUnitRect(BUTTON_X, 24, BUTTON_WIDTH, BUTTON_HEIGHT));
 
     // The read-only copies are not worth a tab stop.
     setTabOrder(m_BoxDmax, m_BoxName);
@@ -100,22 +101,17 @@ DialogGetBat::DialogGetBat(const CalcRecord& record, QWidget* parent)
     connect(ok, &QPushButton::clicked, this, &DialogGetBat::accept);
     connect(cancel, &QPushButton::clicked, this, &DialogGetBat::reject);
 
-    const QRect all = DialogRect(0, 0, DIALOG_WIDTH, DIALOG_HEIGHT);
+    const QRect all = DialogUnitRect(0, 0, DIALOG_WIDTH, DIALOG_HEIGHT);
     setFixedSize(all.size());
 }
 
 DialogGetBat::~DialogGetBat() = default;
 
-QRect DialogGetBat::DialogRect(int x, int y, int width, int height) const
-{
-    return QRect(x * 3 / 2, y * 13 / 8, width * 3 / 2, height * 13 / 8);
-}
-
 QLineEdit* DialogGetBat::AddBox(int id, int x, int y, bool editable)
 {
     auto* box = new QLineEdit(this);
     box->setObjectName(QStringLiteral("edit%1").arg(id));
-    box->setGeometry(DialogRect(x, y, BOX_WIDTH, BOX_HEIGHT));
+    box->setGeometry(DialogUnitRect(x, y, BOX_WIDTH, BOX_HEIGHT));
     box->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     box->setReadOnly(!editable);
     if (!editable)
@@ -126,7 +122,7 @@ QLineEdit* DialogGetBat::AddBox(int id, int x, int y, bool editable)
 QLabel* DialogGetBat::AddLabel(int id, const char* caption, int x, int y, int width)
 {
     auto* label = new QLabel(QString::fromLatin1(caption), this);
-    label->setGeometry(DialogRect(x, y, width, 8));
+    label->setGeometry(DialogUnitRect(x, y, width, 8));
     if (id > 0)
         label->setObjectName(QStringLiteral("label%1").arg(id));
     return label;
@@ -151,15 +147,6 @@ bool DialogGetBat::DoDataExchange(bool save)
     m_BoxDmax->setText(number(m_Dmax));
     m_BoxName->setText(QString::fromStdString(m_NewName));
     return true;
-}
-
-void DialogGetBat::showEvent(QShowEvent* event)
-{
-    QDialog::showEvent(event);
-    if (!m_Initialised) {
-        m_Initialised = true;
-        OnInitDialog();
-    }
 }
 
 void DialogGetBat::OnInitDialog()

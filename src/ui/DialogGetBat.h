@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QDialog>
+#include "ui/FirstShowDialog.h"
 
 #include <string>
 
@@ -17,7 +17,7 @@ struct CalcRecord;
 //
 // Controls carry object names after their identifiers ("edit1048",
 // "label1052"); OK is "button1", Cancel "button2".
-class DialogGetBat : public QDialog {
+class DialogGetBat : public FirstShowDialog {
     Q_OBJECT
 
 public:
@@ -46,17 +46,12 @@ public:
 public slots:
     void accept() override;
 
-protected:
-    void showEvent(QShowEvent* event) override;
-
 private:
-    void OnInitDialog();
+    void OnInitDialog() override;
     QLineEdit* AddBox(int id, int x, int y, bool editable);
     QLabel* AddLabel(int id, const char* caption, int x, int y, int width);
-    QRect DialogRect(int x, int y, int width, int height) const;
 
     const CalcRecord& m_Record;
-    bool m_Initialised = false;
 
     QLabel* m_LabelPressOrElev = nullptr;
     QLineEdit* m_BoxPressOrElev = nullptr;

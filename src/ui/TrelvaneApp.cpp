@@ -1,5 +1,7 @@
 #include "ui/TrelvaneApp.h"
 
+#include "calc/CalcRecord.h"
+#include "calc/Recalculator.h"
 #include "platform/Messages.h"
 #include "platform/StoredSetting.h"
 #include "ui/TrelvaneDlg.h"
@@ -66,8 +68,11 @@ class SettingsExchange {
 public:
     SettingsExchange(QSettings& store, bool save) : m_Store(store), m_Save(save) {}
 
-    void Scaled(const char* key, double& field, double scale, int storedDefault)
+    // firstStart: the value a store without the key gives, held in the
+    // store's scaled form as every stored value is.
+    void Scaled(const char* key, double& field, double scale, double firstStart)
     {
+        const int storedDefault = ::ScaledToStored(firstStart, scale, 0);
         if (m_Save)
             m_Store.setValue(QString::fromLatin1(key),
                              ScaledToStored(field, scale, storedDefault));
@@ -117,24 +122,27 @@ void TrelvaneApp::ExchangeSettings(QSettings& store, CalcRecord& r, bool save)
 {
     store.beginGroup(SettingsGroup());
     SettingsExchange x(store, save);
-    x.Scaled("dlgF1", r.m_F1, SIX_DECIMALS, 1000000);
-    x.Scaled("dlgP1", r.m_P1, SIX_DECIMALS, 1000000);
-    x.Scaled("dlgRH", r.m_RH, SIX_DECIMALS, 50000000);
-    x.Scaled("dlgSens1", r.m_Sens1, SIX_DECIMALS, 6000000);
-    x.Scaled("dlgSS", r.m_SensSetting, SIX_DECIMALS, 100000000);
-    x.Scaled("dlgSig1", r.m_Sig1, SIX_DECIMALS, 100000000);
-    x.Scaled("dlgT", r.m_T, SIX_DECIMALS, 20000000);
-    x.Scaled("dlgDiam1", r.m_Diam1, THREE_DECIMALS, 34000);
-    x.Scaled("dlgElev", r.m_Elev, THREE_DECIMALS, 0);
+    // An absent value loads the engine's first-start value.
+    CalcRecord first;
+    SetFirstStartValues(first);
+    x.Scaled("dlgF1", r.m_F1, SIX_DECIMALS, first.m_F1);
+    x.Scaled("dlgP1", r.m_P1, SIX_DECIMALS, first.m_P1);
+    x.Scaled("dlgRH", r.m_RH, SIX_DECIMALS, first.m_RH);
+    x.Scaled("dlgSens1", r.m_Sens1, SIX_DECIMALS, first.m_Sens1);
+    x.Scaled("dlgSS", r.m_SensSetting, SIX_DECIMALS, first.m_SensSetting);
+    x.Scaled("dlgSig1", r.m_Sig1, SIX_DECIMALS, first.m_Sig1);
+    x.Scaled("dlgT", r.m_T, SIX_DECIMALS, first.m_T);
+    x.Scaled("dlgDiam1", r.m_Diam1, THREE_DECIMALS, first.m_Diam1);
+    x.Scaled("dlgElev", r.m_Elev, THREE_DECIMALS, first.m_Elev);
     x.Text("PathDefinitions", r.m_PathDefinitions);
     x.Text("PathData", r.m_PathData);
     x.Text("NameCall", r.m_NameCall);
     x.Text("NameDetector", r.m_NameDetector);
-    x.Int("UsePolar", r.m_UsePolar, 0);
-    x.Int("UseP", r.m_UseP, 0);
-    x.Int("UseDet", r.m_UseDet, 0);
-    x.Int("UseCall", r.m_UseCall, 0);
-    x.Int("Scale", r.m_Scale, 0);
+    x.Int("UsePolar", r.m_UsePolar, first.m_UsePolar);
+    x.Int("UseP", r.m_UseP, first.m_UseP);
+    x.Int("UseDet", r.m_UseDet, first.m_UseDet);
+    x.Int("UseCall", r.m_UseCall, first.m_UseCall);
+    x.Int("Scale", r.m_Scale, first.m_Scale);
     x.Text("RunFilePath", r.m_RunFilePath);
     store.endGroup();
     if (save)

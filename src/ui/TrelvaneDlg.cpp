@@ -13,11 +13,12 @@
 #include "ui/HelpDlg.h"
 #include "ui/AppIcon.h"
 #include "ui/DialogGetBat.h"
+#include "ui/DialogUnits.h"
 #include "ui/ResultsWindow.h"
 #include "ui/NumberBox.h"
 #include "ui/ZonePlot.h"
 #include "ui/folderchooser/FolderChooser.h"
-#include "ui/folderchooser/PathUtil.h"
+#include "folders/PathUtil.h"
 
 #include <QActionGroup>
 #include <QButtonGroup>
@@ -121,7 +122,7 @@ QFont FittedFont(QFont font)
             bool fits = true;
             for (const Caption& c : CAPTIONS)
                 fits = fits && metrics.horizontalAdvance(QString::fromLatin1(c.text))
-                                   <= c.width * 3 / 2;
+                                   <= DialogUnitsX(c.width);
             if (fits)
                 return font;
         }
@@ -166,7 +167,7 @@ void SetTextIfDifferent(QLabel* label, const QString& text)
 } // namespace
 
 TrelvaneDlg::TrelvaneDlg(QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint
+    : FirstShowDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint
                           | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint)
 {
     setObjectName(QStringLiteral("TrelvaneDlg"));
@@ -188,7 +189,7 @@ TrelvaneDlg::~TrelvaneDlg() = default;
 
 QRect TrelvaneDlg::DialogRect(int x, int y, int width, int height) const
 {
-    return QRect(x * 3 / 2, m_MenuHeight + y * 13 / 8, width * 3 / 2, height * 13 / 8);
+    return DialogUnitRect(x, y, width, height).translated(0, m_MenuHeight);
 }
 
 QRect TrelvaneDlg::ZonePlotRect() const
@@ -588,15 +589,6 @@ void TrelvaneDlg::RecalcAndRedraw()
 }
 
 // --- opening and closing -----------------------------------------------------------
-
-void TrelvaneDlg::showEvent(QShowEvent* event)
-{
-    QDialog::showEvent(event);
-    if (!m_Initialised) {
-        m_Initialised = true;
-        OnInitDialog();
-    }
-}
 
 void TrelvaneDlg::AddAboutToSystemMenu()
 {

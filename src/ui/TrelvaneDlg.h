@@ -3,8 +3,8 @@
 #include "calc/RecalcView.h"
 #include "calc/Recalculator.h"
 #include "survey/BatchRun.h"
+#include "ui/FirstShowDialog.h"
 
-#include <QDialog>
 #include <QHash>
 #include <QPointer>
 #include <QRect>
@@ -35,7 +35,7 @@ class QRadioButton;
 // Controls carry object names after their identifiers ("edit1000",
 // "list1033", "button1053", "check1037", "radio1027", "label1030"), the
 // menu commands "action..." names, so tests and automation find them.
-class TrelvaneDlg : public QDialog, public RecalcView {
+class TrelvaneDlg : public FirstShowDialog, public RecalcView {
     Q_OBJECT
 
 public:
@@ -86,7 +86,6 @@ public:
     bool ResultsCurrent() const { return m_ResultsCurrent; }
 
 protected:
-    void showEvent(QShowEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     // Every way the window closes passes here: Exit, Escape, the close box.
@@ -115,7 +114,7 @@ private:
     void FillList(QComboBox* list, const std::vector<std::string>& names, std::string& name);
 
     // Opening and closing.
-    void OnInitDialog();
+    void OnInitDialog() override;
     void OnDestroy();
 
     // Handlers, one per event, wired in ConnectHandlers.
@@ -159,7 +158,6 @@ private:
     BatchRun m_BatchRun;
 
     int m_MenuHeight = 0;         // pixels above the dialog-unit area
-    bool m_Initialised = false;   // OnInitDialog has run
     bool m_InExchange = false;    // notifications raised now are the exchange's own
     int m_KeepTextOf = 0;         // the box that keeps the user's text while it is read
     bool m_ResultsCurrent = true; // the results shown are those of the boxes

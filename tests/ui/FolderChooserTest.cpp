@@ -6,7 +6,7 @@
 #include "ui/folderchooser/DlgNewFolder.h"
 #include "ui/folderchooser/FolderChooser.h"
 #include "ui/folderchooser/FolderTree.h"
-#include "ui/folderchooser/PathUtil.h"
+#include "folders/PathUtil.h"
 
 #include <QApplication>
 #include <QDir>

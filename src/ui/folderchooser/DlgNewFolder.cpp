@@ -1,6 +1,6 @@
 #include "ui/folderchooser/DlgNewFolder.h"
 
-#include "ui/folderchooser/DialogUnits.h"
+#include "ui/DialogUnits.h"
 
 #include <QLineEdit>
 #include <QPushButton>
@@ -14,7 +14,7 @@ constexpr int DIALOG_HEIGHT = 45;
 } // namespace
 
 DlgNewFolder::DlgNewFolder(QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint
+    : FirstShowDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint
                           | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint)
 {
     setObjectName(QStringLiteral("DlgNewFolder"));
@@ -49,15 +49,6 @@ void DlgNewFolder::DoDataExchange(bool save)
     else
         m_Edit->setText(QString::fromLocal8Bit(m_FolderName.data(),
                                                static_cast<qsizetype>(m_FolderName.size())));
-}
-
-void DlgNewFolder::showEvent(QShowEvent* event)
-{
-    QDialog::showEvent(event);
-    if (!m_Initialised) {
-        m_Initialised = true;
-        OnInitDialog();
-    }
 }
 
 void DlgNewFolder::OnInitDialog()

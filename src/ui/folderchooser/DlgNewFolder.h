@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QDialog>
+#include "ui/FirstShowDialog.h"
 
 #include <string>
 
@@ -10,7 +10,7 @@ class QLineEdit;
 // m_FolderName to the proposed name; the dialog opens with all of it
 // selected, so typing replaces it; after OK m_FolderName holds the text as
 // typed.
-class DlgNewFolder : public QDialog {
+class DlgNewFolder : public FirstShowDialog {
     Q_OBJECT
 
 public:
@@ -20,13 +20,9 @@ public:
 
     void accept() override;
 
-protected:
-    void showEvent(QShowEvent* event) override;
-
 private:
     void DoDataExchange(bool save);
-    void OnInitDialog();
+    void OnInitDialog() override;
 
     QLineEdit* m_Edit = nullptr;
-    bool m_Initialised = false;
 };

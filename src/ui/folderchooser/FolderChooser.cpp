@@ -1,10 +1,10 @@
 #include "ui/folderchooser/FolderChooser.h"
 
 #include "platform/Messages.h"
-#include "ui/folderchooser/DialogUnits.h"
+#include "ui/DialogUnits.h"
 #include "ui/folderchooser/DlgNewFolder.h"
 #include "ui/folderchooser/FolderTree.h"
-#include "ui/folderchooser/PathUtil.h"
+#include "folders/PathUtil.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -49,7 +49,7 @@ const std::size_t FolderChooser::MAX_PATH_LENGTH = 4095;
 #endif
 
 FolderChooser::FolderChooser(QWidget* parent, std::unique_ptr<FolderFileSystem> fileSystem)
-    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
+    : FirstShowDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
 {
     setObjectName(QStringLiteral("FolderChooser"));
     setWindowTitle(QString::fromLatin1(TEMPLATE_CAPTION));
@@ -104,15 +104,6 @@ void FolderChooser::DoDataExchange(bool save)
         m_PathText = m_Label->text().toLocal8Bit().toStdString();
     else
         m_Label->setText(Local(m_PathText));
-}
-
-void FolderChooser::showEvent(QShowEvent* event)
-{
-    QDialog::showEvent(event);
-    if (!m_Initialised) {
-        m_Initialised = true;
-        OnInitDialog();
-    }
 }
 
 void FolderChooser::OnInitDialog()

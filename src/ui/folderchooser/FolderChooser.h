@@ -1,8 +1,8 @@
 #pragma once
 
-#include "ui/folderchooser/FolderFileSystem.h"
+#include "folders/FolderFileSystem.h"
 
-#include <QDialog>
+#include "ui/FirstShowDialog.h"
 
 #include <memory>
 #include <string>
@@ -23,7 +23,7 @@ class QPushButton;
 // Controls carry object names after their identifiers ("label3259",
 // "tree3304", "button3305", "button2103", "button2104", "button1",
 // "button2").
-class FolderChooser : public QDialog {
+class FolderChooser : public FirstShowDialog {
     Q_OBJECT
 
 public:
@@ -47,12 +47,9 @@ public:
 
     void accept() override;
 
-protected:
-    void showEvent(QShowEvent* event) override;
-
 private:
     void DoDataExchange(bool save);
-    void OnInitDialog();
+    void OnInitDialog() override;
     void ShowChosenPath();
 
     // Handlers, one per event.
@@ -65,5 +62,4 @@ private:
     QPushButton* m_ButtonLast = nullptr;
     QPushButton* m_ButtonCurrent = nullptr;
     QPushButton* m_ButtonOK = nullptr;
-    bool m_Initialised = false;
 };

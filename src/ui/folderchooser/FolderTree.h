@@ -1,7 +1,7 @@
 #pragma once
 
 #include "ui/folderchooser/FolderTreeAdapter.h"
-#include "ui/folderchooser/FolderTreeMaker.h"
+#include "folders/FolderTreeMaker.h"
 
 #include <QTreeWidget>
 

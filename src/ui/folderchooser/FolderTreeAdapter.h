@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/folderchooser/FolderTreeView.h"
+#include "folders/FolderTreeView.h"
 
 #include <QIcon>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/folderchooser/FolderFileSystem.h"
+#include "folders/FolderFileSystem.h"
 
 // The file system of the machine the program runs on.
 // Windows: the documents folder, every drive letter with its drive type and

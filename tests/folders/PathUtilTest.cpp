@@ -1,6 +1,6 @@
 // The path utilities in both forms of path, whatever the machine.
 
-#include "ui/folderchooser/PathUtil.h"
+#include "folders/PathUtil.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/folderchooser/PathUtil.h"
+#include "folders/PathUtil.h"
 
 #include <cstdint>
 #include <string>

@@ -1,4 +1,4 @@
-#include "ui/folderchooser/FolderTreeMaker.h"
+#include "folders/FolderTreeMaker.h"
 
 #include "platform/WaitCursor.h"
 

@@ -4,7 +4,7 @@
 
 #include "FolderFakes.h"
 
-#include "ui/folderchooser/FolderTreeMaker.h"
+#include "folders/FolderTreeMaker.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "ui/folderchooser/FolderFileSystem.h"
-#include "ui/folderchooser/FolderTreeView.h"
-#include "ui/folderchooser/PathUtil.h"
+#include "folders/FolderFileSystem.h"
+#include "folders/FolderTreeView.h"
+#include "folders/PathUtil.h"
 
 #include <cstdint>
 #include <map>

@@ -1,4 +1,4 @@
-#include "ui/folderchooser/PathUtil.h"
+#include "folders/PathUtil.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 // drives with or without a medium, folders, files and folders that cannot be
 // listed, in the Windows or the POSIX form of paths.
 
-#include "ui/folderchooser/FolderFileSystem.h"
-#include "ui/folderchooser/FolderTreeView.h"
+#include "folders/FolderFileSystem.h"
+#include "folders/FolderTreeView.h"
 
 #include <algorithm>
 #include <functional>
