@@ -1,10 +1,10 @@
 #include "cli/Commands.h"
 
 #include "calc/PlotScale.h"
-#include "calc/Recalculator.h"
 #include "cli/CliOptions.h"
 #include "platform/CNumeric.h"
 #include "platform/Messages.h"
+#include "recalc/Recalculator.h"
 
 #include <cmath>
 #include <cstdio>

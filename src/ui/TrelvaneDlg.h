@@ -1,7 +1,7 @@
 #pragma once
 
-#include "calc/RecalcView.h"
-#include "calc/Recalculator.h"
+#include "recalc/RecalcView.h"
+#include "recalc/Recalculator.h"
 #include "survey/BatchRun.h"
 
 #include <QDialog>
@@ -70,7 +70,7 @@ public:
     // menu bar.
     QRect ZonePlotRect() const;
 
-    // The control with one of the identifiers of calc/RecalcView.h (or 1053,
+    // The control with one of the identifiers of recalc/RecalcView.h (or 1053,
     // the "New" button); nullptr for any other.
     QWidget* Control(int id) const;
 

@@ -1,6 +1,6 @@
 #include "calc/NewCall.h"
-#include "calc/Recalculator.h"
 #include "platform/MessageRecorder.h"
+#include "recalc/Recalculator.h"
 #include "support/TempFolder.h"
 
 #include <gtest/gtest.h>

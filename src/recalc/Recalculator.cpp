@@ -1,4 +1,4 @@
-#include "calc/Recalculator.h"
+#include "recalc/Recalculator.h"
 
 #include "calc/AcousticConstants.h"
 #include "calc/PlotScale.h"

@@ -1,6 +1,6 @@
-#include "calc/Recalculator.h"
 #include "calc/ZoneTestFiles.h"
 #include "platform/Messages.h"
+#include "recalc/Recalculator.h"
 
 #include <gtest/gtest.h>
 

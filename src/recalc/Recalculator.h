@@ -1,10 +1,10 @@
 #pragma once
 
-#include "calc/CalcRecord.h"
-#include "calc/RecalcView.h"
 #include "calc/SKcalc.h"
 #include "files/BatCall.h"
 #include "files/Detector.h"
+#include "recalc/CalcRecord.h"
+#include "recalc/RecalcView.h"
 
 #include <string>
 
