@@ -18,7 +18,7 @@ class CommandLineView final : public RecalcView {
 public:
     bool ReadControls(CalcRecord&) override { return true; }
     void ShowRecord(const CalcRecord&) override {}
-    void EnableControl(int, bool) override {}
+    void ShowEnabled(const RecalcEnabled&) override {}
     void Redraw() override {}
 };
 

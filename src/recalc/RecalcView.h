@@ -2,31 +2,25 @@
 
 struct CalcRecord;
 
-// Identifiers of the main window's controls that the recalculation enables
-// and disables, and through which the record is exchanged.
-inline constexpr int CTL_T = 1000;              // edit: air temperature
-inline constexpr int CTL_RH = 1001;             // edit: relative humidity
-inline constexpr int CTL_P = 1002;              // edit: air pressure
-inline constexpr int CTL_F = 1003;              // edit: call frequency
-inline constexpr int CTL_SENS_SETTING = 1004;   // edit: detector sensitivity setting
-inline constexpr int CTL_ABAT = 1012;           // edit: call source amplitude
-inline constexpr int CTL_SE = 1013;             // edit: excess level
-inline constexpr int CTL_TDET = 1014;           // edit: detector threshold
-inline constexpr int CTL_AA = 1015;             // edit: atmospheric absorption
-inline constexpr int CTL_VS = 1018;             // edit: speed of sound
-inline constexpr int CTL_DIAM = 1022;           // edit: microphone diameter
-inline constexpr int CTL_ELEV = 1024;           // edit: elevation
-inline constexpr int CTL_W = 1025;              // edit: wavelength
-inline constexpr int CTL_RADIO_ELEVATION = 1027; // radio: pressure from the elevation
-inline constexpr int CTL_RADIO_PRESSURE = 1028; // radio: pressure typed
-inline constexpr int CTL_DMAX_TEXT = 1030;      // label: Dmax result
-inline constexpr int CTL_VOL_TEXT = 1031;       // label: volume result
-inline constexpr int CTL_ZONE_TEXT = 1032;      // label: where the zone came from
-inline constexpr int CTL_CALL_LIST = 1033;      // drop-down list: bat calls
-inline constexpr int CTL_SENS_LABEL = 1034;     // label: "Sens Setting"
-inline constexpr int CTL_DETECTOR_LIST = 1035;  // drop-down list: detectors
-inline constexpr int CTL_SHAPE = 1037;          // check box: "Shape"
-inline constexpr int CTL_HEIGHT_TEXT = 1041;    // label: side of the plotted square
+// Which of the window's inputs and results are in use, one member for each
+// that the recalculation turns on and off, named after the field it shows.
+// Every member starts true, as a window's controls do when it opens.
+struct RecalcEnabled {
+    bool m_SensSetting = true; // the detector's sensitivity setting, with its caption
+    bool m_UsePolar = true;    // the choice of the detector's directional shape
+    bool m_Tdet = true;        // the own detector threshold
+    bool m_Diam = true;        // the own microphone diameter
+    bool m_F = true;           // the own call frequency
+    bool m_Abat = true;        // the own call amplitude
+    bool m_P = true;           // the typed pressure
+    bool m_Elev = true;        // the elevation
+    bool m_Vs = true;          // the speed of sound
+    bool m_AA = true;          // the atmospheric absorption
+    bool m_W = true;           // the wavelength
+    bool m_Se = true;          // the excess level
+    bool m_DmaxText = true;    // the Dmax result
+    bool m_VolText = true;     // the volume result
+};
 
 // What the recalculation needs of the main window. The window implements it;
 // the command-line tool and the tests supply their own.
@@ -43,8 +37,9 @@ public:
     // Writes the record into every bound control.
     virtual void ShowRecord(const CalcRecord& record) = 0;
 
-    // Enables or disables the control with one of the identifiers above.
-    virtual void EnableControl(int id, bool enable) = 0;
+    // Enables each input and result as the state says; called whenever one
+    // of them changes, so the window always shows the whole state.
+    virtual void ShowEnabled(const RecalcEnabled& enabled) = 0;
 
     // Redraws the whole window at once, the zone plot included.
     virtual void Redraw() = 0;
