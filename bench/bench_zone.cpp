@@ -2,10 +2,10 @@
 // edit, and the batch run computes one volume per activity record.
 
 #include "BeforeSolver.h"
-#include "calc/CalcRecord.h"
 #include "calc/SKcalc.h"
 #include "calc/Zone.h"
 #include "files/Detector.h"
+#include "recalc/CalcRecord.h"
 
 #include <benchmark/benchmark.h>
 

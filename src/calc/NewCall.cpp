@@ -1,13 +1,13 @@
 #include "calc/NewCall.h"
 
 #include "calc/AcousticConstants.h"
-#include "calc/CalcRecord.h"
 #include "calc/SKcalc.h"
 #include "files/BatCall.h"
 #include "files/FileStamp.h"
 #include "files/FindFile.h"
 #include "platform/CNumeric.h"
 #include "platform/Messages.h"
+#include "recalc/CalcRecord.h"
 
 #include <cmath>
 

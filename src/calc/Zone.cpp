@@ -1,10 +1,10 @@
 #include "calc/Zone.h"
 
 #include "calc/AcousticConstants.h"
-#include "calc/CalcRecord.h"
 #include "calc/PlotScale.h"
 #include "calc/SKcalc.h"
 #include "files/Detector.h"
+#include "recalc/CalcRecord.h"
 
 #include <cmath>
 #include <cstdlib>

@@ -1,14 +1,14 @@
 #include "cli/Commands.h"
 
-#include "calc/CalcRecord.h"
 #include "calc/NewCall.h"
-#include "calc/Recalculator.h"
 #include "cli/CliOptions.h"
 #include "files/BatCall.h"
 #include "files/Detector.h"
 #include "files/FileStamp.h"
 #include "platform/CNumeric.h"
 #include "platform/Messages.h"
+#include "recalc/CalcRecord.h"
+#include "recalc/Recalculator.h"
 
 #include <cstdio>
 #include <string>

@@ -1,10 +1,10 @@
 #include "cli/Commands.h"
 
 #include "calc/PlotScale.h"
-#include "calc/Recalculator.h"
 #include "cli/CliOptions.h"
 #include "platform/CNumeric.h"
 #include "platform/Messages.h"
+#include "recalc/Recalculator.h"
 
 #include <cmath>
 #include <cstdio>
@@ -18,7 +18,7 @@ class CommandLineView final : public RecalcView {
 public:
     bool ReadControls(CalcRecord&) override { return true; }
     void ShowRecord(const CalcRecord&) override {}
-    void EnableControl(int, bool) override {}
+    void ShowEnabled(const RecalcEnabled&) override {}
     void Redraw() override {}
 };
 

@@ -1,9 +1,9 @@
 #include "ui/DialogGetBat.h"
 
-#include "calc/CalcRecord.h"
 #include "calc/NewCall.h"
 #include "platform/CNumeric.h"
 #include "platform/Messages.h"
+#include "recalc/CalcRecord.h"
 #include "ui/DialogUnits.h"
 #include "ui/NumberBox.h"
 

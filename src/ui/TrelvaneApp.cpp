@@ -1,7 +1,7 @@
 #include "ui/TrelvaneApp.h"
 
-#include "calc/CalcRecord.h"
-#include "calc/Recalculator.h"
+#include "recalc/CalcRecord.h"
+#include "recalc/Recalculator.h"
 #include "platform/Messages.h"
 #include "platform/StoredSetting.h"
 #include "ui/TrelvaneDlg.h"

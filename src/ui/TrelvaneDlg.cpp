@@ -37,6 +37,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <utility>
 
 #ifdef Q_OS_WIN
 #define NOMINMAX
@@ -46,7 +47,6 @@
 namespace {
 
 const char* const CAPTION = "Trelvane - for calculating bat detection volumes";
-const char* const NONE_ENTRY = "None";
 const char* const RESULTS_FILTER = "Results Files (*_actdens.txt)|*_actdens.txt||";
 const char* const SAVE_PLOT_FILTER = "PNG image (*.png)|*.png|SVG drawing (*.svg)|*.svg||";
 const char* const SAVE_PLOT_NAME = "zone.png";
@@ -144,6 +144,18 @@ const int NUMBER_BOXES[] = {CTL_AA,  CTL_F,    CTL_P,    CTL_RH, CTL_SE,
 // The boxes the recalculation fills: what is typed there is replaced by the
 // value computed from the others.
 const int COMPUTED_BOXES[] = {CTL_VS, CTL_W, CTL_AA, CTL_SE};
+
+// The controls that show each input and result the recalculation turns on
+// and off.
+const std::pair<int, bool RecalcEnabled::*> ENABLED_CONTROLS[] = {
+    {CTL_SENS_LABEL, &RecalcEnabled::m_SensSetting}, {CTL_SENS_SETTING, &RecalcEnabled::m_SensSetting},
+    {CTL_SHAPE, &RecalcEnabled::m_UsePolar},         {CTL_TDET, &RecalcEnabled::m_Tdet},
+    {CTL_DIAM, &RecalcEnabled::m_Diam},              {CTL_F, &RecalcEnabled::m_F},
+    {CTL_ABAT, &RecalcEnabled::m_Abat},              {CTL_P, &RecalcEnabled::m_P},
+    {CTL_ELEV, &RecalcEnabled::m_Elev},              {CTL_VS, &RecalcEnabled::m_Vs},
+    {CTL_AA, &RecalcEnabled::m_AA},                  {CTL_W, &RecalcEnabled::m_W},
+    {CTL_SE, &RecalcEnabled::m_Se},                  {CTL_DMAX_TEXT, &RecalcEnabled::m_DmaxText},
+    {CTL_VOL_TEXT, &RecalcEnabled::m_VolText}};
 
 // What shows greyed while the results are not those of the boxes.
 const int RESULTS[] = {CTL_VS, CTL_W, CTL_AA, CTL_SE, CTL_ZONE_TEXT, CTL_DMAX_TEXT,
@@ -500,10 +512,10 @@ void TrelvaneDlg::ShowRecord(const CalcRecord& record)
     Exchange(const_cast<CalcRecord&>(record), false);
 }
 
-void TrelvaneDlg::EnableControl(int id, bool enable)
+void TrelvaneDlg::ShowEnabled(const RecalcEnabled& enabled)
 {
-    if (QWidget* control = Control(id))
-        control->setEnabled(enable);
+    for (const auto& [id, field] : ENABLED_CONTROLS)
+        Control(id)->setEnabled(enabled.*field);
 }
 
 void TrelvaneDlg::Redraw()
@@ -635,19 +647,7 @@ void TrelvaneDlg::done(int result)
 
 void TrelvaneDlg::OnDestroy()
 {
-    CalcRecord& r = Record();
-    // A box that is not a number has been reported; what was read stands.
-    DoDataExchange(true);
-    if (r.m_UseP != 0)
-        r.m_P1 = r.m_P;
-    if (r.m_UseDet == 0) {
-        r.m_Sens1 = r.m_Tdet;
-        r.m_Diam1 = r.m_Diam;
-    }
-    if (r.m_UseCall == 0) {
-        r.m_F1 = r.m_F;
-        r.m_Sig1 = r.m_Abat;
-    }
+    m_Recalc.KeepOwnValues();
 }
 
 // --- handlers ----------------------------------------------------------------------
@@ -728,26 +728,12 @@ void TrelvaneDlg::OnHelp()
 
 void TrelvaneDlg::OnSelectCall(int index)
 {
-    CalcRecord& r = Record();
-    r.m_NameCall = m_ListCall->itemText(index).toStdString();
-    if (IsNoneEntry(r.m_NameCall)) {
-        r.m_Abat = r.m_Sig1;
-        r.m_F = r.m_F1;
-        DoDataExchange(false);
-    }
-    RecalcAndRedraw();
+    m_Recalc.OnSelectCall(m_ListCall->itemText(index).toStdString());
 }
 
 void TrelvaneDlg::OnSelectDetector(int index)
 {
-    CalcRecord& r = Record();
-    r.m_NameDetector = m_ListDetector->itemText(index).toStdString();
-    if (IsNoneEntry(r.m_NameDetector)) {
-        r.m_Tdet = r.m_Sens1;
-        r.m_Diam = r.m_Diam1;
-        DoDataExchange(false);
-    }
-    RecalcAndRedraw();
+    m_Recalc.OnSelectDetector(m_ListDetector->itemText(index).toStdString());
 }
 
 void TrelvaneDlg::OnRadioElevation()
@@ -880,9 +866,7 @@ void TrelvaneDlg::OnNewBatCall()
     // The new amplitude becomes the user's own call, shown through the None
     // entry.
     m_ListCall->setCurrentIndex(0);
-    r.m_Sig1 = amplitude;
-    r.m_F1 = r.m_F;
-    OnSelectCall(0);
+    m_Recalc.OnNewCallAmplitude(amplitude);
 
     if (name.empty())
         return;

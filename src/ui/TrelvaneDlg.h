@@ -1,8 +1,9 @@
 #pragma once
 
-#include "calc/RecalcView.h"
-#include "calc/Recalculator.h"
+#include "recalc/RecalcView.h"
+#include "recalc/Recalculator.h"
 #include "survey/BatchRun.h"
+#include "ui/ControlIds.h"
 #include "ui/FirstShowDialog.h"
 
 #include <QHash>
@@ -61,7 +62,7 @@ public:
     // RecalcView: the recalculation reaches the controls only through these.
     bool ReadControls(CalcRecord& record) override;
     void ShowRecord(const CalcRecord& record) override;
-    void EnableControl(int id, bool enable) override;
+    void ShowEnabled(const RecalcEnabled& enabled) override;
     void Redraw() override;
 
     // A rectangle given in dialog units as pixels in the window: x and
@@ -72,7 +73,7 @@ public:
     // menu bar.
     QRect ZonePlotRect() const;
 
-    // The control with one of the identifiers of calc/RecalcView.h (or 1053,
+    // The control with one of the identifiers of ui/ControlIds.h (or 1053,
     // the "New" button); nullptr for any other.
     QWidget* Control(int id) const;
 

@@ -1,7 +1,7 @@
 #include "ui/ZonePlot.h"
 
-#include "calc/CalcRecord.h"
 #include "calc/PlotScale.h"
+#include "recalc/CalcRecord.h"
 
 #include <QBuffer>
 #include <QFont>

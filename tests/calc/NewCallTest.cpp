@@ -1,6 +1,6 @@
 #include "calc/NewCall.h"
-#include "calc/Recalculator.h"
 #include "platform/MessageRecorder.h"
+#include "recalc/Recalculator.h"
 #include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -29,7 +29,7 @@ class SilentView final : public RecalcView {
 public:
     bool ReadControls(CalcRecord&) override { return true; }
     void ShowRecord(const CalcRecord&) override {}
-    void EnableControl(int, bool) override {}
+    void ShowEnabled(const RecalcEnabled&) override {}
     void Redraw() override {}
 };
 

@@ -1,9 +1,9 @@
-#include "calc/CalcRecord.h"
 #include "calc/SKcalc.h"
 #include "calc/Zone.h"
 #include "calc/ZoneTestFiles.h"
 #include "files/Detector.h"
 #include "platform/MessageRecorder.h"
+#include "recalc/CalcRecord.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 // The New Bat Call dialog driven from the main window's "New" button as a
 // user drives it: typing the distance and the name, OK, Cancel, Enter.
 
-#include "calc/Recalculator.h"
 #include "platform/MessageRecorder.h"
+#include "recalc/Recalculator.h"
 #include "support/TempFolder.h"
 #include "ui/DialogGetBat.h"
 #include "ui/TrelvaneDlg.h"

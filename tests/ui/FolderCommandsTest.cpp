@@ -2,9 +2,9 @@
 // the folder they keep (with its trailing separator), the lists of a new
 // definitions folder, and the next Run in a new data folder.
 
-#include "calc/RecalcView.h"
-#include "calc/Recalculator.h"
 #include "platform/MessageRecorder.h"
+#include "recalc/RecalcView.h"
+#include "recalc/Recalculator.h"
 #include "ui/TrelvaneDlg.h"
 #include "ui/folderchooser/FolderChooser.h"
 #include "ui/folderchooser/FolderTree.h"

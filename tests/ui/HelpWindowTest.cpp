@@ -1,6 +1,6 @@
 // The user guide from the window's Help menu and from F1.
 
-#include "calc/Recalculator.h"
+#include "recalc/Recalculator.h"
 #include "ui/HelpDlg.h"
 #include "ui/TrelvaneDlg.h"
 

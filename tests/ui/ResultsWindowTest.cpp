@@ -1,9 +1,9 @@
 // The results window: opened after a Run and from File > Open Results, its
 // table, chart, copy and the saved chart and table.
 
-#include "calc/Recalculator.h"
 #include "platform/FileDialog.h"
 #include "platform/MessageRecorder.h"
+#include "recalc/Recalculator.h"
 #include "ui/ResultsChart.h"
 #include "ui/ResultsWindow.h"
 #include "ui/TrelvaneDlg.h"

@@ -2,7 +2,7 @@
 // open-file dialog, the message boxes, the wait cursor and the progress
 // dialog, driven as a user drives them.
 
-#include "calc/Recalculator.h"
+#include "recalc/Recalculator.h"
 #include "ui/QtSeams.h"
 #include "ui/TrelvaneDlg.h"
 

@@ -2,8 +2,8 @@
 // the store holds in the wrong form, and the save after every way the window
 // closes.
 
-#include "calc/CalcRecord.h"
 #include "platform/MessageRecorder.h"
+#include "recalc/CalcRecord.h"
 #include "ui/TrelvaneApp.h"
 #include "ui/TrelvaneDlg.h"
 

@@ -1,10 +1,10 @@
 // The main window driven as a user drives it: typing, keys, list choices,
 // clicks and menu commands, on the offscreen platform.
 
-#include "calc/Recalculator.h"
 #include "calc/SKcalc.h"
 #include "platform/CNumeric.h"
 #include "platform/MessageRecorder.h"
+#include "recalc/Recalculator.h"
 #include "ui/AboutDlg.h"
 #include "ui/TrelvaneDlg.h"
 

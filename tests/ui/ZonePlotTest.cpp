@@ -1,7 +1,7 @@
-#include "calc/CalcRecord.h"
 #include "calc/PlotScale.h"
 #include "calc/Zone.h"
 #include "files/Detector.h"
+#include "recalc/CalcRecord.h"
 #include "support/TempFolder.h"
 #include "ui/ZonePlot.h"
 

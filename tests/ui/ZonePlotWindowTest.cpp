@@ -2,9 +2,9 @@
 // commands that redraw it, and "Save Plot As".
 
 #include "calc/PlotScale.h"
-#include "calc/Recalculator.h"
 #include "platform/FileDialog.h"
 #include "platform/MessageRecorder.h"
+#include "recalc/Recalculator.h"
 #include "support/TempFolder.h"
 #include "ui/TrelvaneDlg.h"
 #include "ui/ZonePlot.h"

@@ -1,21 +1,20 @@
-#include "calc/Recalculator.h"
 #include "calc/ZoneTestFiles.h"
 #include "platform/Messages.h"
+#include "recalc/Recalculator.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
 #include <functional>
-#include <map>
 #include <string>
 #include <vector>
 
 namespace {
 
 // Stands in for the main window: its "controls" are a copy of the bound
-// fields, exchanged in the window's order; it records which controls are
-// enabled, every exchange, redraw and message, in order.
+// fields, exchanged in the window's order; it keeps the last enabled state
+// shown, and records every exchange, redraw and message, in order.
 class FakeWindow final : public RecalcView, public MessageHandler {
 public:
     FakeWindow() : m_Previous(SetMessageHandler(this)) {}
@@ -24,8 +23,8 @@ public:
     bool ReadControls(CalcRecord& r) override
     {
         m_Events.push_back("read");
-        for (const auto& [id, field] : NUMBER_BOXES) {
-            if (id == m_NotANumber)
+        for (double CalcRecord::*field : NUMBER_BOXES) {
+            if (field == m_NotANumber)
                 return false;
             r.*field = m_Controls.*field;
         }
@@ -36,7 +35,7 @@ public:
     void ShowRecord(const CalcRecord& r) override
     {
         m_Events.push_back("show");
-        for (const auto& [id, field] : NUMBER_BOXES)
+        for (double CalcRecord::*field : NUMBER_BOXES)
             m_Controls.*field = r.*field;
         m_Controls.m_UsePolar = r.m_UsePolar;
         m_Controls.m_UseP = r.m_UseP;
@@ -45,7 +44,7 @@ public:
         m_Controls.m_ZoneText = r.m_ZoneText;
         m_Controls.m_HeightText = r.m_HeightText;
     }
-    void EnableControl(int id, bool enable) override { m_Enabled[id] = enable; }
+    void ShowEnabled(const RecalcEnabled& enabled) override { m_Enabled = enabled; }
     void Redraw() override { m_Events.push_back("redraw"); }
 
     void Show(const std::string& text) override
@@ -60,23 +59,18 @@ public:
         return false;
     }
 
-    bool Enabled(int id) const
-    {
-        auto it = m_Enabled.find(id);
-        return it == m_Enabled.end() || it->second; // the template enables everything
-    }
+    bool Enabled(bool RecalcEnabled::*which) const { return m_Enabled.*which; }
 
     // The number boxes in the order the window's data exchange takes them.
-    static inline const std::vector<std::pair<int, double CalcRecord::*>> NUMBER_BOXES = {
-        {CTL_AA, &CalcRecord::m_AA},     {CTL_F, &CalcRecord::m_F},       {CTL_P, &CalcRecord::m_P},
-        {CTL_RH, &CalcRecord::m_RH},     {CTL_SE, &CalcRecord::m_Se},     {CTL_TDET, &CalcRecord::m_Tdet},
-        {CTL_ABAT, &CalcRecord::m_Abat}, {CTL_T, &CalcRecord::m_T},       {CTL_VS, &CalcRecord::m_Vs},
-        {CTL_DIAM, &CalcRecord::m_Diam}, {CTL_ELEV, &CalcRecord::m_Elev}, {CTL_W, &CalcRecord::m_W},
-        {CTL_SENS_SETTING, &CalcRecord::m_SensSetting}};
+    static inline const std::vector<double CalcRecord::*> NUMBER_BOXES = {
+        &CalcRecord::m_AA,   &CalcRecord::m_F,    &CalcRecord::m_P,  &CalcRecord::m_RH,
+        &CalcRecord::m_Se,   &CalcRecord::m_Tdet, &CalcRecord::m_Abat, &CalcRecord::m_T,
+        &CalcRecord::m_Vs,   &CalcRecord::m_Diam, &CalcRecord::m_Elev, &CalcRecord::m_W,
+        &CalcRecord::m_SensSetting};
 
     CalcRecord m_Controls;          // what the boxes hold
-    int m_NotANumber = 0;           // a box whose text reads as no number
-    std::map<int, bool> m_Enabled;
+    double CalcRecord::*m_NotANumber = nullptr; // a box whose text reads as no number
+    RecalcEnabled m_Enabled;        // as a window opens: everything enabled
     std::vector<std::string> m_Events;
     std::vector<std::string> m_Shown;
     CalcRecord m_ControlsAtMessage; // what the boxes held when the last message came
@@ -86,6 +80,9 @@ private:
 };
 
 const SKcalc CALC;
+
+// The inputs and results the recalculation turns on and off.
+using E = RecalcEnabled;
 
 } // namespace
 
@@ -99,8 +96,8 @@ protected:
     void Reset()
     {
         m_Window.m_Controls = CalcRecord();
-        m_Window.m_NotANumber = 0;
-        m_Window.m_Enabled.clear();
+        m_Window.m_NotANumber = nullptr;
+        m_Window.m_Enabled = RecalcEnabled();
         m_Window.m_Events.clear();
         m_Window.m_Shown.clear();
         m_Engine.m_Record = CalcRecord();
@@ -117,12 +114,16 @@ protected:
         m_Engine.RecalcAndRedraw();
     }
 
-    void ExpectEnabled(std::initializer_list<int> on, std::initializer_list<int> off, const std::string& what)
+    using Input = bool RecalcEnabled::*;
+    void ExpectEnabled(std::initializer_list<Input> on, std::initializer_list<Input> off,
+                       const std::string& what)
     {
-        for (int id : on)
-            EXPECT_TRUE(m_Window.Enabled(id)) << what << ": control " << id << " should be enabled";
-        for (int id : off)
-            EXPECT_FALSE(m_Window.Enabled(id)) << what << ": control " << id << " should be disabled";
+        int n = 0;
+        for (Input which : on)
+            EXPECT_TRUE(m_Window.Enabled(which)) << what << ": enabled input " << n++ << " is not";
+        n = 0;
+        for (Input which : off)
+            EXPECT_FALSE(m_Window.Enabled(which)) << what << ": disabled input " << n++ << " is not";
     }
 
     CalcRecord& Record() { return m_Engine.m_Record; }
@@ -162,9 +163,9 @@ TEST_F(Recalc, FirstStartShowsTheOwnValuesAndTheirZoneWhateverTheNoneNameLooksLi
         EXPECT_TRUE(m_Window.m_Shown.empty());
         EXPECT_EQ(m_Window.m_Events.back(), "redraw");
 
-        ExpectEnabled({CTL_TDET, CTL_DIAM, CTL_F, CTL_ABAT, CTL_ELEV, CTL_VS, CTL_AA, CTL_W, CTL_SE,
-                       CTL_DMAX_TEXT, CTL_VOL_TEXT},
-                      {CTL_SENS_LABEL, CTL_SENS_SETTING, CTL_SHAPE, CTL_P}, "first start");
+        ExpectEnabled({&E::m_Tdet, &E::m_Diam, &E::m_F, &E::m_Abat, &E::m_Elev, &E::m_Vs, &E::m_AA,
+                       &E::m_W, &E::m_Se, &E::m_DmaxText, &E::m_VolText},
+                      {&E::m_SensSetting, &E::m_UsePolar, &E::m_P}, "first start");
     }
 }
 
@@ -286,16 +287,16 @@ TEST_F(Recalc, EachFailureLevelResetsItsOwnValuesAndThoseAfterIt)
         const CalcRecord& r = Record();
         const bool aaw = c.level == 'B' || c.level == 'C';
         const bool se = c.level == 'C';
-        EXPECT_EQ(m_Window.Enabled(CTL_VS), c.level != 'W') << c.what;
-        EXPECT_EQ(m_Window.Enabled(CTL_AA), aaw) << c.what;
-        EXPECT_EQ(m_Window.Enabled(CTL_W), aaw) << c.what;
-        EXPECT_EQ(m_Window.Enabled(CTL_SE), se) << c.what;
+        EXPECT_EQ(m_Window.Enabled(&E::m_Vs), c.level != 'W') << c.what;
+        EXPECT_EQ(m_Window.Enabled(&E::m_AA), aaw) << c.what;
+        EXPECT_EQ(m_Window.Enabled(&E::m_W), aaw) << c.what;
+        EXPECT_EQ(m_Window.Enabled(&E::m_Se), se) << c.what;
         EXPECT_EQ(r.m_Vs != 0, c.level != 'W') << c.what;
         EXPECT_EQ(r.m_AA != 0, aaw) << c.what;
         EXPECT_EQ(r.m_W != 0, aaw) << c.what;
         EXPECT_EQ(r.m_Se != 0, se && r.m_Abat != r.m_Tdet) << c.what;
 
-        ExpectEnabled({}, {CTL_DMAX_TEXT, CTL_VOL_TEXT}, c.what);
+        ExpectEnabled({}, {&E::m_DmaxText, &E::m_VolText}, c.what);
         EXPECT_EQ(r.m_ZoneValid, 0) << c.what;
         EXPECT_EQ(m_Window.m_Controls.m_DmaxText, "Dmax unknown") << c.what;
         EXPECT_EQ(m_Window.m_Controls.m_VolText, "Vol unknown") << c.what;
@@ -324,7 +325,8 @@ TEST_F(Recalc, WeatherTheWindowTakesButTheFormulasDoNotShowsInvalidValues)
         EXPECT_EQ(r.m_AA, INVALID_VALUE);
         EXPECT_EQ(r.m_W, INVALID_VALUE);
         EXPECT_EQ(r.m_Se, 94);
-        ExpectEnabled({CTL_VS, CTL_AA, CTL_W, CTL_SE}, {CTL_DMAX_TEXT, CTL_VOL_TEXT}, "invalid weather");
+        ExpectEnabled({&E::m_Vs, &E::m_AA, &E::m_W, &E::m_Se}, {&E::m_DmaxText, &E::m_VolText},
+                      "invalid weather");
         EXPECT_EQ(m_Window.m_Controls.m_ZoneText, "Unable to calculate Zone of Reception");
     }
 }
@@ -348,11 +350,11 @@ TEST_F(Recalc, SensitivitySettingIsTestedOnlyWhenADetectorIsChosen)
             EXPECT_EQ(Record().m_Diam, 16) << "the detector's diameter";
         } else {
             EXPECT_EQ(m_Window.m_Shown, std::vector<std::string>{"Invalid Sensitivity Setting"}) << c.setting;
-            EXPECT_FALSE(m_Window.Enabled(CTL_SE)) << c.setting;
-            EXPECT_TRUE(m_Window.Enabled(CTL_AA)) << c.setting;
+            EXPECT_FALSE(m_Window.Enabled(&E::m_Se)) << c.setting;
+            EXPECT_TRUE(m_Window.Enabled(&E::m_AA)) << c.setting;
             EXPECT_EQ(Record().m_ZoneValid, 0) << c.setting;
         }
-        ExpectEnabled({CTL_SENS_LABEL, CTL_SENS_SETTING}, {CTL_TDET, CTL_DIAM}, "detector chosen");
+        ExpectEnabled({&E::m_SensSetting}, {&E::m_Tdet, &E::m_Diam}, "detector chosen");
     }
 
     // With no detector the first start's setting of 100 is never looked at.
@@ -369,19 +371,19 @@ TEST_F(Recalc, ShapeFallsBackToTheoryWhenTheDetectorHasNoTableForTheCall)
     Record().m_SensSetting = 0;
     Record().m_UsePolar = 1;
     Open(); // at the own frequency of 1 kHz: the table is for 40 kHz
-    EXPECT_FALSE(m_Window.Enabled(CTL_SHAPE));
+    EXPECT_FALSE(m_Window.Enabled(&E::m_UsePolar));
     EXPECT_EQ(m_Window.m_Controls.m_ZoneText, "Zone of Reception from theory");
     EXPECT_EQ(Record().m_ZoneCount, 181);
 
     m_Window.m_Controls.m_F = 40;
     m_Engine.RecalcAndRedraw();
-    EXPECT_TRUE(m_Window.Enabled(CTL_SHAPE));
+    EXPECT_TRUE(m_Window.Enabled(&E::m_UsePolar));
     EXPECT_EQ(m_Window.m_Controls.m_ZoneText, "Zone of Reception from detector");
     EXPECT_EQ(Record().m_ZoneCount, 3);
 
     m_Window.m_Controls.m_UsePolar = 0;
     m_Engine.OnShape();
-    EXPECT_TRUE(m_Window.Enabled(CTL_SHAPE));
+    EXPECT_TRUE(m_Window.Enabled(&E::m_UsePolar));
     EXPECT_EQ(m_Window.m_Controls.m_ZoneText, "Zone of Reception from theory");
     EXPECT_EQ(m_Window.m_Events.back(), "redraw");
 }
@@ -409,7 +411,7 @@ TEST_F(Recalc, DefinitionsSupplyTheirValuesAndLeaveTheOwnValuesAlone)
     EXPECT_EQ(r.m_Sens1, 6);
     EXPECT_EQ(r.m_Diam1, 34);
     EXPECT_EQ(r.m_ZoneValid, 1);
-    ExpectEnabled({CTL_SENS_LABEL, CTL_SENS_SETTING}, {CTL_F, CTL_ABAT, CTL_TDET, CTL_DIAM, CTL_SHAPE},
+    ExpectEnabled({&E::m_SensSetting}, {&E::m_F, &E::m_Abat, &E::m_Tdet, &E::m_Diam, &E::m_UsePolar},
                   "both definitions");
 }
 
@@ -455,7 +457,7 @@ TEST_F(Recalc, BoxThatIsNotANumberLeavesLaterFieldsAsTheyWere)
     // (read after it); the temperature box holds no number.
     m_Window.m_Controls.m_F = 40;
     m_Window.m_Controls.m_Diam = 10;
-    m_Window.m_NotANumber = CTL_T;
+    m_Window.m_NotANumber = &CalcRecord::m_T;
     m_Window.m_Events.clear();
     m_Engine.RecalcAndRedraw();
     EXPECT_EQ(Record().m_F, 40);
@@ -470,7 +472,7 @@ TEST_F(Recalc, ElevationAndPressureRadios)
     Record().m_P1 = 1.2;
     Open();
     EXPECT_EQ(Record().m_P, 1) << "sea level";
-    ExpectEnabled({CTL_ELEV}, {CTL_P}, "elevation radio");
+    ExpectEnabled({&E::m_Elev}, {&E::m_P}, "elevation radio");
 
     m_Window.m_Controls.m_Elev = 1000;
     m_Engine.OnChangeElev();
@@ -483,7 +485,7 @@ TEST_F(Recalc, ElevationAndPressureRadios)
     m_Window.m_Controls.m_UseP = 1;
     m_Engine.OnRadioPressure();
     EXPECT_EQ(Record().m_P, 1.2);
-    ExpectEnabled({CTL_P}, {CTL_ELEV}, "pressure radio");
+    ExpectEnabled({&E::m_P}, {&E::m_Elev}, "pressure radio");
     const double vsTyped = Record().m_Vs;
 
     // ... and a pressure typed since then is not carried over a switch to the
@@ -492,9 +494,101 @@ TEST_F(Recalc, ElevationAndPressureRadios)
     m_Window.m_Controls.m_UseP = 0;
     m_Engine.OnRadioElevation();
     EXPECT_NEAR(Record().m_P, 0.887, 0.001);
-    ExpectEnabled({CTL_ELEV}, {CTL_P}, "elevation radio again");
+    ExpectEnabled({&E::m_Elev}, {&E::m_P}, "elevation radio again");
     m_Window.m_Controls.m_UseP = 1;
     m_Engine.OnRadioPressure();
     EXPECT_EQ(Record().m_P, 1.2);
     EXPECT_EQ(Record().m_Vs, vsTyped);
+}
+
+TEST_F(Recalc, ClosingKeepsWhatWasTypedAsTheOwnValuesOnlyWhereNoFileSuppliedIt)
+{
+    m_Folder.WriteBatCall("Pip", 40, 110);
+    m_Folder.WriteDetector("Probe", 12, 40, {}, 10);
+    struct Case {
+        const char* call;
+        const char* detector;
+        int useP;
+        bool callOwn, detectorOwn, pressureOwn;
+    };
+    const Case cases[] = {
+        {"None", "None", 1, true, true, true},
+        {"Pip", "Probe", 0, false, false, false},
+        {"Pip", "None", 1, false, true, true},
+        {"None", "Probe", 0, true, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.call) + ", " + c.detector + ", typed pressure " + std::to_string(c.useP));
+        Reset();
+        Record().m_NameCall = c.call;
+        Record().m_NameDetector = c.detector;
+        Record().m_SensSetting = 5;
+        Record().m_UseP = c.useP;
+        Open();
+        // What the boxes hold as the window closes; a definition's values
+        // would be shown there, but are never the user's own.
+        m_Window.m_Controls.m_F = 30;
+        m_Window.m_Controls.m_Abat = 95;
+        m_Window.m_Controls.m_Tdet = 8;
+        m_Window.m_Controls.m_Diam = 20;
+        m_Window.m_Controls.m_P = 0.9;
+        m_Engine.KeepOwnValues();
+
+        const CalcRecord& r = Record();
+        EXPECT_EQ(r.m_F, 30) << "the boxes are read";
+        EXPECT_EQ(r.m_F1, c.callOwn ? 30 : 1);
+        EXPECT_EQ(r.m_Sig1, c.callOwn ? 95 : 100);
+        EXPECT_EQ(r.m_Sens1, c.detectorOwn ? 8 : 6);
+        EXPECT_EQ(r.m_Diam1, c.detectorOwn ? 20 : 34);
+        EXPECT_EQ(r.m_P1, c.pressureOwn ? 0.9 : 1);
+    }
+}
+
+TEST_F(Recalc, ChoosingNoneBringsBackTheOwnValuesAndANameKeepsThem)
+{
+    m_Folder.WriteBatCall("Pip", 40, 110);
+    m_Folder.WriteDetector("Probe", 12, 40, {}, 10);
+    Record().m_SensSetting = 5;
+    Open();
+
+    m_Engine.OnSelectCall("Pip");
+    m_Engine.OnSelectDetector("Probe");
+    EXPECT_EQ(Record().m_F, 40);
+    EXPECT_EQ(Record().m_Tdet, 10);
+    EXPECT_EQ(m_Window.m_Controls.m_Diam, 12);
+    EXPECT_EQ(Record().m_ZoneValid, 1);
+
+    m_Engine.OnSelectCall(NONE_ENTRY);
+    EXPECT_EQ(Record().m_NameCall, NONE_ENTRY);
+    EXPECT_EQ(Record().m_UseCall, 0);
+    EXPECT_EQ(m_Window.m_Controls.m_F, 1) << "the own frequency is back in its box";
+    EXPECT_EQ(m_Window.m_Controls.m_Abat, 100);
+    EXPECT_EQ(Record().m_Tdet, 10) << "the detector still supplies its threshold";
+    ExpectEnabled({&E::m_F, &E::m_Abat}, {&E::m_Tdet, &E::m_Diam}, "no call");
+
+    m_Engine.OnSelectDetector("none");
+    EXPECT_EQ(Record().m_UseDet, 0);
+    EXPECT_EQ(m_Window.m_Controls.m_Tdet, 6);
+    EXPECT_EQ(m_Window.m_Controls.m_Diam, 34);
+    EXPECT_EQ(m_Window.m_Controls.m_DmaxText, "Dmax = 501 (m)") << "the first start's zone again";
+    EXPECT_EQ(m_Window.m_Events.back(), "redraw");
+}
+
+TEST_F(Recalc, NewCallAmplitudeBecomesTheOwnCallAtTheFrequencyInUse)
+{
+    m_Folder.WriteBatCall("Pip", 40, 110);
+    Record().m_NameCall = "Pip";
+    Open();
+    m_Engine.OnNewCallAmplitude(95);
+
+    const CalcRecord& r = Record();
+    EXPECT_EQ(r.m_NameCall, NONE_ENTRY);
+    EXPECT_EQ(r.m_UseCall, 0);
+    EXPECT_EQ(r.m_Sig1, 95);
+    EXPECT_EQ(r.m_F1, 40) << "the call's frequency, not the old own one";
+    EXPECT_EQ(m_Window.m_Controls.m_Abat, 95);
+    EXPECT_EQ(m_Window.m_Controls.m_F, 40);
+    EXPECT_EQ(r.m_Se, 89);
+    EXPECT_EQ(r.m_ZoneValid, 1);
+    EXPECT_EQ(m_Window.m_Events.back(), "redraw");
 }

@@ -1,4 +1,4 @@
-#include "calc/Recalculator.h"
+#include "recalc/Recalculator.h"
 
 #include "calc/AcousticConstants.h"
 #include "calc/PlotScale.h"
@@ -88,22 +88,74 @@ void Recalculator::TakeOwnValues()
     m_Record.m_F = m_Record.m_F1;
 }
 
+void Recalculator::Enable(bool RecalcEnabled::*which, bool enable)
+{
+    m_Enabled.*which = enable;
+    m_View.ShowEnabled(m_Enabled);
+}
+
+void Recalculator::KeepOwnValues()
+{
+    CalcRecord& r = m_Record;
+    m_View.ReadControls(r);
+    if (r.m_UseP != 0)
+        r.m_P1 = r.m_P;
+    if (r.m_UseDet == 0) {
+        r.m_Sens1 = r.m_Tdet;
+        r.m_Diam1 = r.m_Diam;
+    }
+    if (r.m_UseCall == 0) {
+        r.m_F1 = r.m_F;
+        r.m_Sig1 = r.m_Abat;
+    }
+}
+
+void Recalculator::OnSelectCall(const std::string& name)
+{
+    CalcRecord& r = m_Record;
+    r.m_NameCall = name;
+    if (IsNoneEntry(r.m_NameCall)) {
+        r.m_Abat = r.m_Sig1;
+        r.m_F = r.m_F1;
+        m_View.ShowRecord(r);
+    }
+    RecalcAndRedraw();
+}
+
+void Recalculator::OnSelectDetector(const std::string& name)
+{
+    CalcRecord& r = m_Record;
+    r.m_NameDetector = name;
+    if (IsNoneEntry(r.m_NameDetector)) {
+        r.m_Tdet = r.m_Sens1;
+        r.m_Diam = r.m_Diam1;
+        m_View.ShowRecord(r);
+    }
+    RecalcAndRedraw();
+}
+
+void Recalculator::OnNewCallAmplitude(double amplitude)
+{
+    m_Record.m_Sig1 = amplitude;
+    m_Record.m_F1 = m_Record.m_F;
+    OnSelectCall(NONE_ENTRY);
+}
+
 void Recalculator::Recalculate()
 {
     CalcRecord& r = m_Record;
 
     const bool useDetector = !IsNoneEntry(r.m_NameDetector);
     r.m_UseDet = useDetector ? 1 : 0;
-    m_View.EnableControl(CTL_SENS_LABEL, useDetector);
-    m_View.EnableControl(CTL_SENS_SETTING, useDetector);
-    m_View.EnableControl(CTL_SHAPE, useDetector);
-    m_View.EnableControl(CTL_TDET, !useDetector);
-    m_View.EnableControl(CTL_DIAM, !useDetector);
+    Enable(&RecalcEnabled::m_SensSetting, useDetector);
+    Enable(&RecalcEnabled::m_UsePolar, useDetector);
+    Enable(&RecalcEnabled::m_Tdet, !useDetector);
+    Enable(&RecalcEnabled::m_Diam, !useDetector);
 
     const bool useCall = !IsNoneEntry(r.m_NameCall);
     r.m_UseCall = useCall ? 1 : 0;
-    m_View.EnableControl(CTL_F, !useCall);
-    m_View.EnableControl(CTL_ABAT, !useCall);
+    Enable(&RecalcEnabled::m_F, !useCall);
+    Enable(&RecalcEnabled::m_Abat, !useCall);
 
     // A box that is not a number has been reported by the window, which
     // keeps the user's text there to be mended: nothing is calculated or
@@ -112,8 +164,8 @@ void Recalculator::Recalculate()
         return;
 
     const bool pressureTyped = r.m_UseP != 0;
-    m_View.EnableControl(CTL_P, pressureTyped);
-    m_View.EnableControl(CTL_ELEV, !pressureTyped);
+    Enable(&RecalcEnabled::m_P, pressureTyped);
+    Enable(&RecalcEnabled::m_Elev, !pressureTyped);
     if (!pressureTyped)
         r.m_P = m_Calc.PressureFromElevation(r.m_Elev);
 
@@ -135,7 +187,7 @@ void Recalculator::Recalculate()
         Fail(FAIL_WEATHER, OutsideRange("humidity", r.m_RH, HUMIDITY_MIN, HUMIDITY_MAX, "%"));
         return;
     }
-    m_View.EnableControl(CTL_VS, true);
+    Enable(&RecalcEnabled::m_Vs, true);
     r.m_Vs = m_Calc.SpeedOfSound(r.m_P, r.m_T, r.m_RH);
     m_View.ShowRecord(r);
 
@@ -156,10 +208,10 @@ void Recalculator::Recalculate()
         Fail(FAIL_CALL, OutsideRange("frequency", r.m_F, FREQUENCY_MIN, FREQUENCY_MAX, "kHz"));
         return;
     }
-    m_View.EnableControl(CTL_AA, true);
+    Enable(&RecalcEnabled::m_AA, true);
     r.m_AA = m_Calc.AtmosphericAbsorption(r.m_P, r.m_T, r.m_RH, r.m_F * HZ_PER_KHZ);
     m_View.ShowRecord(r);
-    m_View.EnableControl(CTL_W, true);
+    Enable(&RecalcEnabled::m_W, true);
     r.m_W = r.m_Vs / r.m_F; // m/s over kHz gives mm
     m_View.ShowRecord(r);
 
@@ -187,7 +239,7 @@ void Recalculator::Recalculate()
         r.m_Tdet = m_Detector.m_Threshold;
         r.m_Diam = m_Detector.m_Diameter;
         m_View.ShowRecord(r);
-        m_View.EnableControl(CTL_SHAPE, m_Detector.m_DirectionCount != 0);
+        Enable(&RecalcEnabled::m_UsePolar, m_Detector.m_DirectionCount != 0);
     } else {
         r.m_Sens1 = r.m_Tdet;
         r.m_Diam1 = r.m_Diam;
@@ -198,7 +250,7 @@ void Recalculator::Recalculate()
              OutsideRange("threshold", r.m_Tdet, THRESHOLD_MIN, THRESHOLD_MAX, "dB"));
         return;
     }
-    m_View.EnableControl(CTL_SE, true);
+    Enable(&RecalcEnabled::m_Se, true);
     r.m_Se = r.m_Abat - r.m_Tdet;
     m_View.ShowRecord(r);
 
@@ -220,8 +272,8 @@ void Recalculator::Succeed()
     m_FailReason.clear();
     r.m_ZoneValid = 1;
     r.m_ZoneText = r.m_ZoneFromDetector ? ZONE_FROM_DETECTOR : ZONE_FROM_THEORY;
-    m_View.EnableControl(CTL_DMAX_TEXT, true);
-    m_View.EnableControl(CTL_VOL_TEXT, true);
+    Enable(&RecalcEnabled::m_DmaxText, true);
+    Enable(&RecalcEnabled::m_VolText, true);
     r.m_DmaxText = DmaxText(r.m_ZoneDmax);
     r.m_VolText = VolumeText(r.m_ZoneVolume);
     r.m_HeightText = HeightText(r.m_Scale, r.m_PlotScale);
@@ -235,23 +287,23 @@ void Recalculator::Fail(FailureLevel level, const std::string& reason)
     // Each level resets what it could not compute and everything after it.
     switch (level) {
     case FAIL_WEATHER:
-        m_View.EnableControl(CTL_VS, false);
+        Enable(&RecalcEnabled::m_Vs, false);
         r.m_Vs = 0;
         [[fallthrough]];
     case FAIL_CALL:
-        m_View.EnableControl(CTL_AA, false);
+        Enable(&RecalcEnabled::m_AA, false);
         r.m_AA = 0;
-        m_View.EnableControl(CTL_W, false);
+        Enable(&RecalcEnabled::m_W, false);
         r.m_W = 0;
         [[fallthrough]];
     case FAIL_EXCESS:
-        m_View.EnableControl(CTL_SE, false);
+        Enable(&RecalcEnabled::m_Se, false);
         r.m_Se = 0;
         [[fallthrough]];
     case FAIL_ZONE:
         // The plot side keeps its last text; the plot itself is hidden.
-        m_View.EnableControl(CTL_DMAX_TEXT, false);
-        m_View.EnableControl(CTL_VOL_TEXT, false);
+        Enable(&RecalcEnabled::m_DmaxText, false);
+        Enable(&RecalcEnabled::m_VolText, false);
         r.m_DmaxText = DMAX_UNKNOWN;
         r.m_VolText = VOL_UNKNOWN;
         r.m_ZoneValid = 0;

@@ -1,4 +1,4 @@
-#include "calc/CalcRecord.h"
+#include "recalc/CalcRecord.h"
 
 #include <gtest/gtest.h>
 

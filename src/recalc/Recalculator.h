@@ -1,18 +1,18 @@
 #pragma once
 
-#include "calc/CalcRecord.h"
-#include "calc/RecalcView.h"
 #include "calc/SKcalc.h"
 #include "files/BatCall.h"
 #include "files/Detector.h"
+#include "recalc/CalcRecord.h"
+#include "recalc/RecalcView.h"
 
 #include <string>
 
 // Brings the main window's calculation record up to date from what the user
 // has typed and chosen: which definition files are used, the pressure, speed
 // of sound, absorption, wavelength and excess level, the zone of reception and
-// the four result texts, together with the enabled state of the controls that
-// depend on them. It reaches the window only through RecalcView, so it runs
+// the four result texts, together with which inputs and results are in use
+// (RecalcEnabled); it also keeps and restores the user's own values. It reaches the window only through RecalcView, so it runs
 // the same under the desktop window, the command-line tool and the tests.
 class Recalculator {
 public:
@@ -42,6 +42,24 @@ public:
     // the fields they stand for, as the window does when it opens.
     void TakeOwnValues();
 
+    // The window is closing: reads the boxes, and keeps what the user typed
+    // as the own values wherever no definition file supplied it (the
+    // frequency and amplitude with no bat call, the threshold and diameter
+    // with no detector, the pressure while it is typed), to be remembered.
+    // A box that is not a number has been reported; what was read stands.
+    void KeepOwnValues();
+
+    // A bat call, or a detector, was chosen by its listed name. For the None
+    // entry the user's own values come back into the boxes (frequency and
+    // amplitude, or threshold and diameter); then recalculate and redraw.
+    void OnSelectCall(const std::string& name);
+    void OnSelectDetector(const std::string& name);
+
+    // A new call derived from a measured distance: its amplitude becomes the
+    // user's own, with the frequency in use, shown through the None entry of
+    // the bat calls (the window selects that entry in its list).
+    void OnNewCallAmplitude(double amplitude);
+
     CalcRecord m_Record;
     SKcalc m_Calc;
     BatCall m_BatCall;   // the chosen bat call, when one is used
@@ -63,14 +81,20 @@ private:
     // Gives up at that level; reason says why, for m_FailReason.
     void Fail(FailureLevel level, const std::string& reason);
     void Succeed();
+    // Turns one input or result on or off and shows the whole state.
+    void Enable(bool RecalcEnabled::*which, bool enable);
 
     RecalcView& m_View;
+    RecalcEnabled m_Enabled; // as the view shows it
 };
 
 // True when a chosen definition name means that no file is used and the
 // user's own values apply: the list entry "None" or a stored "none" in any
 // case, and the empty name a first start remembers.
 bool IsNoneEntry(const std::string& name);
+
+// The first entry of both lists: no definition file, the user's own values.
+inline constexpr const char* NONE_ENTRY = "None";
 
 // The persisted values of a first start (20 °C, 50 %, elevation 0 m as the
 // input, own frequency 1 kHz, pressure 1 atm, amplitude 100 dB, threshold

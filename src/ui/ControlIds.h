@@ -1,9 +1,7 @@
 #pragma once
 
-struct CalcRecord;
-
-// Identifiers of the main window's controls that the recalculation enables
-// and disables, and through which the record is exchanged.
+// Identifiers of the main window's controls; each control's object name is
+// made from one of them ("edit1000", "list1033", ...).
 inline constexpr int CTL_T = 1000;              // edit: air temperature
 inline constexpr int CTL_RH = 1001;             // edit: relative humidity
 inline constexpr int CTL_P = 1002;              // edit: air pressure
@@ -27,25 +25,3 @@ inline constexpr int CTL_SENS_LABEL = 1034;     // label: "Sens Setting"
 inline constexpr int CTL_DETECTOR_LIST = 1035;  // drop-down list: detectors
 inline constexpr int CTL_SHAPE = 1037;          // check box: "Shape"
 inline constexpr int CTL_HEIGHT_TEXT = 1041;    // label: side of the plotted square
-
-// What the recalculation needs of the main window. The window implements it;
-// the command-line tool and the tests supply their own.
-class RecalcView {
-public:
-    virtual ~RecalcView() = default;
-
-    // Reads every bound control into the record, in the window's exchange
-    // order. Returns false when a box did not hold a number: the window has
-    // already asked the user for one, and the fields after that box keep their
-    // values.
-    virtual bool ReadControls(CalcRecord& record) = 0;
-
-    // Writes the record into every bound control.
-    virtual void ShowRecord(const CalcRecord& record) = 0;
-
-    // Enables or disables the control with one of the identifiers above.
-    virtual void EnableControl(int id, bool enable) = 0;
-
-    // Redraws the whole window at once, the zone plot included.
-    virtual void Redraw() = 0;
-};
