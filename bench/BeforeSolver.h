@@ -76,7 +76,8 @@ inline double DetectorVolume(const Detector& detector, double absorption, double
         if (distance == INVALID_VALUE)
             return -1.0;
         if (i > 0) {
-            const double slice = calc.RevolvedTriangleVolume(previousAngle, previousDistance, angle, distance);
+            const double slice =
+                calc.RevolvedTriangleVolume(previousAngle, previousDistance, angle, distance);
             if (slice == INVALID_VALUE)
                 return -1.0;
             sum += slice;

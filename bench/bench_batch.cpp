@@ -27,7 +27,10 @@ const int PERIODS_PER_NIGHT = 12; // 21:00 to 23:00 in 10-minute periods
 
 class Quiet final : public MessageHandler {
 public:
-    void Show(const std::string& text) override { std::fprintf(stderr, "bench: %s\n", text.c_str()); }
+    void Show(const std::string& text) override
+    {
+        std::fprintf(stderr, "bench: %s\n", text.c_str());
+    }
     bool AskYesNo(const std::string&) override { return false; }
 };
 
@@ -49,16 +52,17 @@ public:
 std::string MakeSurvey(int periods)
 {
     namespace fs = std::filesystem;
-    const fs::path dir = fs::temp_directory_path() /
-                         ("trelvane-bench-" + std::to_string(std::random_device{}()) + "-" +
-                          std::to_string(periods));
+    const fs::path dir =
+        fs::temp_directory_path() / ("trelvane-bench-" + std::to_string(std::random_device{}()) +
+                                     "-" + std::to_string(periods));
     fs::create_directories(dir);
     const std::string folder = dir.string() + "/";
     // Binary, as the activity and weather files below: the lines carry their
     // own CR LF, which a text stream on Windows would double.
     std::ofstream(folder + "bench_batcall.txt", std::ios::binary)
         << "frequency = 45\r\namplitude = 118\r\n";
-    std::ofstream(folder + "bench_batdet.txt", std::ios::binary) << "reference = 30\r\ndiameter = 12\r\n";
+    std::ofstream(folder + "bench_batdet.txt", std::ios::binary)
+        << "reference = 30\r\ndiameter = 12\r\n";
     std::ofstream activity(folder + "bench_activity.txt", std::ios::binary);
     std::ofstream weather(folder + "bench_weather.txt", std::ios::binary);
     activity << "elevation = 120\r\ndetector = bench 8\r\nbatcall = bench\r\n";

@@ -44,6 +44,9 @@ void LoadDirectionTable(benchmark::State& state)
 
 } // namespace
 
-BENCHMARK(LoadDirectionTable)->RangeMultiplier(4)->Range(1 << 10, 1 << 20)->Complexity(benchmark::oN);
+BENCHMARK(LoadDirectionTable)
+    ->RangeMultiplier(4)
+    ->Range(1 << 10, 1 << 20)
+    ->Complexity(benchmark::oN);
 
 BENCHMARK_MAIN();

@@ -43,7 +43,11 @@ void BM_DetectionRangeBefore(benchmark::State& state)
         benchmark::DoNotOptimize(before::DetectionRange(absorption, level));
     }
 }
-BENCHMARK(BM_DetectionRangeBefore)->Args({1320, 94})->Args({100, 1000})->Args({10, 100})->Args({6, 60});
+BENCHMARK(BM_DetectionRangeBefore)
+    ->Args({1320, 94})
+    ->Args({100, 1000})
+    ->Args({10, 100})
+    ->Args({6, 60});
 
 // The (absorption, level) pairs of real calls: the sample survey's two calls
 // (45 kHz at 86.5 dB and 22 kHz at 90 dB above a detector's threshold) heard
@@ -58,8 +62,10 @@ std::vector<std::pair<double, double>> RealCalls()
     for (const auto& [frequency, excess] : batCalls) {
         for (double temperature : {2.0, 10.0, 18.0, 26.0}) {
             for (double humidity : {40.0, 70.0, 95.0}) {
-                const double absorption = calc.AtmosphericAbsorption(0.986, temperature, humidity, frequency);
-                const double wavelength = calc.SpeedOfSound(0.986, temperature, humidity) / frequency;
+                const double absorption =
+                    calc.AtmosphericAbsorption(0.986, temperature, humidity, frequency);
+                const double wavelength =
+                    calc.SpeedOfSound(0.986, temperature, humidity) / frequency;
                 for (int angle = -90; angle <= 90; ++angle) {
                     const double level = excess + calc.PistonDirectivity(angle, 0.012, wavelength);
                     if (level > 0)
@@ -89,8 +95,14 @@ double RangeNow(double absorption, double level)
     return calc.DetectionRange(absorption, level);
 }
 
-void BM_RealCalls(benchmark::State& state) { RangeOverRealCalls<RangeNow>(state); }
-void BM_RealCallsBefore(benchmark::State& state) { RangeOverRealCalls<before::DetectionRange>(state); }
+void BM_RealCalls(benchmark::State& state)
+{
+    RangeOverRealCalls<RangeNow>(state);
+}
+void BM_RealCallsBefore(benchmark::State& state)
+{
+    RangeOverRealCalls<before::DetectionRange>(state);
+}
 BENCHMARK(BM_RealCalls);
 BENCHMARK(BM_RealCallsBefore);
 
@@ -130,8 +142,14 @@ void TheoryOutline181(benchmark::State& state)
     }
     state.SetItemsProcessed(state.iterations() * 181);
 }
-void BM_TheoryOutline181(benchmark::State& state) { TheoryOutline181<RangeNow>(state); }
-void BM_TheoryOutline181Before(benchmark::State& state) { TheoryOutline181<before::DetectionRange>(state); }
+void BM_TheoryOutline181(benchmark::State& state)
+{
+    TheoryOutline181<RangeNow>(state);
+}
+void BM_TheoryOutline181Before(benchmark::State& state)
+{
+    TheoryOutline181<before::DetectionRange>(state);
+}
 BENCHMARK(BM_TheoryOutline181);
 BENCHMARK(BM_TheoryOutline181Before);
 

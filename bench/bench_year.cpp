@@ -49,8 +49,14 @@ void* operator new(std::size_t size)
         return p;
     throw std::bad_alloc();
 }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete(void* p) noexcept
+{
+    std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept
+{
+    std::free(p);
+}
 
 namespace {
 
@@ -58,7 +64,10 @@ const int YEAR_PERIODS = 365 * 144;
 
 class Quiet final : public MessageHandler {
 public:
-    void Show(const std::string& text) override { std::fprintf(stderr, "bench: %s\n", text.c_str()); }
+    void Show(const std::string& text) override
+    {
+        std::fprintf(stderr, "bench: %s\n", text.c_str());
+    }
     bool AskYesNo(const std::string&) override { return m_Yes; }
     bool m_Yes = false;
 };
@@ -105,8 +114,8 @@ const std::string& YearFolder()
 void Report(benchmark::State& state, long long allocations)
 {
     state.SetItemsProcessed(state.iterations() * YEAR_PERIODS);
-    state.counters["periods_per_s"] =
-        benchmark::Counter(static_cast<double>(state.iterations()) * YEAR_PERIODS, benchmark::Counter::kIsRate);
+    state.counters["periods_per_s"] = benchmark::Counter(
+        static_cast<double>(state.iterations()) * YEAR_PERIODS, benchmark::Counter::kIsRate);
     state.counters["peak_kb"] = static_cast<double>(PeakMemoryKb());
     state.counters["allocs_per_period"] =
         static_cast<double>(allocations) / static_cast<double>(state.iterations() * YEAR_PERIODS);
@@ -168,7 +177,12 @@ void BM_YearRun(benchmark::State& state)
     SetFileDialogHandler(previousDialog);
     SetMessageHandler(previousMessages);
 }
-BENCHMARK(BM_YearRun)->ArgName("detector")->Arg(0)->Arg(1)->Iterations(2)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_YearRun)
+    ->ArgName("detector")
+    ->Arg(0)
+    ->Arg(1)
+    ->Iterations(2)
+    ->Unit(benchmark::kMillisecond);
 
 // The same run, period by period, as the program did it before: the range
 // by rescaling, the volume formula by formula, the period's location formed
@@ -182,19 +196,21 @@ void RunBefore(const std::string& folder, bool useDetector)
         return;
     BatCall call;
     Detector detector;
-    if (!call.Load(folder, activity.m_BatCallName)
-        || !detector.Load(folder, activity.m_DetectorName, activity.m_DetectorSetting, call.m_Frequency))
+    if (!call.Load(folder, activity.m_BatCallName) ||
+        !detector.Load(folder, activity.m_DetectorName, activity.m_DetectorSetting,
+                       call.m_Frequency))
         return;
     const SKcalc calc;
     const double frequency = call.m_Frequency * HZ_PER_KHZ;
     const double diameter = detector.m_Diameter / MM_PER_M;
     const double excess = call.m_Amplitude - detector.m_Threshold;
     const double pressure = calc.PressureFromElevation(activity.m_Elevation);
-    if (!output.Open(folder, "year1")
-        || !output.WriteHeader(activity.m_DetectorName, activity.m_DetectorSetting, diameter,
-                               detector.m_Threshold, activity.m_BatCallName, frequency,
-                               call.m_Amplitude, activity.m_Elevation, pressure, excess, useDetector)
-        || !weather.Open(folder, "year1") || !output.WriteDate(activity.m_Date))
+    if (!output.Open(folder, "year1") ||
+        !output.WriteHeader(activity.m_DetectorName, activity.m_DetectorSetting, diameter,
+                            detector.m_Threshold, activity.m_BatCallName, frequency,
+                            call.m_Amplitude, activity.m_Elevation, pressure, excess,
+                            useDetector) ||
+        !weather.Open(folder, "year1") || !output.WriteDate(activity.m_Date))
         return;
     Progress progress;
     for (;;) {
@@ -205,11 +221,13 @@ void RunBefore(const std::string& folder, bool useDetector)
         if (!weather.GetPeriodMeans(activity.m_Start, activity.m_End, temperature, humidity))
             return;
         const double speed = calc.SpeedOfSound(pressure, temperature, humidity);
-        const double absorption = calc.AtmosphericAbsorption(pressure, temperature, humidity, frequency);
+        const double absorption =
+            calc.AtmosphericAbsorption(pressure, temperature, humidity, frequency);
         const double wavelength = speed / frequency;
         const double dmax = before::DetectionRange(absorption, excess);
-        const double volume = useDetector ? before::DetectorVolume(detector, absorption, excess)
-                                          : before::TheoryVolume(diameter, wavelength, absorption, excess);
+        const double volume = useDetector
+                                  ? before::DetectorVolume(detector, absorption, excess)
+                                  : before::TheoryVolume(diameter, wavelength, absorption, excess);
         if (dmax == INVALID_VALUE || !(volume > 0))
             return;
         if (!output.WriteData(activity.m_Start, activity.m_End, absorption, speed, wavelength, dmax,
@@ -220,7 +238,8 @@ void RunBefore(const std::string& folder, bool useDetector)
         const int record = activity.Next();
         if (record == RECORD_END)
             break;
-        if (record == RECORD_DATE && (!output.WriteDate(activity.m_Date) || activity.Next() != RECORD_DATA))
+        if (record == RECORD_DATE &&
+            (!output.WriteDate(activity.m_Date) || activity.Next() != RECORD_DATA))
             return;
     }
     output.Close();
@@ -242,28 +261,41 @@ void BM_YearRunBefore(benchmark::State& state)
     if (std::filesystem::exists(KeptOutput(folder, state.range(0)))) {
         long lines = 0;
         long values = 0;
-        CountDifferences(KeptOutput(folder, state.range(0)), folder + "year1_actdens.txt", lines, values);
+        CountDifferences(KeptOutput(folder, state.range(0)), folder + "year1_actdens.txt", lines,
+                         values);
         state.counters["lines_differing"] = static_cast<double>(lines);
         state.counters["values_differing"] = static_cast<double>(values);
     }
     SetMessageHandler(previousMessages);
 }
-BENCHMARK(BM_YearRunBefore)->ArgName("detector")->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_YearRunBefore)
+    ->ArgName("detector")
+    ->Arg(0)
+    ->Arg(1)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
 
 // Four year-long surveys in one folder, run by trelvane-cli with --jobs N:
 // wall-clock time, the speed-up being the ratio of jobs 1 to jobs 2.
 void BM_FourSurveys(benchmark::State& state)
 {
     const std::string& folder = YearFolder();
-    const std::string command = std::string("'") + TRELVANE_CLI + "' run '" + folder + "' --definitions '" +
-                                folder + "' --jobs " + std::to_string(state.range(0));
+    const std::string command = std::string("'") + TRELVANE_CLI + "' run '" + folder +
+                                "' --definitions '" + folder + "' --jobs " +
+                                std::to_string(state.range(0));
     for (auto _ : state) {
         if (std::system(command.c_str()) != 0)
             state.SkipWithError("trelvane-cli run failed");
     }
     state.SetItemsProcessed(state.iterations() * 4 * YEAR_PERIODS);
 }
-BENCHMARK(BM_FourSurveys)->ArgName("jobs")->Arg(1)->Arg(2)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FourSurveys)
+    ->ArgName("jobs")
+    ->Arg(1)
+    ->Arg(2)
+    ->Iterations(1)
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -21,7 +21,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size)
         return 0;
     }
     fuzz::Check(messages.m_Shown.empty(), "no message when opening succeeds");
-    const std::size_t lines = static_cast<std::size_t>(std::count(input.begin(), input.end(), '\n')) + 1;
+    const std::size_t lines =
+        static_cast<std::size_t>(std::count(input.begin(), input.end(), '\n')) + 1;
     std::size_t calls = 0;
     int record = RECORD_DATA;
     while (record != RECORD_END) {

@@ -93,7 +93,8 @@ bool SameNumber(const std::string& text, double value)
     const auto result = std::from_chars(text.data(), text.data() + text.size(), read);
     if (result.ec != std::errc() || result.ptr != text.data() + text.size())
         return false;
-    return std::isnan(value) ? std::isnan(read) : read == value && std::signbit(read) == std::signbit(value);
+    return std::isnan(value) ? std::isnan(read)
+                             : read == value && std::signbit(read) == std::signbit(value);
 }
 
 // A name that can stand in a file name: no folder separator, no NUL.
@@ -182,7 +183,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size)
         const double settings[] = {survey.setting, survey.diameter, survey.threshold};
         for (std::size_t i = 0; i < 3; ++i)
             fuzz::Check(SameNumber(row[13 + i], settings[i]), "a setting reads back");
-        fuzz::Check(row[22] == (survey.useDetector ? "detector" : "theory"), "the shape reads back");
+        fuzz::Check(row[22] == (survey.useDetector ? "detector" : "theory"),
+                    "the shape reads back");
     }
     return 0;
 }

@@ -41,8 +41,8 @@ bool IsFileName(const std::string& name)
         return false;
 #endif
     return !name.empty() && name.size() <= 64 && name != "." && name != ".." &&
-           name.find('/') == std::string::npos &&
-           name.find('\\') == std::string::npos && name.find('\0') == std::string::npos;
+           name.find('/') == std::string::npos && name.find('\\') == std::string::npos &&
+           name.find('\0') == std::string::npos;
 }
 
 } // namespace
@@ -70,7 +70,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size)
             continue;
         // Every third a folder: the lookup takes folders' names too.
         const bool isFolder = made.size() % 3 == 2;
-        if (isFolder ? fs::create_directory(folder + name, ec) : (fuzz::WriteFile("walk/" + name, "x"), true))
+        if (isFolder ? fs::create_directory(folder + name, ec)
+                     : (fuzz::WriteFile("walk/" + name, "x"), true))
             made.push_back(name);
     }
     if (!IsFileName(wanted))

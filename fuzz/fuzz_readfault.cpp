@@ -83,8 +83,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size)
         return 0;
     const char kind = head[0];
     const char* names[] = {"f_activity.txt", "f_batcall.txt", "f_batdet.txt", "f_weather.txt"};
-    const char* openMessages[] = {"Cannot open Activity File", "Cannot open BatCall Definition File",
-                                  "Cannot open Detector Definition File", "Cannot open Weather File"};
+    const char* openMessages[] = {
+        "Cannot open Activity File", "Cannot open BatCall Definition File",
+        "Cannot open Detector Definition File", "Cannot open Weather File"};
     const std::string kinds = "abdw";
     const std::size_t which = kinds.find(kind);
     if (which == std::string::npos)

@@ -45,7 +45,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size)
 
     // Each call uses up at least one line, so after one call per line (plus
     // one for a last line without a line feed) the reader is at the end.
-    const std::size_t lines = static_cast<std::size_t>(std::count(input.begin(), input.end(), '\n')) + 1;
+    const std::size_t lines =
+        static_cast<std::size_t>(std::count(input.begin(), input.end(), '\n')) + 1;
     for (std::size_t call = 0; call <= lines; ++call) {
         if (!reader.NextLine())
             continue;

@@ -32,7 +32,8 @@ inline constexpr double PISTON_DIAMETER_MAX = 10;        // above 0, same unit a
 inline constexpr double PISTON_WAVELENGTH_MAX = 1000000; // above 0, same unit as the diameter
 inline constexpr double RANGE_ABSORPTION_MAX = 1000;     // dB/m, from 0
 inline constexpr double RANGE_LEVEL_MAX = 1000;          // dB, from 0
-inline constexpr double TRIANGLE_DISTANCE_MAX = 10000;   // m, above 0: corners a slice of a zone may have
+inline constexpr double TRIANGLE_DISTANCE_MAX =
+    10000; // m, above 0: corners a slice of a zone may have
 
 // Range tests written as "inside", so that a NaN is always outside.
 inline bool InClosedRange(double value, double low, double high)

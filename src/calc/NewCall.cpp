@@ -96,7 +96,8 @@ NewCallCheck CheckNewCall(const CalcRecord& record, double dmax, std::string& na
         return NewCallCheck::ENTER_AGAIN;
     if (saving) {
         if (!(record.m_F >= BatCall::FREQUENCY_MIN && record.m_F < BatCall::FREQUENCY_END)) {
-            ShowMessage(FormatC(FREQUENCY_NOT_SAVED, BatCall::FREQUENCY_MIN, BatCall::FREQUENCY_END));
+            ShowMessage(
+                FormatC(FREQUENCY_NOT_SAVED, BatCall::FREQUENCY_MIN, BatCall::FREQUENCY_END));
             return NewCallCheck::ENTER_AGAIN;
         }
         const std::string& folder = record.m_PathDefinitions;
@@ -104,7 +105,8 @@ NewCallCheck CheckNewCall(const CalcRecord& record, double dmax, std::string& na
         if (StampOf(path).m_Exists) {
             // The file's own name, less the folder and the suffix.
             const std::string fileName = path.substr(folder.size());
-            const std::string existing = fileName.substr(0, fileName.size() - std::string(BATCALL_SUFFIX).size());
+            const std::string existing =
+                fileName.substr(0, fileName.size() - std::string(BATCALL_SUFFIX).size());
             if (!AskYesNo(FormatC(REPLACE_CALL, existing.c_str())))
                 return NewCallCheck::ENTER_AGAIN;
             name = existing;

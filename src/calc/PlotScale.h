@@ -5,7 +5,7 @@
 // to each side of the axis; a scale choice says how many metres the square's
 // side stands for.
 
-inline constexpr double PLOT_SIZE = 200;                // units
+inline constexpr double PLOT_SIZE = 200;                 // units
 inline constexpr double PLOT_HALF_WIDTH = PLOT_SIZE / 2; // units
 
 struct PlotScaleChoice {
@@ -20,8 +20,8 @@ inline constexpr int LAST_SCALE_CHOICE = 7;
 // Sides 1, 3, 10, 30, 100, 300 and 1000 m. The texts of 10 m, 30 m and 1 km
 // start with a space so the label lines up with its neighbours.
 inline constexpr PlotScaleChoice FIXED_SCALE_CHOICES[LAST_SCALE_CHOICE] = {
-    {PLOT_SIZE / 1, "1.0 m"},   {PLOT_SIZE / 3, "3.0 m"},     {PLOT_SIZE / 10, " 10 m"},
-    {PLOT_SIZE / 30, " 30 m"},  {PLOT_SIZE / 100, "100 m"},   {PLOT_SIZE / 300, "300 m"},
+    {PLOT_SIZE / 1, "1.0 m"},    {PLOT_SIZE / 3, "3.0 m"},   {PLOT_SIZE / 10, " 10 m"},
+    {PLOT_SIZE / 30, " 30 m"},   {PLOT_SIZE / 100, "100 m"}, {PLOT_SIZE / 300, "300 m"},
     {PLOT_SIZE / 1000, " 1 km"},
 };
 

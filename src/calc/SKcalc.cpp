@@ -14,12 +14,13 @@ extern "C" double __cdecl _j1(double);
 namespace {
 
 // Temperatures.
-constexpr double ZERO_CELSIUS = 273.15;          // K at 0 °C
-constexpr double TRIPLE_POINT = 273.16;          // K, triple-point isotherm of water (ISO 9613-1)
-constexpr double REFERENCE_TEMPERATURE = 293.15; // K, reference air temperature of ISO 9613-1 (20 °C)
+constexpr double ZERO_CELSIUS = 273.15; // K at 0 °C
+constexpr double TRIPLE_POINT = 273.16; // K, triple-point isotherm of water (ISO 9613-1)
+constexpr double REFERENCE_TEMPERATURE =
+    293.15; // K, reference air temperature of ISO 9613-1 (20 °C)
 
 // Accepted argument ranges, inclusive unless a check says otherwise.
-constexpr double FREQUENCY_MIN = 1, FREQUENCY_MAX = 1000000;    // Hz
+constexpr double FREQUENCY_MIN = 1, FREQUENCY_MAX = 1000000; // Hz
 
 // Spherical spreading loses this much per tenfold distance, dB.
 constexpr double SPREADING_DB_PER_DECADE = 20;
@@ -53,9 +54,9 @@ constexpr double PRESSURE_EXPONENT = 5.25588;
 
 bool WeatherInRange(double pressure, double temperature, double humidity)
 {
-    return InClosedRange(pressure, PRESSURE_MIN, PRESSURE_MAX)
-        && InClosedRange(temperature, FORMULA_TEMPERATURE_MIN, FORMULA_TEMPERATURE_MAX)
-        && InClosedRange(humidity, FORMULA_HUMIDITY_MIN, FORMULA_HUMIDITY_MAX);
+    return InClosedRange(pressure, PRESSURE_MIN, PRESSURE_MAX) &&
+           InClosedRange(temperature, FORMULA_TEMPERATURE_MIN, FORMULA_TEMPERATURE_MAX) &&
+           InClosedRange(humidity, FORMULA_HUMIDITY_MIN, FORMULA_HUMIDITY_MAX);
 }
 
 // Bessel function of the first kind, order one, from the C library.
@@ -83,7 +84,8 @@ double WrightOmega(double y)
             return 0; // below the smallest double: x + ln x = y has x = e^y
     } else if (y <= 1) {
         const double t = y - 1;
-        w = 1 + t * (1.0 / 2 + t * (1.0 / 16 + t * (-1.0 / 192 + t * (-1.0 / 3072 + t * (13.0 / 61440)))));
+        w = 1 + t * (1.0 / 2 +
+                     t * (1.0 / 16 + t * (-1.0 / 192 + t * (-1.0 / 3072 + t * (13.0 / 61440)))));
     } else {
         const double l = std::log(y);
         w = y - l + l / y + l * (l - 2) / (2 * y * y);
@@ -120,12 +122,11 @@ double RangeByScaling(double absorption, double level)
 
 double OneWayLoss(double absorption, double distance)
 {
-    return SPREADING_DB_PER_DECADE * std::log10(distance / REFERENCE_DISTANCE)
-        + absorption * (distance - REFERENCE_DISTANCE);
+    return SPREADING_DB_PER_DECADE * std::log10(distance / REFERENCE_DISTANCE) +
+           absorption * (distance - REFERENCE_DISTANCE);
 }
 
-double SKcalc::WaterVapourConcentration(double pressure, double temperature,
-                                        double humidity) const
+double SKcalc::WaterVapourConcentration(double pressure, double temperature, double humidity) const
 {
     if (!WeatherInRange(pressure, temperature, humidity))
         return INVALID_VALUE;
@@ -138,8 +139,8 @@ double SKcalc::WaterVapourConcentration(double pressure, double temperature,
 double SKcalc::AtmosphericAbsorption(double pressure, double temperature, double humidity,
                                      double frequency) const
 {
-    if (!WeatherInRange(pressure, temperature, humidity)
-        || !InClosedRange(frequency, FREQUENCY_MIN, FREQUENCY_MAX))
+    if (!WeatherInRange(pressure, temperature, humidity) ||
+        !InClosedRange(frequency, FREQUENCY_MIN, FREQUENCY_MAX))
         return INVALID_VALUE;
 
     // ISO 9613-1 pure-tone absorption, with the ambient pressure given
@@ -150,15 +151,14 @@ double SKcalc::AtmosphericAbsorption(double pressure, double temperature, double
 
     // Relaxation frequencies of oxygen and nitrogen, Hz.
     double frO = pressure * (24 + 40400 * h * (0.02 + h) / (0.391 + h));
-    double frN = pressure * std::pow(tau, -0.5)
-        * (9 + 280 * h * std::exp(-4.17 * (std::pow(tau, -1.0 / 3.0) - 1)));
+    double frN = pressure * std::pow(tau, -0.5) *
+                 (9 + 280 * h * std::exp(-4.17 * (std::pow(tau, -1.0 / 3.0) - 1)));
 
     double f2 = frequency * frequency;
-    double alpha = 8.686 * f2
-        * (1.84e-11 * (1 / pressure) * std::pow(tau, 0.5)
-           + std::pow(tau, -2.5)
-               * (0.01275 * std::exp(-2239.1 / kelvin) / (frO + f2 / frO)
-                  + 0.1068 * std::exp(-3352 / kelvin) / (frN + f2 / frN)));
+    double alpha = 8.686 * f2 *
+                   (1.84e-11 * (1 / pressure) * std::pow(tau, 0.5) +
+                    std::pow(tau, -2.5) * (0.01275 * std::exp(-2239.1 / kelvin) / (frO + f2 / frO) +
+                                           0.1068 * std::exp(-3352 / kelvin) / (frN + f2 / frN)));
 
     if (alpha < ABSORPTION_FLOOR)
         return 0;
@@ -172,20 +172,21 @@ double SKcalc::SpeedOfSound(double pressure, double temperature, double humidity
     double h = WaterVapourConcentration(pressure, temperature, humidity);
     // 343.2 m/s in dry air at the reference temperature; water vapour, being
     // lighter than air, speeds sound up.
-    return 343.2 * (1 + 0.0016 * h)
-        * std::pow((temperature + ZERO_CELSIUS) / REFERENCE_TEMPERATURE, 0.5);
+    return 343.2 * (1 + 0.0016 * h) *
+           std::pow((temperature + ZERO_CELSIUS) / REFERENCE_TEMPERATURE, 0.5);
 }
 
 double SKcalc::PressureFromElevation(double elevation) const
 {
-    double base = (SEA_LEVEL_TEMPERATURE - LAPSE_RATE * elevation / METRES_PER_KM)
-        / SEA_LEVEL_TEMPERATURE;
+    double base =
+        (SEA_LEVEL_TEMPERATURE - LAPSE_RATE * elevation / METRES_PER_KM) / SEA_LEVEL_TEMPERATURE;
     return std::pow(base, PRESSURE_EXPONENT);
 }
 
 double SKcalc::DetectionRange(double absorption, double level) const
 {
-    if (!InClosedRange(absorption, 0, RANGE_ABSORPTION_MAX) || !InClosedRange(level, 0, RANGE_LEVEL_MAX))
+    if (!InClosedRange(absorption, 0, RANGE_ABSORPTION_MAX) ||
+        !InClosedRange(level, 0, RANGE_LEVEL_MAX))
         return INVALID_VALUE;
     if (level == 0)
         return REFERENCE_DISTANCE;
@@ -200,8 +201,8 @@ double SKcalc::DetectionRange(double absorption, double level) const
     const double target = level + RANGE_LANDING; // dB
     const double a = absorption * REFERENCE_DISTANCE / SPREADING_DB_PER_NEPER;
     // ln a as a sum, so that the tiniest absorptions do not underflow to ln 0.
-    const double y = target / SPREADING_DB_PER_NEPER + a + std::log(absorption)
-        + std::log(REFERENCE_DISTANCE / SPREADING_DB_PER_NEPER);
+    const double y = target / SPREADING_DB_PER_NEPER + a + std::log(absorption) +
+                     std::log(REFERENCE_DISTANCE / SPREADING_DB_PER_NEPER);
     const double x = WrightOmega(y);
     // Where absorption matters, r = c x / absorption. Where spreading rules
     // (small x) the same root written as the spreading range shortened by the
@@ -220,8 +221,8 @@ double SKcalc::DetectionRange(double absorption, double level) const
 
 double SKcalc::PistonDirectivity(double angle, double diameter, double wavelength) const
 {
-    if (!PositiveUpTo(diameter, PISTON_DIAMETER_MAX) || !PositiveUpTo(wavelength, PISTON_WAVELENGTH_MAX)
-        || !std::isfinite(angle))
+    if (!PositiveUpTo(diameter, PISTON_DIAMETER_MAX) ||
+        !PositiveUpTo(wavelength, PISTON_WAVELENGTH_MAX) || !std::isfinite(angle))
         return INVALID_VALUE;
 
     return PistonResponseAtSine(std::sin(angle * RADIANS_PER_DEGREE), diameter, wavelength);
@@ -240,7 +241,8 @@ double PistonResponseAtSine(double sine, double diameter, double wavelength)
 double SKcalc::RevolvedTriangleVolume(double angle1, double distance1, double angle2,
                                       double distance2) const
 {
-    if (!PositiveUpTo(distance1, TRIANGLE_DISTANCE_MAX) || !PositiveUpTo(distance2, TRIANGLE_DISTANCE_MAX))
+    if (!PositiveUpTo(distance1, TRIANGLE_DISTANCE_MAX) ||
+        !PositiveUpTo(distance2, TRIANGLE_DISTANCE_MAX))
         return INVALID_VALUE;
     if (!std::isfinite(angle1) || !std::isfinite(angle2))
         return INVALID_VALUE;
@@ -253,8 +255,8 @@ double SKcalc::RevolvedTriangleVolume(double angle1, double distance1, double an
                                          std::sin(a1 - a2));
 }
 
-double RevolvedTriangleVolumeOfSines(double sine1, double distance1, double sine2,
-                                     double distance2, double sineBetween)
+double RevolvedTriangleVolumeOfSines(double sine1, double distance1, double sine2, double distance2,
+                                     double sineBetween)
 {
     // Pappus: 2 pi x (centroid's distance from the axis) x (triangle's area)
     //       = 2 pi (r1 sin a1 + r2 sin a2) / 3 x r1 r2 |sin(a1 - a2)| / 2.

@@ -41,8 +41,8 @@ double PistonResponseAtSine(double sine, double diameter, double wavelength);
 // RevolvedTriangleVolume from the sines of the corners' angles and the sine of
 // angle1 - angle2, m^3, without the range checks: for the zone volumes, whose
 // directions do not change from one period to the next.
-double RevolvedTriangleVolumeOfSines(double sine1, double distance1, double sine2,
-                                     double distance2, double sineBetween);
+double RevolvedTriangleVolumeOfSines(double sine1, double distance1, double sine2, double distance2,
+                                     double sineBetween);
 
 // The acoustic formulas every number of the program rests on. Stateless: each
 // operation is a pure function of its arguments, allocates nothing and may be
@@ -65,8 +65,7 @@ public:
     // Molar concentration of water vapour (ISO 9613-1 saturation relation), %.
     // pressure: atm, 0.1..2   temperature: °C, -50..60   humidity: %, 0..100
     // INVALID_VALUE when any argument is out of range.
-    double WaterVapourConcentration(double pressure, double temperature,
-                                    double humidity) const;
+    double WaterVapourConcentration(double pressure, double temperature, double humidity) const;
 
     // Speed of sound in humid air, m/s.
     // Ranges as WaterVapourConcentration; INVALID_VALUE outside them.

@@ -66,9 +66,11 @@ int ComputeZone(CalcRecord& record, const Detector& detector)
     record.m_ZoneFromDetector = 0;
 
     const double wavelength = record.m_Vs / (record.m_F * HZ_PER_KHZ); // m
-    const double diameter = record.m_Diam / MM_PER_M;                   // m
-    if (!PositiveUpTo(diameter, PISTON_DIAMETER_MAX) || !PositiveUpTo(wavelength, PISTON_WAVELENGTH_MAX)
-        || !InClosedRange(record.m_AA, 0, RANGE_ABSORPTION_MAX) || !InClosedRange(record.m_Se, 0, RANGE_LEVEL_MAX))
+    const double diameter = record.m_Diam / MM_PER_M;                  // m
+    if (!PositiveUpTo(diameter, PISTON_DIAMETER_MAX) ||
+        !PositiveUpTo(wavelength, PISTON_WAVELENGTH_MAX) ||
+        !InClosedRange(record.m_AA, 0, RANGE_ABSORPTION_MAX) ||
+        !InClosedRange(record.m_Se, 0, RANGE_LEVEL_MAX))
         return 0;
 
     record.m_ZoneAngle.clear();
@@ -116,7 +118,8 @@ int ComputeZone(CalcRecord& record, const Detector& detector)
         }
     }
 
-    record.m_PlotScale = PlotScaleFor(record.m_Scale, record.m_ZoneCount, largestLateral, largestForward);
+    record.m_PlotScale =
+        PlotScaleFor(record.m_Scale, record.m_ZoneCount, largestLateral, largestForward);
 
     // A slice that cannot be revolved (its corners straddle the axis, or lie
     // beyond 10 km) is left out rather than losing the whole picture.
@@ -126,8 +129,9 @@ int ComputeZone(CalcRecord& record, const Detector& detector)
         dmax = std::fmax(dmax, record.m_ZoneDistance[i]);
         if (i == 0)
             continue;
-        const double slice = CALC.RevolvedTriangleVolume(record.m_ZoneAngle[i - 1], record.m_ZoneDistance[i - 1],
-                                                         record.m_ZoneAngle[i], record.m_ZoneDistance[i]);
+        const double slice =
+            CALC.RevolvedTriangleVolume(record.m_ZoneAngle[i - 1], record.m_ZoneDistance[i - 1],
+                                        record.m_ZoneAngle[i], record.m_ZoneDistance[i]);
         if (slice != INVALID_VALUE)
             sum += slice;
     }
@@ -160,8 +164,8 @@ ZoneDirections::ZoneDirections(const Detector& detector) : m_FromDetector(true)
         m_Directions.push_back({loss, std::sin(radians), std::sin(previous - radians)});
         // What RevolvedTriangleVolume refuses in a pair of angles fails every
         // volume of this table.
-        if (i > 0 && (!std::isfinite(previousAngle) || !std::isfinite(angle)
-                      || (previousAngle < 0 && angle > 0) || (previousAngle > 0 && angle < 0)))
+        if (i > 0 && (!std::isfinite(previousAngle) || !std::isfinite(angle) ||
+                      (previousAngle < 0 && angle > 0) || (previousAngle > 0 && angle < 0)))
             m_Revolvable = false;
         previousAngle = angle;
     }
@@ -170,8 +174,8 @@ ZoneDirections::ZoneDirections(const Detector& detector) : m_FromDetector(true)
 double ZoneDirections::Volume(double diameter, double wavelength, double absorption,
                               double excess) const
 {
-    if (!m_FromDetector
-        && (!PositiveUpTo(diameter, PISTON_DIAMETER_MAX) || !PositiveUpTo(wavelength, PISTON_WAVELENGTH_MAX)))
+    if (!m_FromDetector && (!PositiveUpTo(diameter, PISTON_DIAMETER_MAX) ||
+                            !PositiveUpTo(wavelength, PISTON_WAVELENGTH_MAX)))
         return -1.0;
     if (!m_Revolvable)
         return -1.0;
@@ -180,15 +184,15 @@ double ZoneDirections::Volume(double diameter, double wavelength, double absorpt
     double previousDistance = 0; // m
     for (std::size_t i = 0; i < m_Directions.size(); ++i) {
         const Direction& direction = m_Directions[i];
-        const double level = m_FromDetector
-                                 ? excess - direction.loss
-                                 : PistonResponseAtSine(direction.sine, diameter, wavelength) + excess;
+        const double level =
+            m_FromDetector ? excess - direction.loss
+                           : PistonResponseAtSine(direction.sine, diameter, wavelength) + excess;
         const double distance = RangeFor(absorption, level);
         if (distance == INVALID_VALUE)
             return -1.0;
         if (i > 0) {
-            if (!PositiveUpTo(previousDistance, TRIANGLE_DISTANCE_MAX)
-                || !PositiveUpTo(distance, TRIANGLE_DISTANCE_MAX))
+            if (!PositiveUpTo(previousDistance, TRIANGLE_DISTANCE_MAX) ||
+                !PositiveUpTo(distance, TRIANGLE_DISTANCE_MAX))
                 return -1.0;
             sum += RevolvedTriangleVolumeOfSines(previousSine, previousDistance, direction.sine,
                                                  distance, direction.sineToPrevious);

@@ -45,8 +45,8 @@ public:
 
 private:
     struct Direction {
-        double loss;          // below the on-axis response, dB (0 for the theory)
-        double sine;          // of the angle
+        double loss;           // below the on-axis response, dB (0 for the theory)
+        double sine;           // of the angle
         double sineToPrevious; // of (previous angle - this angle); unused for the first
     };
     std::vector<Direction> m_Directions;

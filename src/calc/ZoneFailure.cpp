@@ -3,8 +3,7 @@
 #include "calc/AcousticConstants.h"
 #include "platform/CNumeric.h"
 
-std::string OutsideRange(const char* what, double value, double low, double high,
-                         const char* unit)
+std::string OutsideRange(const char* what, double value, double low, double high, const char* unit)
 {
     return FormatC("%s %g %s is outside %g to %g %s", what, value, unit, low, high, unit);
 }
@@ -16,8 +15,7 @@ std::string ZoneFailureReason(double pressure, double temperature, double humidi
         return OutsideRange("temperature", temperature, FORMULA_TEMPERATURE_MIN,
                             FORMULA_TEMPERATURE_MAX, "°C");
     if (!InClosedRange(humidity, FORMULA_HUMIDITY_MIN, FORMULA_HUMIDITY_MAX))
-        return OutsideRange("humidity", humidity, FORMULA_HUMIDITY_MIN, FORMULA_HUMIDITY_MAX,
-                            "%");
+        return OutsideRange("humidity", humidity, FORMULA_HUMIDITY_MIN, FORMULA_HUMIDITY_MAX, "%");
     if (!InClosedRange(pressure, PRESSURE_MIN, PRESSURE_MAX))
         return OutsideRange("pressure", pressure, PRESSURE_MIN, PRESSURE_MAX, "atm");
     if (excess < 0)

@@ -8,8 +8,7 @@
 
 // "temperature 64 °C is outside -50 to 60 °C": a value and the range it left,
 // both ends included, in the units the files use.
-std::string OutsideRange(const char* what, double value, double low, double high,
-                         const char* unit);
+std::string OutsideRange(const char* what, double value, double low, double high, const char* unit);
 
 // Why the zone has no volume although its inputs were read: the first input
 // outside the range its formula accepts, in the order the formulas use them,

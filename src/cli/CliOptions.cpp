@@ -69,7 +69,8 @@ std::string AsFolder(const std::string& folder)
     return folder + SEPARATOR;
 }
 
-const NumberOption* FindNumberOption(const std::vector<NumberOption>& options, const std::string& name)
+const NumberOption* FindNumberOption(const std::vector<NumberOption>& options,
+                                     const std::string& name)
 {
     for (const NumberOption& option : options)
         if (name == option.name)

@@ -40,7 +40,8 @@ struct NumberOption {
 };
 
 // The option of this name, or nullptr when there is none.
-const NumberOption* FindNumberOption(const std::vector<NumberOption>& options, const std::string& name);
+const NumberOption* FindNumberOption(const std::vector<NumberOption>& options,
+                                     const std::string& name);
 
 // Prints "name = value" on stdout with every digit a double holds, so that a
 // number can be pasted back without loss.

@@ -4,9 +4,9 @@
 #include <vector>
 
 // Exit statuses of trelvane-cli.
-inline constexpr int EXIT_DONE = 0;      // no message was shown
-inline constexpr int EXIT_MESSAGE = 1;   // the work ended with a message
-inline constexpr int EXIT_USAGE = 2;     // the command line was wrong
+inline constexpr int EXIT_DONE = 0;    // no message was shown
+inline constexpr int EXIT_MESSAGE = 1; // the work ended with a message
+inline constexpr int EXIT_USAGE = 2;   // the command line was wrong
 
 // Each command gets the arguments after its own name. Messages go through
 // ShowMessage; main() counts them for the exit status.

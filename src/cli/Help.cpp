@@ -16,10 +16,9 @@ struct CommandHelp {
     const char* help;
 };
 
-const char* const TOOL_USAGE =
-    "usage: trelvane-cli COMMAND [OPTION]... [ARGUMENT]...\n"
-    "       trelvane-cli help [COMMAND]\n"
-    "       trelvane-cli --help | --version\n";
+const char* const TOOL_USAGE = "usage: trelvane-cli COMMAND [OPTION]... [ARGUMENT]...\n"
+                               "       trelvane-cli help [COMMAND]\n"
+                               "       trelvane-cli --help | --version\n";
 
 const char* const TOOL_HELP =
     "\n"
@@ -85,10 +84,13 @@ const CommandHelp COMMANDS[] = {
      "BASE_actdens.csv already there is written again by every run, with or\n"
      "without --csv, so it always matches the results file beside it.\n"
      "\n"
-     "Example: trelvane-cli run --definitions samples/definitions samples/survey/meadow_activity.txt\n"},
+     "Example: trelvane-cli run --definitions samples/definitions "
+     "samples/survey/meadow_activity.txt\n"},
     {"zone",
-     "usage: trelvane-cli zone [--temperature C] [--humidity PCT] [--elevation M | --pressure ATM]\n"
-     "                         [--frequency KHZ] [--amplitude DB] [--threshold DB] [--diameter MM]\n"
+     "usage: trelvane-cli zone [--temperature C] [--humidity PCT] [--elevation M | --pressure "
+     "ATM]\n"
+     "                         [--frequency KHZ] [--amplitude DB] [--threshold DB] [--diameter "
+     "MM]\n"
      "                         [--call NAME] [--detector NAME --setting S] [--shape]\n"
      "                         [--definitions DIR] [--scale 0..7] [--points]\n",
      "\n"
@@ -123,7 +125,8 @@ const CommandHelp COMMANDS[] = {
      "                      forward offset (m), one direction per line\n"
      "  --help              print this help and exit\n"
      "\n"
-     "Example: trelvane-cli zone --definitions samples/definitions --call pip45 --detector alder12 --setting 8\n"},
+     "Example: trelvane-cli zone --definitions samples/definitions --call pip45 --detector alder12 "
+     "--setting 8\n"},
     {"newcall",
      "usage: trelvane-cli newcall --dmax M [--temperature C] [--humidity PCT]\n"
      "                            [--elevation M | --pressure ATM] [--frequency KHZ]\n"
@@ -159,9 +162,9 @@ const CommandHelp COMMANDS[] = {
      "                      amplitude\n"
      "  --help              print this help and exit\n"
      "\n"
-     "Example: trelvane-cli newcall --dmax 20 --frequency 40 --detector alder12 --setting 8 --definitions samples/definitions --name pip40\n"},
-    {"help",
-     "usage: trelvane-cli help [COMMAND]\n",
+     "Example: trelvane-cli newcall --dmax 20 --frequency 40 --detector alder12 --setting 8 "
+     "--definitions samples/definitions --name pip40\n"},
+    {"help", "usage: trelvane-cli help [COMMAND]\n",
      "\n"
      "Prints the help of COMMAND (run, zone, newcall or help), or of the whole tool.\n"
      "\n"

@@ -25,8 +25,8 @@ int NewCallCommand(const std::vector<std::string>& args)
     std::string folder;
 
     const std::vector<NumberOption> numberOptions = {
-        {"--dmax", &dmax},         {"--temperature", &r.m_T}, {"--humidity", &r.m_RH},
-        {"--elevation", &r.m_Elev}, {"--pressure", &r.m_P1},  {"--frequency", &r.m_F1},
+        {"--dmax", &dmax},           {"--temperature", &r.m_T}, {"--humidity", &r.m_RH},
+        {"--elevation", &r.m_Elev},  {"--pressure", &r.m_P1},   {"--frequency", &r.m_F1},
         {"--threshold", &r.m_Sens1},
     };
     // A detector's threshold depends on its setting; without one, the most
@@ -66,7 +66,8 @@ int NewCallCommand(const std::vector<std::string>& args)
                 return UsageError("newcall", "--name needs a name for the new call's file");
             // The name becomes part of a file name in the definitions folder.
             if (!IsPlainDefinitionName(value))
-                return UsageError("newcall", "--name must name a file in the definitions folder (no path separator, not ..)");
+                return UsageError("newcall", "--name must name a file in the definitions folder "
+                                             "(no path separator, not ..)");
             name = value;
             nameGiven = true;
             continue;
@@ -110,17 +111,22 @@ int NewCallCommand(const std::vector<std::string>& args)
     if (detectorGiven && thresholdGiven)
         return UsageError("newcall", "give either --threshold or --detector");
     if (settingGiven && !detectorGiven)
-        return UsageError("newcall", "--setting needs --detector: it is the detector's sensitivity setting");
+        return UsageError("newcall",
+                          "--setting needs --detector: it is the detector's sensitivity setting");
     // A call saved at the default 1 kHz, or a threshold read at it, is
     // almost certainly not the call the user measured.
     if (nameGiven && !frequencyGiven)
-        return UsageError("newcall", "--name needs --frequency: the call is saved with its frequency");
+        return UsageError("newcall",
+                          "--name needs --frequency: the call is saved with its frequency");
     if (detectorGiven && !frequencyGiven)
-        return UsageError("newcall", "--detector needs --frequency: the threshold is read at the call's frequency");
+        return UsageError(
+            "newcall",
+            "--detector needs --frequency: the threshold is read at the call's frequency");
     // A saved call outside the loader's frequencies could never be loaded.
     if (nameGiven && !(r.m_F1 >= BatCall::FREQUENCY_MIN && r.m_F1 < BatCall::FREQUENCY_END))
-        return UsageError("newcall", FormatC("--frequency of a saved call must be at least %g and below %g kHz",
-                                             BatCall::FREQUENCY_MIN, BatCall::FREQUENCY_END));
+        return UsageError(
+            "newcall", FormatC("--frequency of a saved call must be at least %g and below %g kHz",
+                               BatCall::FREQUENCY_MIN, BatCall::FREQUENCY_END));
     if (pressureGiven)
         r.m_UseP = 1;
     r.m_P = r.m_P1;
@@ -132,8 +138,9 @@ int NewCallCommand(const std::vector<std::string>& args)
         if (!detector.Load(folder, detectorName, setting, r.m_F1))
             return EXIT_MESSAGE;
         if (!settingGiven)
-            static_cast<void>(ShowWarning("No --setting given; the most sensitive setting, 10, is used",
-                                          MessageLocation(detector.m_Path)));
+            static_cast<void>(
+                ShowWarning("No --setting given; the most sensitive setting, 10, is used",
+                            MessageLocation(detector.m_Path)));
         r.m_Sens1 = detector.m_Threshold;
     }
     r.m_Tdet = r.m_Sens1;

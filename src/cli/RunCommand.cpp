@@ -99,11 +99,8 @@ public:
     // run is given for it; several: more than one survey on the command line.
     SurveyMessages(bool useDetector, bool strict, const std::string& argument,
                    const std::string& fullFolder, bool several)
-        : m_UseDetector(useDetector),
-          m_Strict(strict),
-          m_TypedFolder(TypedFolder(argument)),
-          m_FullFolder(fullFolder),
-          m_Survey(several ? argument : std::string())
+        : m_UseDetector(useDetector), m_Strict(strict), m_TypedFolder(TypedFolder(argument)),
+          m_FullFolder(fullFolder), m_Survey(several ? argument : std::string())
     {
     }
 
@@ -257,7 +254,7 @@ constexpr int MAX_JOBS = 1024;
 
 // One survey of the command line and the place its messages wait.
 struct Survey {
-    std::string argument;       // the activity file as typed, or its folder as typed and its name
+    std::string argument; // the activity file as typed, or its folder as typed and its name
     std::vector<std::size_t> group; // for the first of surveys writing one output: all of them
     std::unique_ptr<SurveyMessages> messages;
     std::vector<std::string> written; // the files it wrote, as the user would name them
@@ -317,7 +314,8 @@ int RunSurveys(std::vector<Survey>& surveys, const RunChoices& choices)
                 SetMessageHandler(previousMessages);
                 const std::lock_guard<std::mutex> lock(mutex);
                 for (const std::string& written : run.m_Written)
-                    survey.written.push_back(AsTyped(written, given.Folder(), TypedFolder(survey.argument)));
+                    survey.written.push_back(
+                        AsTyped(written, given.Folder(), TypedFolder(survey.argument)));
                 survey.messages = std::move(messages);
                 survey.done = true;
                 finished.notify_all();
@@ -370,13 +368,14 @@ int RunCommand(const std::vector<std::string>& args)
             return ShowUsage("run");
         OptionArgument argument = SplitOption(arg);
         const std::string& option = argument.name;
-        if (option == "--csv" || option == "--quiet" || option == "--verbose" || option == "--strict") {
+        if (option == "--csv" || option == "--quiet" || option == "--verbose" ||
+            option == "--strict") {
             if (argument.joined)
                 return UsageError("run", option + " takes no value");
-            (option == "--csv"     ? choices.csv
-             : option == "--quiet" ? choices.quiet
+            (option == "--csv"      ? choices.csv
+             : option == "--quiet"  ? choices.quiet
              : option == "--strict" ? choices.strict
-                                   : choices.verbose) = true;
+                                    : choices.verbose) = true;
             continue;
         }
         if (option != "--definitions" && option != "--shape" && option != "--jobs")
@@ -388,7 +387,8 @@ int RunCommand(const std::vector<std::string>& args)
         if (option == "--definitions") {
             choices.definitions = AsFolder(value);
         } else if (option == "--jobs") {
-            if (!ReadNumber(value, number) || number < 1 || number > MAX_JOBS || number != std::floor(number))
+            if (!ReadNumber(value, number) || number < 1 || number > MAX_JOBS ||
+                number != std::floor(number))
                 return UsageError("run", "--jobs must be a whole number from 1 to " +
                                              std::to_string(MAX_JOBS) + ", not '" + value + "'");
             choices.jobs = static_cast<unsigned>(number);
@@ -400,7 +400,8 @@ int RunCommand(const std::vector<std::string>& args)
             // window's default answer.
             choices.useDetector = true;
         } else {
-            return UsageError("run", "--shape must be auto, theory or detector, not '" + value + "'");
+            return UsageError("run",
+                              "--shape must be auto, theory or detector, not '" + value + "'");
         }
     }
     if (arguments.empty())

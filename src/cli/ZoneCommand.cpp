@@ -67,8 +67,8 @@ int ZoneCommand(const std::vector<std::string>& args)
     SetFirstStartValues(r);
 
     const std::vector<NumberOption> numberOptions = {
-        {"--temperature", &r.m_T}, {"--humidity", &r.m_RH},    {"--elevation", &r.m_Elev},
-        {"--pressure", &r.m_P1},   {"--frequency", &r.m_F1},   {"--amplitude", &r.m_Sig1},
+        {"--temperature", &r.m_T},   {"--humidity", &r.m_RH},    {"--elevation", &r.m_Elev},
+        {"--pressure", &r.m_P1},     {"--frequency", &r.m_F1},   {"--amplitude", &r.m_Sig1},
         {"--threshold", &r.m_Sens1}, {"--diameter", &r.m_Diam1}, {"--setting", &r.m_SensSetting},
     };
 
@@ -112,10 +112,11 @@ int ZoneCommand(const std::vector<std::string>& args)
         }
         if (option == "--scale") {
             double scale = 0;
-            if (!ReadNumber(value, scale) || scale != std::floor(scale) || scale < FITTED_SCALE_CHOICE
-                || scale > LAST_SCALE_CHOICE)
-                return UsageError("zone", "--scale needs a whole number from " + std::to_string(FITTED_SCALE_CHOICE)
-                                              + " to " + std::to_string(LAST_SCALE_CHOICE));
+            if (!ReadNumber(value, scale) || scale != std::floor(scale) ||
+                scale < FITTED_SCALE_CHOICE || scale > LAST_SCALE_CHOICE)
+                return UsageError("zone", "--scale needs a whole number from " +
+                                              std::to_string(FITTED_SCALE_CHOICE) + " to " +
+                                              std::to_string(LAST_SCALE_CHOICE));
             r.m_Scale = static_cast<int>(scale);
             continue;
         }
@@ -133,7 +134,8 @@ int ZoneCommand(const std::vector<std::string>& args)
     if (detectorGiven && !IsNoneEntry(r.m_NameDetector) && !settingGiven)
         return UsageError("zone", "--detector needs --setting");
     if (settingGiven && !detectorGiven)
-        return UsageError("zone", "--setting needs --detector: it is the detector's sensitivity setting");
+        return UsageError("zone",
+                          "--setting needs --detector: it is the detector's sensitivity setting");
     if (pressureGiven)
         r.m_UseP = 1;
 

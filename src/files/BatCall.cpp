@@ -91,7 +91,8 @@ bool BatCall::Load(const std::string& folder, const std::string& name)
                 m_HasFrequency = true;
             } else {
                 return Fail(MSG_ILLEGAL_ASSIGNMENT, m_LineNumber,
-                            "unknown key " + m_Texts[0] + "; a bat call file accepts frequency and amplitude");
+                            "unknown key " + m_Texts[0] +
+                                "; a bat call file accepts frequency and amplitude");
             }
             break;
         }

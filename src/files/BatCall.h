@@ -43,7 +43,7 @@ public:
     double m_Frequency = 0.0; // kHz
     std::string m_Folder;
     std::string m_Path;
-    std::string m_Name;       // name of the definition held; empty when none
+    std::string m_Name; // name of the definition held; empty when none
     bool m_HasFrequency = false;
     bool m_HasAmplitude = false;
 

@@ -18,13 +18,12 @@ std::vector<std::string> ListDefinitionNames(const std::string& folder, const st
         if (!it->is_regular_file(typeError))
             continue;
         const std::string file = it->path().filename().string();
-        if (file.size() < suffix.size()
-            || file.compare(file.size() - suffix.size(), suffix.size(), suffix) != 0)
+        if (file.size() < suffix.size() ||
+            file.compare(file.size() - suffix.size(), suffix.size(), suffix) != 0)
             continue;
         const std::size_t underscore = file.rfind('_');
-        names.push_back(underscore == 0 || underscore == std::string::npos
-                            ? file
-                            : file.substr(0, underscore));
+        names.push_back(
+            underscore == 0 || underscore == std::string::npos ? file : file.substr(0, underscore));
     }
     std::stable_sort(names.begin(), names.end(), [](const std::string& a, const std::string& b) {
         const std::string la = LowerCase(a);

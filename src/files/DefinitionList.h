@@ -13,8 +13,7 @@
 // regard to case, so the lists read the same on every platform and file
 // system. folder ends with the path separator, or is empty for the current
 // folder; a missing or unreadable folder gives no entries.
-std::vector<std::string> ListDefinitionNames(const std::string& folder,
-                                             const std::string& suffix);
+std::vector<std::string> ListDefinitionNames(const std::string& folder, const std::string& suffix);
 
 // The first entry that begins with name, letters compared without regard to
 // case; -1 when none does. The empty name matches the first entry.

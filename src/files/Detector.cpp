@@ -219,11 +219,9 @@ bool Detector::ReadLookUpTable(LoadState& state, bool isSensitivity)
 {
     // A table cut short by the end of the file is located at the file alone.
     bool tableEnded = false;
-    const char* error = isSensitivity
-                            ? LookUp(*this, m_Setting, state.m_Sensitivity, SENSITIVITY_TABLE,
-                                     tableEnded)
-                            : LookUp(*this, m_Frequency, state.m_Response, FREQUENCY_TABLE,
-                                     tableEnded);
+    const char* error =
+        isSensitivity ? LookUp(*this, m_Setting, state.m_Sensitivity, SENSITIVITY_TABLE, tableEnded)
+                      : LookUp(*this, m_Frequency, state.m_Response, FREQUENCY_TABLE, tableEnded);
     if (error != nullptr && m_ReadFailed)
         return FailRead();
     if (error != nullptr)

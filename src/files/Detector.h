@@ -31,8 +31,7 @@ public:
     // shown, nothing is current, m_Diameter and m_Threshold are 0 and the
     // direction table is empty. folder ends with the path separator. A name
     // in another letter case finds its file, the exact name first (FindFile).
-    bool Load(const std::string& folder, const std::string& name, double setting,
-              double frequency);
+    bool Load(const std::string& folder, const std::string& name, double setting, double frequency);
 
     // Entry index of the direction table: angle off the axis in degrees and
     // the loss at that angle in dB. A bad index shows a message, gives false
@@ -40,24 +39,24 @@ public:
     bool GetDirection(int index, double& angle, double& value) const;
 
     int m_DirectionCount = 0;
-    double m_Diameter = 0.0;  // microphone diameter, mm
-    double m_Threshold = 0.0; // detection threshold, dB re 1 µPa
+    double m_Diameter = 0.0;               // microphone diameter, mm
+    double m_Threshold = 0.0;              // detection threshold, dB re 1 µPa
     std::vector<double> m_DirectionValues; // loss per entry, dB
     std::vector<double> m_DirectionAngles; // angle per entry, degrees
-    double m_Frequency = 0.0; // call frequency of the loaded content, kHz
-    double m_Setting = 0.0;   // sensitivity setting of the loaded content
+    double m_Frequency = 0.0;              // call frequency of the loaded content, kHz
+    double m_Setting = 0.0;                // sensitivity setting of the loaded content
     std::string m_Path;
-    std::string m_Name;       // name of the definition held; empty when none
+    std::string m_Name; // name of the definition held; empty when none
     std::string m_Folder;
 
 private:
     // What Load has gathered from the file so far; it becomes the content
     // only once the whole file has been read.
     struct LoadState {
-        double m_Reference = 0.0;      // dB
-        double m_Sensitivity = 0.0;    // dB, the sensitivity table at m_Setting
-        double m_Response = 0.0;       // dB, the frequency table at m_Frequency
-        double m_Diameter = 0.0;       // mm
+        double m_Reference = 0.0;   // dB
+        double m_Sensitivity = 0.0; // dB, the sensitivity table at m_Setting
+        double m_Response = 0.0;    // dB, the frequency table at m_Frequency
+        double m_Diameter = 0.0;    // mm
         bool m_HasTableFrequency = false;
         double m_TableFrequency = 0.0; // kHz, of the direction table that follows
         bool m_SkipRows = false;       // rows of a table not needed here

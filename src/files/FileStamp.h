@@ -7,7 +7,7 @@
 // definition is read again once the file on disk has changed.
 struct FileStamp {
     bool m_Exists = false;
-    std::int64_t m_Time = 0;  // last modification, in the file system's own ticks
+    std::int64_t m_Time = 0;   // last modification, in the file system's own ticks
     std::uintmax_t m_Size = 0; // bytes
 
     bool operator==(const FileStamp&) const = default;

@@ -15,7 +15,8 @@ inline constexpr const char* MSG_ILLEGAL_FIELD_NAMES = "Illegal Field Names foun
 inline constexpr const char* MSG_ILLEGAL_DATA = "Illegal Data found";
 
 // The "frequency" assignment of a definition file.
-inline constexpr const char* MSG_NON_NUMERIC_FREQUENCY = "Non-numeric value in frequency assignment";
+inline constexpr const char* MSG_NON_NUMERIC_FREQUENCY =
+    "Non-numeric value in frequency assignment";
 inline constexpr const char* MSG_INVALID_FREQUENCY = "Invalid frequency value";
 
 // The data lines of a survey file.

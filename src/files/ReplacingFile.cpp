@@ -39,7 +39,8 @@ namespace {
 bool MoveIntoPlace(const std::string& from, const std::string& to)
 {
     for (int attempt = 0;; ++attempt) {
-        if (MoveFileExA(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+        if (MoveFileExA(from.c_str(), to.c_str(),
+                        MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
             return true;
         const DWORD error = GetLastError();
         if (attempt >= 50 || (error != ERROR_ACCESS_DENIED && error != ERROR_SHARING_VIOLATION))
@@ -125,9 +126,9 @@ std::string RandomPart()
     static const std::uint64_t seed =
         (static_cast<std::uint64_t>(std::random_device{}()) << 32) ^ std::random_device{}();
     static std::atomic<std::uint64_t> counter{0};
-    std::uint64_t x = seed ^ (++counter * 0x9E3779B97F4A7C15ULL) ^
-                      static_cast<std::uint64_t>(
-                          std::chrono::steady_clock::now().time_since_epoch().count());
+    std::uint64_t x =
+        seed ^ (++counter * 0x9E3779B97F4A7C15ULL) ^
+        static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
     x = (x ^ (x >> 30)) * 0xBF58476D1CE4E5B9ULL;
     x = (x ^ (x >> 27)) * 0x94D049BB133111EBULL;
     x ^= x >> 31;
@@ -210,9 +211,9 @@ bool MayReplace(const std::string& target)
 std::FILE* CreateExclusive(const std::string& path, const std::string& /*target*/, bool& exists)
 {
     int fd = -1;
-    const errno_t error = _sopen_s(&fd, path.c_str(),
-                                   _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY | _O_NOINHERIT,
-                                   _SH_DENYWR, _S_IREAD | _S_IWRITE);
+    const errno_t error =
+        _sopen_s(&fd, path.c_str(), _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY | _O_NOINHERIT,
+                 _SH_DENYWR, _S_IREAD | _S_IWRITE);
     exists = error == EEXIST;
     if (error != 0)
         return nullptr;
@@ -326,7 +327,8 @@ void ReplacingFile::RemoveStale(const std::string& folder, const std::string& ta
         const std::lock_guard<std::mutex> lock(sweeps.m_Lock);
         auto listed = sweeps.m_Found.find(folder);
         if (listed == sweeps.m_Found.end()) {
-            listed = sweeps.m_Found.emplace(folder, std::multimap<std::string, std::string>()).first;
+            listed =
+                sweeps.m_Found.emplace(folder, std::multimap<std::string, std::string>()).first;
             std::error_code ec;
             fs::directory_iterator it(folder.empty() ? fs::path(".") : fs::path(folder), ec);
             for (; !ec && it != fs::directory_iterator(); it.increment(ec)) {

@@ -130,10 +130,10 @@ public:
     static void Quote(std::string& text);
 
     // Fields, read and set directly by the file classes and their callers.
-    int m_Precision = 0;      // number form when writing, see FormatNumber
-    bool m_InData = false;    // a data section is open
-    char m_Separator = '\t';  // written between items
-    std::string m_Line;       // last physical line read, or the line written
+    int m_Precision = 0;     // number form when writing, see FormatNumber
+    bool m_InData = false;   // a data section is open
+    char m_Separator = '\t'; // written between items
+    std::string m_Line;      // last physical line read, or the line written
     // True after NextLine returned false for a line it rejected; false after
     // every other NextLine, at the end of the file and after OpenRead.
     bool m_SyntaxError = false;
@@ -152,9 +152,9 @@ public:
     long long m_LineNumber = 0;
     bool m_WriteOpen = false;
     bool m_ReadOpen = false;
-    int m_NumberCount = 0;    // items of type ITEM_NUMBER in the current line
-    int m_TextCount = 0;      // items of type ITEM_TEXT in the current line
-    int m_ItemCount = 0;      // m_NumberCount + m_TextCount
+    int m_NumberCount = 0; // items of type ITEM_NUMBER in the current line
+    int m_TextCount = 0;   // items of type ITEM_TEXT in the current line
+    int m_ItemCount = 0;   // m_NumberCount + m_TextCount
     int m_Kind = LINE_COMMENT;
     std::vector<double> m_Numbers;
     std::vector<int> m_Types;
@@ -202,10 +202,10 @@ private:
     long long m_FileSize = 0;    // bytes, of the file open for reading; 0 unknown
     long long m_BytesFilled = 0; // bytes of it read into the buffer so far
     Encoding m_Encoding = Encoding::BYTES;
-    std::vector<char> m_Raw;            // a UTF-16 chunk as read from the file
-    std::string m_Carry;                // a byte left over from the last chunk
-    unsigned m_HighSurrogate = 0;       // a high surrogate waiting for its pair; 0 none
-    std::size_t m_ChunkBytes = 0;       // file bytes behind what the buffer holds
+    std::vector<char> m_Raw;      // a UTF-16 chunk as read from the file
+    std::string m_Carry;          // a byte left over from the last chunk
+    unsigned m_HighSurrogate = 0; // a high surrogate waiting for its pair; 0 none
+    std::size_t m_ChunkBytes = 0; // file bytes behind what the buffer holds
     // A line being written, as assembled from the items and as it goes to
     // the file: kept from line to line, so that writing a line allocates
     // nothing once they have grown to the longest line.
@@ -217,4 +217,3 @@ private:
 // fail as a disk fault would, on the calling thread only; 0 turns it off.
 // For tests and fuzzing, which cannot make a real disk fail on cue.
 void FailNthRead(long long n);
-

@@ -17,8 +17,8 @@ enum class DriveKind { UNKNOWN, FIXED, REMOVABLE, REMOTE, CDROM, RAMDISK };
 
 // One entry of a folder as the file system lists it.
 struct FolderEntry {
-    std::string m_Name;        // as stored, without any folder
-    bool m_Directory = false;  // the entry is a folder (or a link to one)
+    std::string m_Name;       // as stored, without any folder
+    bool m_Directory = false; // the entry is a folder (or a link to one)
 };
 
 class FolderFileSystem {

@@ -34,9 +34,8 @@ char Upper(char c)
 
 bool EqualIgnoringCase(const std::string& a, const std::string& b)
 {
-    return a.size() == b.size()
-           && std::equal(a.begin(), a.end(), b.begin(),
-                         [](char x, char y) { return Lower(x) == Lower(y); });
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(),
+                                              [](char x, char y) { return Lower(x) == Lower(y); });
 }
 
 } // namespace
@@ -84,7 +83,8 @@ void FolderTreeMaker::AddMyDocuments()
         return;
     }
     m_MyDocumentsPath = path;
-    AddPlaceholder(m_TreeCtrl->Append(nullptr, MY_DOCUMENTS, IMAGE_DOCUMENTS, IMAGE_DOCUMENTS_OPEN));
+    AddPlaceholder(
+        m_TreeCtrl->Append(nullptr, MY_DOCUMENTS, IMAGE_DOCUMENTS, IMAGE_DOCUMENTS_OPEN));
 }
 
 bool FolderTreeMaker::AddDrive(const std::string& root)
@@ -93,12 +93,23 @@ bool FolderTreeMaker::AddDrive(const std::string& root)
     int image = IMAGE_REMOTE;
     if (m_Form == PathForm::POSIX || root.size() <= DRIVE_ROOT_LENGTH) {
         switch (m_FileSystem.DriveType(root)) {
-        case DriveKind::REMOVABLE: image = IMAGE_REMOVABLE; break;
-        case DriveKind::FIXED: image = IMAGE_FIXED; break;
-        case DriveKind::REMOTE: image = IMAGE_REMOTE; break;
-        case DriveKind::CDROM: image = IMAGE_CDROM; break;
-        case DriveKind::RAMDISK: image = IMAGE_RAMDISK; break;
-        case DriveKind::UNKNOWN: return false;
+        case DriveKind::REMOVABLE:
+            image = IMAGE_REMOVABLE;
+            break;
+        case DriveKind::FIXED:
+            image = IMAGE_FIXED;
+            break;
+        case DriveKind::REMOTE:
+            image = IMAGE_REMOTE;
+            break;
+        case DriveKind::CDROM:
+            image = IMAGE_CDROM;
+            break;
+        case DriveKind::RAMDISK:
+            image = IMAGE_RAMDISK;
+            break;
+        case DriveKind::UNKNOWN:
+            return false;
         }
     }
     AddPlaceholder(m_TreeCtrl->Append(nullptr, root, image, image));
@@ -136,7 +147,8 @@ int FolderTreeMaker::FillFolder(TreeItem item, const std::string& path)
     for (const FolderEntry& entry : entries) {
         if (!ClassifyEntry(entry))
             continue;
-        AddPlaceholder(m_TreeCtrl->InsertSorted(item, entry.m_Name, IMAGE_FOLDER, IMAGE_FOLDER_OPEN));
+        AddPlaceholder(
+            m_TreeCtrl->InsertSorted(item, entry.m_Name, IMAGE_FOLDER, IMAGE_FOLDER_OPEN));
         ++added;
     }
     return added;
@@ -411,22 +423,24 @@ void FolderTreeMaker::RefreshSubtree(TreeItem item, const std::string& folder)
         const std::string text = m_TreeCtrl->Text(child);
         FolderEntry entry;
         // A placeholder (empty text) stays until the item is listed.
-        if (!text.empty()
-            && (!m_FileSystem.FindEntry(folder + text, entry) || !ClassifyEntry(entry)))
+        if (!text.empty() &&
+            (!m_FileSystem.FindEntry(folder + text, entry) || !ClassifyEntry(entry)))
             m_TreeCtrl->Delete(child);
         else
             names.push_back(text);
         child = next;
     }
     for (const FolderEntry& entry : entries) {
-        if (!ClassifyEntry(entry)
-            || std::any_of(names.begin(), names.end(),
-                           [&](const std::string& name) { return SameName(name, entry.m_Name); }))
+        if (!ClassifyEntry(entry) ||
+            std::any_of(names.begin(), names.end(),
+                        [&](const std::string& name) { return SameName(name, entry.m_Name); }))
             continue;
-        AddPlaceholder(m_TreeCtrl->InsertSorted(item, entry.m_Name, IMAGE_FOLDER, IMAGE_FOLDER_OPEN));
+        AddPlaceholder(
+            m_TreeCtrl->InsertSorted(item, entry.m_Name, IMAGE_FOLDER, IMAGE_FOLDER_OPEN));
         names.push_back(entry.m_Name);
     }
-    for (TreeItem child = m_TreeCtrl->FirstChild(item); child; child = m_TreeCtrl->NextSibling(child)) {
+    for (TreeItem child = m_TreeCtrl->FirstChild(item); child;
+         child = m_TreeCtrl->NextSibling(child)) {
         const std::string text = m_TreeCtrl->Text(child);
         if (!text.empty())
             RefreshSubtree(child, folder + text + m_Separator);

@@ -73,11 +73,11 @@ public:
     void RefreshRoot(const std::string& root);
     void RefreshSubtree(TreeItem item, const std::string& folder);
 
-    std::string m_MyDocumentsPath;  // "" when the platform gives no documents folder
-    std::string m_SelectedPath;     // see GetSelectedPath
-    bool m_Expanding = false;       // an expansion is being handled ...
-    std::string m_ExpandingPath;    // ... of the item with this path
-    bool m_Selecting = false;       // SelectPath is following a path
+    std::string m_MyDocumentsPath; // "" when the platform gives no documents folder
+    std::string m_SelectedPath;    // see GetSelectedPath
+    bool m_Expanding = false;      // an expansion is being handled ...
+    std::string m_ExpandingPath;   // ... of the item with this path
+    bool m_Selecting = false;      // SelectPath is following a path
 
     // The identity of the medium last seen in each removable or CD-ROM
     // drive, by drive root; a root without an entry has not been seen yet.

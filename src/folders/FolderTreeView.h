@@ -21,7 +21,8 @@ public:
     // Removes every item.
     virtual void DeleteAll() = 0;
     // Adds an item after the last child of parent (nullptr: top level).
-    virtual TreeItem Append(TreeItem parent, const std::string& text, int image, int selectedImage) = 0;
+    virtual TreeItem Append(TreeItem parent, const std::string& text, int image,
+                            int selectedImage) = 0;
     // Adds an item among the children of parent in alphabetical order
     // (FolderNameBefore).
     virtual TreeItem InsertSorted(TreeItem parent, const std::string& text, int image,
@@ -39,8 +40,8 @@ public:
     virtual void Select(TreeItem item) = 0;
 
     virtual std::string Text(TreeItem item) const = 0;
-    virtual TreeItem Parent(TreeItem item) const = 0;      // nullptr at the top level
-    virtual TreeItem FirstChild(TreeItem item) const = 0;  // nullptr: top level's first item
+    virtual TreeItem Parent(TreeItem item) const = 0;     // nullptr at the top level
+    virtual TreeItem FirstChild(TreeItem item) const = 0; // nullptr: top level's first item
     virtual TreeItem NextSibling(TreeItem item) const = 0;
 };
 

@@ -7,8 +7,8 @@ thread_local FileDialogHandler* g_handler = nullptr;
 
 } // namespace
 
-bool ChooseOpenFile(const std::string& filter, const std::string& initialFile,
-                    std::string& path, std::string& name)
+bool ChooseOpenFile(const std::string& filter, const std::string& initialFile, std::string& path,
+                    std::string& name)
 {
     if (!g_handler)
         return false;

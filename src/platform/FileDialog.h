@@ -33,8 +33,8 @@ public:
     }
 };
 
-bool ChooseOpenFile(const std::string& filter, const std::string& initialFile,
-                    std::string& path, std::string& name);
+bool ChooseOpenFile(const std::string& filter, const std::string& initialFile, std::string& path,
+                    std::string& name);
 
 bool ChooseSaveFile(const std::string& filter, const std::string& initialFile,
                     const std::string& defaultSuffix, std::string& path);

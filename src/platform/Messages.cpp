@@ -44,7 +44,10 @@ std::vector<std::string> DetailParts(const MessageLocation& location)
 
 } // namespace
 
-void ShowMessage(const std::string& text) { g_handler->Show(text); }
+void ShowMessage(const std::string& text)
+{
+    g_handler->Show(text);
+}
 
 void ShowMessage(const std::string& text, const MessageLocation& location)
 {
@@ -54,7 +57,10 @@ void ShowMessage(const std::string& text, const MessageLocation& location)
         g_handler->ShowAt(text, location);
 }
 
-bool AskYesNo(const std::string& text) { return g_handler->AskYesNo(text); }
+bool AskYesNo(const std::string& text)
+{
+    return g_handler->AskYesNo(text);
+}
 
 bool ShowWarning(const std::string& text, const MessageLocation& location)
 {

@@ -45,10 +45,11 @@ public:
     {
         if (m_Lines.empty())
             return std::string();
-        std::string text = m_Lines.size() == 1
-                               ? std::string("The run gave a warning; the numbers stand as computed:\n")
-                               : "The run gave " + std::to_string(m_Lines.size()) +
-                                     " warnings; the numbers stand as computed:\n";
+        std::string text =
+            m_Lines.size() == 1
+                ? std::string("The run gave a warning; the numbers stand as computed:\n")
+                : "The run gave " + std::to_string(m_Lines.size()) +
+                      " warnings; the numbers stand as computed:\n";
         for (const std::string& line : m_Lines)
             text += "\n" + line;
         return text;

@@ -25,13 +25,13 @@ struct CalcRecord {
     }
 
     // Inputs and derived quantities.
-    double m_T = 0;           // air temperature, °C
-    double m_RH = 0;          // relative humidity, %
-    double m_Elev = 0;        // elevation above sea level, m
-    double m_P = 0;           // air pressure, atm (typed, or derived from m_Elev)
-    int m_UseP = -1;          // 0: pressure from the elevation; 1: pressure typed; -1: neither chosen
-    double m_F = 0;           // call frequency, kHz
-    double m_Abat = 0;        // call source amplitude, dB re 1 µPa at 1 cm
+    double m_T = 0;    // air temperature, °C
+    double m_RH = 0;   // relative humidity, %
+    double m_Elev = 0; // elevation above sea level, m
+    double m_P = 0;    // air pressure, atm (typed, or derived from m_Elev)
+    int m_UseP = -1;   // 0: pressure from the elevation; 1: pressure typed; -1: neither chosen
+    double m_F = 0;    // call frequency, kHz
+    double m_Abat = 0; // call source amplitude, dB re 1 µPa at 1 cm
     double m_SensSetting = 0; // position of the detector's sensitivity control, no unit
     double m_Tdet = 0;        // detector threshold, dB re 1 µPa
     double m_Diam = 0;        // microphone diameter, mm
@@ -50,15 +50,18 @@ struct CalcRecord {
     double m_P1 = 0;    // own m_P while the pressure is typed, atm
 
     // Choices and state.
-    std::string m_NameCall;        // chosen bat call (file name without "_batcall.txt") or the None entry
-    std::string m_NameDetector;    // chosen detector (file name without "_batdet.txt") or the None entry
-    int m_UseCall = 0;             // 1: a bat call definition file is used
-    int m_UseDet = 0;              // 1: a detector definition file is used
-    std::string m_PathDefinitions; // folder of the definition files, ends with the separator once set
-    std::string m_PathData;        // folder of weather, activity and output files, ends with the separator once set
-    std::string m_RunFilePath;     // last activity file chosen for a batch run
-    int m_Scale = 0;               // graph scale choice (calc/PlotScale.h)
-    int m_ZoneValid = 0;           // 1: the last recalculation produced a zone
+    std::string m_NameCall; // chosen bat call (file name without "_batcall.txt") or the None entry
+    std::string
+        m_NameDetector; // chosen detector (file name without "_batdet.txt") or the None entry
+    int m_UseCall = 0;  // 1: a bat call definition file is used
+    int m_UseDet = 0;   // 1: a detector definition file is used
+    std::string
+        m_PathDefinitions;  // folder of the definition files, ends with the separator once set
+    std::string m_PathData; // folder of weather, activity and output files, ends with the separator
+                            // once set
+    std::string m_RunFilePath; // last activity file chosen for a batch run
+    int m_Scale = 0;           // graph scale choice (calc/PlotScale.h)
+    int m_ZoneValid = 0;       // 1: the last recalculation produced a zone
 
     // Zone of reception; the four arrays hold exactly m_ZoneCount elements.
     std::vector<double> m_ZoneAngle;    // angle of each point, degrees

@@ -26,12 +26,12 @@ const char* const NO_DETECTOR = "the detector definition could not be loaded";
 // wider than the formulas' (-50..60 °C, 0..100 %): values between the two show
 // as invalid derived quantities rather than being refused.
 constexpr double TEMPERATURE_MIN = -100, TEMPERATURE_MAX = 50; // °C
-constexpr double HUMIDITY_MIN = 0, HUMIDITY_MAX = 110;      // %
-constexpr double FREQUENCY_MIN = 1, FREQUENCY_MAX = 1000;   // kHz
-constexpr double AMPLITUDE_MIN = 10, AMPLITUDE_MAX = 500;   // dB re 1 µPa at 1 cm
-constexpr double SETTING_MIN = -10, SETTING_BELOW = 20;     // sensitivity setting, upper bound excluded
-constexpr double THRESHOLD_MIN = 0, THRESHOLD_MAX = 400;    // dB re 1 µPa
-constexpr double DIAMETER_MAX = 10000;                      // mm, above 0
+constexpr double HUMIDITY_MIN = 0, HUMIDITY_MAX = 110;         // %
+constexpr double FREQUENCY_MIN = 1, FREQUENCY_MAX = 1000;      // kHz
+constexpr double AMPLITUDE_MIN = 10, AMPLITUDE_MAX = 500;      // dB re 1 µPa at 1 cm
+constexpr double SETTING_MIN = -10, SETTING_BELOW = 20; // sensitivity setting, upper bound excluded
+constexpr double THRESHOLD_MIN = 0, THRESHOLD_MAX = 400; // dB re 1 µPa
+constexpr double DIAMETER_MAX = 10000;                   // mm, above 0
 
 } // namespace
 
@@ -171,11 +171,10 @@ void Recalculator::Recalculate()
 
     if (!InClosedRange(r.m_P, PRESSURE_MIN, PRESSURE_MAX)) {
         // From the elevation, the pressure may not even be a number.
-        Fail(FAIL_WEATHER,
-             pressureTyped
-                 ? OutsideRange("pressure", r.m_P, PRESSURE_MIN, PRESSURE_MAX, "atm")
-                 : FormatC("the pressure at elevation %g m is outside %g to %g atm", r.m_Elev,
-                           PRESSURE_MIN, PRESSURE_MAX));
+        Fail(FAIL_WEATHER, pressureTyped
+                               ? OutsideRange("pressure", r.m_P, PRESSURE_MIN, PRESSURE_MAX, "atm")
+                               : FormatC("the pressure at elevation %g m is outside %g to %g atm",
+                                         r.m_Elev, PRESSURE_MIN, PRESSURE_MAX));
         return;
     }
     if (!InClosedRange(r.m_T, TEMPERATURE_MIN, TEMPERATURE_MAX)) {
@@ -216,8 +215,7 @@ void Recalculator::Recalculate()
     m_View.ShowRecord(r);
 
     if (!InClosedRange(r.m_Abat, AMPLITUDE_MIN, AMPLITUDE_MAX)) {
-        Fail(FAIL_EXCESS,
-             OutsideRange("amplitude", r.m_Abat, AMPLITUDE_MIN, AMPLITUDE_MAX, "dB"));
+        Fail(FAIL_EXCESS, OutsideRange("amplitude", r.m_Abat, AMPLITUDE_MIN, AMPLITUDE_MAX, "dB"));
         return;
     }
 
@@ -225,8 +223,8 @@ void Recalculator::Recalculate()
         if (!(r.m_SensSetting >= SETTING_MIN && r.m_SensSetting < SETTING_BELOW)) {
             // The range goes with the message, as its detail.
             MessageLocation range;
-            range.m_Reason = FormatC("a detector accepts settings from %g to below %g",
-                                     SETTING_MIN, SETTING_BELOW);
+            range.m_Reason = FormatC("a detector accepts settings from %g to below %g", SETTING_MIN,
+                                     SETTING_BELOW);
             ShowMessage(INVALID_SENSITIVITY_SETTING, range);
             Fail(FAIL_EXCESS, FormatC("sensitivity setting %g is outside %g to below %g",
                                       r.m_SensSetting, SETTING_MIN, SETTING_BELOW));
@@ -246,8 +244,7 @@ void Recalculator::Recalculate()
     }
 
     if (!InClosedRange(r.m_Tdet, THRESHOLD_MIN, THRESHOLD_MAX)) {
-        Fail(FAIL_EXCESS,
-             OutsideRange("threshold", r.m_Tdet, THRESHOLD_MIN, THRESHOLD_MAX, "dB"));
+        Fail(FAIL_EXCESS, OutsideRange("threshold", r.m_Tdet, THRESHOLD_MIN, THRESHOLD_MAX, "dB"));
         return;
     }
     Enable(&RecalcEnabled::m_Se, true);
@@ -255,8 +252,8 @@ void Recalculator::Recalculate()
     m_View.ShowRecord(r);
 
     if (!PositiveUpTo(r.m_Diam, DIAMETER_MAX)) {
-        Fail(FAIL_ZONE, FormatC("diameter %g mm is not above 0 and at most %g mm", r.m_Diam,
-                                DIAMETER_MAX));
+        Fail(FAIL_ZONE,
+             FormatC("diameter %g mm is not above 0 and at most %g mm", r.m_Diam, DIAMETER_MAX));
         return;
     }
     if (!ComputeZone(r, m_Detector)) {

@@ -12,8 +12,9 @@
 // has typed and chosen: which definition files are used, the pressure, speed
 // of sound, absorption, wavelength and excess level, the zone of reception and
 // the four result texts, together with which inputs and results are in use
-// (RecalcEnabled); it also keeps and restores the user's own values. It reaches the window only through RecalcView, so it runs
-// the same under the desktop window, the command-line tool and the tests.
+// (RecalcEnabled); it also keeps and restores the user's own values. It reaches the window only
+// through RecalcView, so it runs the same under the desktop window, the command-line tool and the
+// tests.
 class Recalculator {
 public:
     explicit Recalculator(RecalcView& view);
@@ -73,10 +74,10 @@ private:
     // Where a recalculation gave up; each level also resets everything the
     // levels after it reset.
     enum FailureLevel {
-        FAIL_WEATHER,  // no speed of sound
-        FAIL_CALL,     // no absorption or wavelength
-        FAIL_EXCESS,   // no excess level
-        FAIL_ZONE,     // no zone
+        FAIL_WEATHER, // no speed of sound
+        FAIL_CALL,    // no absorption or wavelength
+        FAIL_EXCESS,  // no excess level
+        FAIL_ZONE,    // no zone
     };
     // Gives up at that level; reason says why, for m_FailReason.
     void Fail(FailureLevel level, const std::string& reason);

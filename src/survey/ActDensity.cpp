@@ -31,8 +31,8 @@ bool ActDensity::Open(const std::string& folder, const std::string& name)
 
 bool ActDensity::WriteHeader(const std::string& detectorName, double detectorSetting,
                              double diameter, double threshold, const std::string& batCallName,
-                             double frequency, double amplitude, double elevation,
-                             double pressure, double effectiveSensitivity, bool useDetector)
+                             double frequency, double amplitude, double elevation, double pressure,
+                             double effectiveSensitivity, bool useDetector)
 {
     if (!m_WriteOpen)
         return false;

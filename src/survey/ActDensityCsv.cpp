@@ -12,12 +12,11 @@ namespace {
 
 const char* const MSG_CSV = "Cannot write CSV file";
 
-const char* const HEADER =
-    "survey,start,end,count,temperature_c,humidity_pct,"
-    "absorption_db_per_m,speed_of_sound_m_per_s,wavelength_m,dmax_m,"
-    "volume_m3,density_per_million_m3,"
-    "detector,setting,diameter_m,threshold_db,batcall,frequency_khz,"
-    "amplitude_db,elevation_m,pressure_atm,effective_sensitivity_db,shape";
+const char* const HEADER = "survey,start,end,count,temperature_c,humidity_pct,"
+                           "absorption_db_per_m,speed_of_sound_m_per_s,wavelength_m,dmax_m,"
+                           "volume_m3,density_per_million_m3,"
+                           "detector,setting,diameter_m,threshold_db,batcall,frequency_khz,"
+                           "amplitude_db,elevation_m,pressure_atm,effective_sensitivity_db,shape";
 
 // ISO 8601 local date and time, without a zone: the files hold local civil
 // time and no zone.
@@ -117,16 +116,16 @@ bool ActDensityCsv::OpenAt(const std::string& path, const Survey& survey)
 }
 
 bool ActDensityCsv::WriteRow(SKT64 start, SKT64 end, double count, double temperature,
-                             double humidity, double absorption, double speed,
-                             double wavelength, double dmax, double volume, double density)
+                             double humidity, double absorption, double speed, double wavelength,
+                             double dmax, double volume, double density)
 {
     std::string row = m_SurveyName;
     row += ',';
     row += start.Format(ISO_DATE_TIME);
     row += ',';
     row += end.Format(ISO_DATE_TIME);
-    for (double number : {count, temperature, humidity, absorption, speed, wavelength, dmax,
-                          volume, density}) {
+    for (double number :
+         {count, temperature, humidity, absorption, speed, wavelength, dmax, volume, density}) {
         row += ',';
         row += Number(number);
     }

@@ -29,18 +29,18 @@ class ActDensityCsv : public SKtextfile {
 public:
     // The settings of one run, the same on every row.
     struct Survey {
-        std::string name;           // the survey's base name
-        std::string detector;       // as the activity file names it
-        double setting = 0;         // the detector's sensitivity setting
-        double diameter = 0;        // m
-        double threshold = 0;       // dB re 1 µPa
-        std::string batCall;        // as the activity file names it
-        double frequency = 0;       // kHz
-        double amplitude = 0;       // dB re 1 µPa at 1 cm
-        double elevation = 0;       // m
-        double pressure = 0;        // atm
+        std::string name;                // the survey's base name
+        std::string detector;            // as the activity file names it
+        double setting = 0;              // the detector's sensitivity setting
+        double diameter = 0;             // m
+        double threshold = 0;            // dB re 1 µPa
+        std::string batCall;             // as the activity file names it
+        double frequency = 0;            // kHz
+        double amplitude = 0;            // dB re 1 µPa at 1 cm
+        double elevation = 0;            // m
+        double pressure = 0;             // atm
         double effectiveSensitivity = 0; // dB, amplitude - threshold
-        bool useDetector = false;   // the zone from the detector's direction table
+        bool useDetector = false;        // the zone from the detector's direction table
     };
 
     // Starts the new content of folder + survey.name + "_actdens.csv" and
@@ -54,8 +54,8 @@ public:
     // volume: m³   density: activity per 1 000 000 m³. False after
     // "Cannot write CSV file" (the file is then given up).
     bool WriteRow(SKT64 start, SKT64 end, double count, double temperature, double humidity,
-                  double absorption, double speed, double wavelength, double dmax,
-                  double volume, double density);
+                  double absorption, double speed, double wavelength, double dmax, double volume,
+                  double density);
 
     // Removes the table a former run left at m_Path: once the results file
     // holds other numbers, that table would no longer agree with it. False

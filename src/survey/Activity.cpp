@@ -26,7 +26,8 @@ const double SETTING_DEFAULT = 10;
 const double COUNT_END = 1e9; // excluded
 
 // What the settings part of the file may assign.
-const char* const MSG_KEYS_EXPECTED = "an activity file accepts elevation, detector, batcall and date";
+const char* const MSG_KEYS_EXPECTED =
+    "an activity file accepts elevation, detector, batcall and date";
 const char* const MSG_DATE_EXPECTED = "expected YYYY/MM/DD";
 
 // Slips that look like data: the number stands, the user is told.
@@ -110,9 +111,10 @@ const char* Activity::ReadSetting()
         m_Elevation = m_Numbers[1];
         // "1,200" is two numbers, not 1200 m (nor 1 m); "250 m" is the unit
         // written out, but "1200 ft" is not 1200 m.
-        const bool unitOnly = m_ItemCount == 2 ||
-                              (m_ItemCount == 3 && ItemIs(2, ITEM_TEXT) && LowerCase(m_Texts[2]) == "m");
-        if (!IsLoneNumber(1) || !unitOnly || m_Elevation < ELEVATION_MIN || m_Elevation > ELEVATION_MAX)
+        const bool unitOnly = m_ItemCount == 2 || (m_ItemCount == 3 && ItemIs(2, ITEM_TEXT) &&
+                                                   LowerCase(m_Texts[2]) == "m");
+        if (!IsLoneNumber(1) || !unitOnly || m_Elevation < ELEVATION_MIN ||
+            m_Elevation > ELEVATION_MAX)
             return "Invalid elevation value";
         return nullptr;
     }

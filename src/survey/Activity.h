@@ -84,7 +84,7 @@ private:
     // read; false when the warning was taken for an error.
     bool WarnAboutSettings();
     long long m_NoSettingLine = 0; // line of a detector assignment without a setting; 0: none
-    std::string m_UnknownKey;     // the key of the last unknown assignment
+    std::string m_UnknownKey;      // the key of the last unknown assignment
     // Start, end and count in their places: two texts that read as times of
     // day and a number.
     bool HasPeriodShape() const;

@@ -35,14 +35,13 @@ const char* const SENSITIVITY_INCOMPLETE = "Sensitivity data table incomplete";
 
 // Yes means the zone comes from the detector's measured direction table, No
 // from the theoretical directivity of the microphone.
-const char* const SHAPE_QUESTION =
-    "Using this detector and batcall combination,\n"
-    " it is possible to derive the directional response\n"
-    " from the Detector Definition File instead of\n"
-    " using the theoretical directivity function\n"
-    "\n"
-    "Choose NO to use the theoretical function\n"
-    "Choose YES to use the detector's response";
+const char* const SHAPE_QUESTION = "Using this detector and batcall combination,\n"
+                                   " it is possible to derive the directional response\n"
+                                   " from the Detector Definition File instead of\n"
+                                   " using the theoretical directivity function\n"
+                                   "\n"
+                                   "Choose NO to use the theoretical function\n"
+                                   "Choose YES to use the detector's response";
 
 const double DENSITY_VOLUME = 1000000; // m³: densities are per million cubic metres
 
@@ -156,8 +155,8 @@ private:
     static std::string WhyText(const std::string& text, const MessageLocation& location)
     {
         MessageLocation where = location;
-        where.m_File = where.m_File.substr(
-            where.m_File.empty() ? 0 : LastPathSeparator(where.m_File) + 1);
+        where.m_File =
+            where.m_File.substr(where.m_File.empty() ? 0 : LastPathSeparator(where.m_File) + 1);
         where.m_Survey.clear();
         std::string why = LocatedText(text, where);
         for (char& c : why)
@@ -253,7 +252,8 @@ private:
 void BatchRun::OnRun(const std::string& pathDefinitions, const std::string& pathData,
                      std::string& runFilePath)
 {
-    const std::string initial = runFilePath.empty() ? pathData + "*" + ACTIVITY_SUFFIX : runFilePath;
+    const std::string initial =
+        runFilePath.empty() ? pathData + "*" + ACTIVITY_SUFFIX : runFilePath;
     std::string path;
     std::string name;
     if (!ChooseOpenFile(ACTIVITY_FILTER, initial, path, name))
@@ -556,9 +556,9 @@ void BatchRun::WriteResults(const std::string& folder, const std::string& base, 
     }
     FinishOutput finish(m_ActDensity, writeTable ? &m_ActDensityCsv : nullptr, m_Written,
                         m_Summary);
-    if (!m_ActDensity.WriteHeader(m_Activity.m_DetectorName, m_Activity.m_DetectorSetting,
-                                  diameter, threshold, m_Activity.m_BatCallName, frequency,
-                                  amplitude, elevation, pressure, excess, inputs.useDetector)) {
+    if (!m_ActDensity.WriteHeader(m_Activity.m_DetectorName, m_Activity.m_DetectorSetting, diameter,
+                                  threshold, m_Activity.m_BatCallName, frequency, amplitude,
+                                  elevation, pressure, excess, inputs.useDetector)) {
         ShowMessage("Cannot save output header", MessageLocation(m_ActDensity.m_Path));
         return;
     }
@@ -593,11 +593,11 @@ bool BatchRun::WritePeriods(Inputs& inputs, bool writeTable)
             ShowMessage(MSG_NO_WEATHER, PeriodLocation());
             return true;
         }
-        const double speed = calc.SpeedOfSound(pressure, temperature, humidity);  // m/s
+        const double speed = calc.SpeedOfSound(pressure, temperature, humidity); // m/s
         const double absorption =
-            calc.AtmosphericAbsorption(pressure, temperature, humidity, frequency); // dB/m
-        const double wavelength = speed / frequency;                              // m
-        const double dmax = calc.DetectionRange(absorption, excess);              // m
+            calc.AtmosphericAbsorption(pressure, temperature, humidity, frequency);        // dB/m
+        const double wavelength = speed / frequency;                                       // m
+        const double dmax = calc.DetectionRange(absorption, excess);                       // m
         const double volume = directions.Volume(diameter, wavelength, absorption, excess); // m³
         // The volume operations fail with -1. A zero volume (a direction
         // table of a single entry) would make the density infinite, and is
@@ -619,10 +619,9 @@ bool BatchRun::WritePeriods(Inputs& inputs, bool writeTable)
             return true;
         }
         ++m_Summary.m_Periods;
-        if (writeTable &&
-            !m_ActDensityCsv.WriteRow(m_Activity.m_Start, m_Activity.m_End, m_Activity.m_Count,
-                                      temperature, humidity, absorption, speed, wavelength, dmax,
-                                      volume, density)) {
+        if (writeTable && !m_ActDensityCsv.WriteRow(
+                              m_Activity.m_Start, m_Activity.m_End, m_Activity.m_Count, temperature,
+                              humidity, absorption, speed, wavelength, dmax, volume, density)) {
             return false;
         }
 

@@ -77,8 +77,7 @@ private:
 
     // Everything after the choice of the file: path is its full path, name
     // its file name without the folder.
-    void Run(const std::string& pathDefinitions, const std::string& path,
-             const std::string& name);
+    void Run(const std::string& pathDefinitions, const std::string& path, const std::string& name);
     // The steps of Run; each false after a message.
     // The survey the chosen file belongs to: its folder (ending with the path
     // separator) and the base name of its files; sets m_Summary.m_Output.

@@ -13,11 +13,11 @@ struct RunSummary {
         COMPLETED, // the output is in place, complete
     };
     Outcome m_Outcome = NOT_RUN;
-    std::string m_Output;         // the results file, full path
-    long long m_Periods = 0;      // periods written to it
-    long long m_Nights = 0;       // dates written to it
+    std::string m_Output;          // the results file, full path
+    long long m_Periods = 0;       // periods written to it
+    long long m_Nights = 0;        // dates written to it
     long long m_NotCalculated = 0; // periods that could not be calculated
-    long long m_Warnings = 0;     // warnings shown while the inputs were checked
+    long long m_Warnings = 0;      // warnings shown while the inputs were checked
 };
 
 // One line that says what the run did, or "" when it did nothing worth a

@@ -108,15 +108,15 @@ bool Weather::CheckTimeOrder()
         }
         if (m_Kind != LINE_DATA)
             continue;
-        if (!HasRecordShape() || !IsReading(m_Numbers[2], TEMPERATURE_LOWEST, TEMPERATURE_HIGHEST) ||
+        if (!HasRecordShape() ||
+            !IsReading(m_Numbers[2], TEMPERATURE_LOWEST, TEMPERATURE_HIGHEST) ||
             !IsReading(m_Numbers[3], HUMIDITY_LOWEST, HUMIDITY_HIGHEST)) {
             ShowMessage(MSG_INVALID_LINE, BadLineLocation());
             Close();
             return false;
         }
         SKT64 stamp;
-        if (!stamp.TryParse(StampText()) ||
-            (haveReading && stamp.IsNotAfter(last))) {
+        if (!stamp.TryParse(StampText()) || (haveReading && stamp.IsNotAfter(last))) {
             ShowMessage(MSG_CANNOT_PARSE, BadLineLocation());
             Close();
             return false;
@@ -215,8 +215,7 @@ bool Weather::ParseRecord()
     SKT64 stamp;
     // The first reading has nothing to be later than: compared with 0, as
     // it once was, every reading before 1970 would be refused.
-    if (!stamp.TryParse(StampText()) ||
-        (m_HasReading && stamp.IsNotAfter(m_Time)))
+    if (!stamp.TryParse(StampText()) || (m_HasReading && stamp.IsNotAfter(m_Time)))
         return false;
     m_HasReading = true;
     m_PrevTime = m_Time;
@@ -235,7 +234,8 @@ bool Weather::HasRecordShape() const
 
 double Weather::Interpolate(SKT64 instant, double previous, double newest) const
 {
-    const double f = instant.Difference(m_PrevTime).AsDouble() / m_Time.Difference(m_PrevTime).AsDouble();
+    const double f =
+        instant.Difference(m_PrevTime).AsDouble() / m_Time.Difference(m_PrevTime).AsDouble();
     return previous + (newest - previous) * f;
 }
 

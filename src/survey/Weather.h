@@ -58,11 +58,11 @@ public:
     // Open has read the file.
     std::string CoverageText() const;
 
-    SKT64 m_Time;              // time stamp of the newest record
-    double m_Humidity = 0;     // %, newest record
-    double m_Temperature = 0;  // °C, newest record
-    SKT64 m_PrevTime;          // time stamp of the record before the newest
-    double m_PrevHumidity = 0; // %
+    SKT64 m_Time;                 // time stamp of the newest record
+    double m_Humidity = 0;        // %, newest record
+    double m_Temperature = 0;     // °C, newest record
+    SKT64 m_PrevTime;             // time stamp of the record before the newest
+    double m_PrevHumidity = 0;    // %
     double m_PrevTemperature = 0; // °C
     std::string m_Folder;
     std::string m_Name;
@@ -85,9 +85,9 @@ private:
     // Warns of a humidity of 1 % or less and a temperature above 45 °C on the
     // current line; false when a warning was taken for an error.
     bool WarnAboutReading();
-    SKT64 m_FirstTime;       // stamp of the first reading of the file
-    SKT64 m_LastTime;        // stamp of the last
-    bool m_HasSpan = false;  // both are known
+    SKT64 m_FirstTime;      // stamp of the first reading of the file
+    SKT64 m_LastTime;       // stamp of the last
+    bool m_HasSpan = false; // both are known
     MessageLocation PeriodLocation(SKT64 start, SKT64 end) const;
 
     bool m_HasReading = false; // a record has been read since Open

@@ -73,17 +73,15 @@ int64_t FloorDivide(int64_t value, int64_t divisor)
     return quotient;
 }
 
-const char* const MONTH_NAMES[12] = {
-    "January", "February", "March",     "April",   "May",      "June",
-    "July",    "August",   "September", "October", "November", "December"};
-const char* const MONTH_ABBREVIATIONS[12] = {
-    "Jan", "Feb", "Mar", "Apr", "May", "Jun",
-    "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+const char* const MONTH_NAMES[12] = {"January",   "February", "March",    "April",
+                                     "May",       "June",     "July",     "August",
+                                     "September", "October",  "November", "December"};
+const char* const MONTH_ABBREVIATIONS[12] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                             "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
 // Indexed by GetDayOfWeek() - 1.
-const char* const DAY_NAMES[7] = {
-    "Sunday", "Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday"};
-const char* const DAY_ABBREVIATIONS[7] = {
-    "Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
+const char* const DAY_NAMES[7] = {"Sunday",   "Monday", "Tuesday", "Wednesday",
+                                  "Thursday", "Friday", "Saturday"};
+const char* const DAY_ABBREVIATIONS[7] = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
 
 const char* const PARSE_CHARACTERS = "0123456789 .";
 const char* const PARSE_SEPARATORS = " .";
@@ -118,8 +116,7 @@ bool IsSlashDate(const std::string& text)
     const size_t start = first - 4;
     const size_t end = first + 6; // one past the last digit of the day
     return IsDigitAt(text, start, 4) && IsDigitAt(text, first + 1, 2) &&
-           IsDigitAt(text, first + 4, 2) &&
-           (start == 0 || !IsDigitAt(text, start - 1, 1)) &&
+           IsDigitAt(text, first + 4, 2) && (start == 0 || !IsDigitAt(text, start - 1, 1)) &&
            !IsDigitAt(text, end, 1);
 }
 
@@ -263,11 +260,10 @@ void SKT64::SetDate(int32_t year, int32_t month, int32_t day)
         const double a = std::trunc(y / 100.0);
         b = 2.0 - a + std::trunc(a * 0.25);
     }
-    const double y365 =
-        y < 0.0 ? std::ceil(365.25 * y - 0.75) : std::floor(365.25 * y);
+    const double y365 = y < 0.0 ? std::ceil(365.25 * y - 0.75) : std::floor(365.25 * y);
     // Julian Date of 00:00 of the date, less one half: a whole number.
-    const double j = std::trunc(30.6001 * (m + 1.0)) + static_cast<double>(day) +
-                     1720994.5 + b + y365 - 0.5;
+    const double j =
+        std::trunc(30.6001 * (m + 1.0)) + static_cast<double>(day) + 1720994.5 + b + y365 - 0.5;
 
     int64_t dayNumber = 0;
     int64_t daysFromEpoch = 0;
@@ -346,8 +342,8 @@ bool SKT64::GetDate(int32_t& year, int32_t& month, int32_t& day) const
     return true;
 }
 
-bool SKT64::GetParts(int32_t& year, int32_t& month, int32_t& day, int32_t& hour,
-                     int32_t& minute, int32_t& second, int32_t& microsecond) const
+bool SKT64::GetParts(int32_t& year, int32_t& month, int32_t& day, int32_t& hour, int32_t& minute,
+                     int32_t& second, int32_t& microsecond) const
 {
     GetTimeOfDay(hour, minute, second, microsecond);
     return GetDate(year, month, day);
@@ -378,8 +374,7 @@ double SKT64::GetJulianDate() const
 
 void SKT64::FloorToDay()
 {
-    if (!MultiplyFits(FloorDivide(m_Value, MICROSECONDS_PER_DAY),
-                      MICROSECONDS_PER_DAY, m_Value))
+    if (!MultiplyFits(FloorDivide(m_Value, MICROSECONDS_PER_DAY), MICROSECONDS_PER_DAY, m_Value))
         m_Value = INVALID_TIME;
 }
 
@@ -418,8 +413,7 @@ bool SKT64::TryParse(const std::string& text)
         const size_t separator = copy.find_first_of(PARSE_SEPARATORS, start);
         const size_t end = separator == std::string::npos ? copy.size() : separator;
         int64_t value = 0;
-        if (!TokenValue(copy.substr(start, end - start), value, parts) ||
-            !AddFits(sum, value, sum))
+        if (!TokenValue(copy.substr(start, end - start), value, parts) || !AddFits(sum, value, sum))
             return false;
         if (separator == std::string::npos)
             break;
@@ -433,8 +427,7 @@ bool SKT64::TryParse(const std::string& text)
 
 std::string SKT64::Format(const std::string& pattern) const
 {
-    int32_t year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0,
-            microsecond = 0;
+    int32_t year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0, microsecond = 0;
     GetParts(year, month, day, hour, minute, second, microsecond);
 
     // A trailing space ends the last letter run; it is never written itself.
@@ -450,8 +443,8 @@ std::string SKT64::Format(const std::string& pattern) const
     for (size_t i = 0; i < marked.size(); ++i) {
         const char c = marked[i];
         if (c != previous && count != 0) {
-            result += FormatToken(previous, count, year, month, day, hour,
-                                  minute, second, microsecond, fraction);
+            result += FormatToken(previous, count, year, month, day, hour, minute, second,
+                                  microsecond, fraction);
             count = 0;
         }
         switch (c) {
@@ -486,10 +479,9 @@ std::string SKT64::Format(const std::string& pattern) const
     return result;
 }
 
-std::string SKT64::FormatToken(char letter, int count, int32_t year,
-                               int32_t month, int32_t day, int32_t hour,
-                               int32_t minute, int32_t second,
-                               int32_t microsecond, bool fraction) const
+std::string SKT64::FormatToken(char letter, int count, int32_t year, int32_t month, int32_t day,
+                               int32_t hour, int32_t minute, int32_t second, int32_t microsecond,
+                               bool fraction) const
 {
     if (count < 1)
         return std::string();
@@ -526,9 +518,8 @@ std::string SKT64::FormatToken(char letter, int count, int32_t year,
         // "0.ddd" (or "1.000" when rounding carries, which is then lost):
         // keep the full stop only when it stands for the pattern's own.
         const int precision = std::min(count, 6);
-        const std::string text =
-            FormatC("%*.*f", precision + 2, precision,
-                    static_cast<double>(microsecond) / 1000000.0);
+        const std::string text = FormatC("%*.*f", precision + 2, precision,
+                                         static_cast<double>(microsecond) / 1000000.0);
         return text.substr(fraction ? 1 : 2);
     }
     default:

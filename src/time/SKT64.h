@@ -73,14 +73,13 @@ public:
 
     // Hour 0-23, minute 0-59, second 0-59, microsecond 0-999 999 of the day the
     // value falls in, negative values included. Always true.
-    bool GetTimeOfDay(int32_t& hour, int32_t& minute, int32_t& second,
-                      int32_t& microsecond) const;
+    bool GetTimeOfDay(int32_t& hour, int32_t& minute, int32_t& second, int32_t& microsecond) const;
     // Calendar date of the value. False, with all three set to INT32_MIN, for a
     // value before EARLIEST_DATE.
     bool GetDate(int32_t& year, int32_t& month, int32_t& day) const;
     // GetTimeOfDay and GetDate together; returns what GetDate returns.
-    bool GetParts(int32_t& year, int32_t& month, int32_t& day, int32_t& hour,
-                  int32_t& minute, int32_t& second, int32_t& microsecond) const;
+    bool GetParts(int32_t& year, int32_t& month, int32_t& day, int32_t& hour, int32_t& minute,
+                  int32_t& second, int32_t& microsecond) const;
     // Whole days since 1970-01-01, rounded down: -1 anywhere on 1969-12-31.
     int32_t GetDayNumber() const;
     // 1 (Sunday) ... 7 (Saturday).
@@ -108,8 +107,7 @@ public:
     std::string Format(const std::string& pattern) const;
     // The text of one run of `count` copies of `letter` (count >= 1). With
     // `fraction` on, a "d" run writes its own leading full stop.
-    std::string FormatToken(char letter, int count, int32_t year, int32_t month,
-                            int32_t day, int32_t hour, int32_t minute,
-                            int32_t second, int32_t microsecond,
+    std::string FormatToken(char letter, int count, int32_t year, int32_t month, int32_t day,
+                            int32_t hour, int32_t minute, int32_t second, int32_t microsecond,
                             bool fraction) const;
 };

@@ -13,12 +13,11 @@ namespace {
 const char* const ABOUT_CAPTION = "About Trelvane";
 
 // Five short lines, so the box shows them whole without scrolling.
-const char* const ACKNOWLEDGEMENTS =
-    "Estimates the air a bat detector listens to.\n"
-    "Air absorption follows ISO 9613-1.\n"
-    "Built with the Qt toolkit (LGPL).\n"
-    "Thanks to the surveyors who tried its numbers.\n"
-    "Report a wrong number as you would a fault.";
+const char* const ACKNOWLEDGEMENTS = "Estimates the air a bat detector listens to.\n"
+                                     "Air absorption follows ISO 9613-1.\n"
+                                     "Built with the Qt toolkit (LGPL).\n"
+                                     "Thanks to the surveyors who tried its numbers.\n"
+                                     "Report a wrong number as you would a fault.";
 
 } // namespace
 
@@ -28,8 +27,8 @@ QString CAboutDlg::VersionText()
 }
 
 CAboutDlg::CAboutDlg(QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint
-                          | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint)
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                          Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint)
 {
     setObjectName(QStringLiteral("CAboutDlg"));
     setWindowTitle(QString::fromLatin1(ABOUT_CAPTION));

@@ -45,8 +45,8 @@ constexpr int BUTTON_X = 175, BUTTON_WIDTH = 50, BUTTON_HEIGHT = 14;
 } // namespace
 
 DialogGetBat::DialogGetBat(const CalcRecord& record, QWidget* parent)
-    : FirstShowDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint
-                          | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
+    : FirstShowDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                                  Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
       m_Record(record)
 {
     setObjectName(QStringLiteral("DialogGetBat"));
@@ -136,7 +136,9 @@ bool DialogGetBat::DoDataExchange(bool save)
         m_NewName = m_BoxName->text().toStdString();
         return true;
     }
-    const auto number = [](double value) { return QString::fromStdString(FormatC("%.*g", 15, value)); };
+    const auto number = [](double value) {
+        return QString::fromStdString(FormatC("%.*g", 15, value));
+    };
     m_LabelPressOrElev->setText(QString::fromStdString(m_PressOrElevLabel));
     m_BoxPressOrElev->setAccessibleName(QString::fromStdString(m_PressOrElevLabel));
     m_BoxPressOrElev->setText(number(m_PressOrElev));

@@ -29,19 +29,19 @@ public:
     // number stops a save with "Enter a number." and the focus on its box.
     bool DoDataExchange(bool save);
 
-    int m_UseElevation = 0;          // 1: m_PressOrElev is the elevation, 0: the pressure
-    std::string m_PressOrElevLabel;  // "Elevation (m)" or "Pressure (atmos)"
-    double m_PressOrElev = 0;        // m or atm
-    double m_Temp = 0;               // °C
-    double m_Humid = 0;              // %
-    double m_Thresh = 0;             // dB re 1 µPa
-    double m_Freq = 0;               // kHz
-    double m_Dmax = 0;               // m, typed by the user
+    int m_UseElevation = 0;         // 1: m_PressOrElev is the elevation, 0: the pressure
+    std::string m_PressOrElevLabel; // "Elevation (m)" or "Pressure (atmos)"
+    double m_PressOrElev = 0;       // m or atm
+    double m_Temp = 0;              // °C
+    double m_Humid = 0;             // %
+    double m_Thresh = 0;            // dB re 1 µPa
+    double m_Freq = 0;              // kHz
+    double m_Dmax = 0;              // m, typed by the user
     // Typed by the user; empty saves nothing. Once OK is taken, the name to
     // save under (a replaced definition's own spelling).
     std::string m_NewName;
 
-    double m_Amplitude = 0;          // dB re 1 µPa at 1 cm, set when OK is taken
+    double m_Amplitude = 0; // dB re 1 µPa at 1 cm, set when OK is taken
 
 public slots:
     void accept() override;

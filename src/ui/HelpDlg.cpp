@@ -35,8 +35,7 @@ QString HelpDlg::FindGuide()
     return QString();
 }
 
-HelpDlg::HelpDlg(QWidget* parent)
-    : QDialog(parent, Qt::Window)
+HelpDlg::HelpDlg(QWidget* parent) : QDialog(parent, Qt::Window)
 {
     setObjectName(QStringLiteral("HelpDlg"));
     setWindowTitle(QString::fromLatin1(HELP_CAPTION));

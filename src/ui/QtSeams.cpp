@@ -77,12 +77,13 @@ bool QtFileDialog::ChooseSaveFile(const std::string& filter, const std::string& 
     dialog.setFileMode(QFileDialog::AnyFile);
     dialog.setDefaultSuffix(QString::fromStdString(defaultSuffix));
     // A name typed without a suffix takes the one of the chosen file type.
-    QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog, [&dialog](const QString& chosen) {
-        const qsizetype dot = chosen.indexOf(QLatin1String("(*."));
-        const qsizetype end = chosen.indexOf(QLatin1Char(')'), dot);
-        if (dot >= 0 && end > dot)
-            dialog.setDefaultSuffix(chosen.mid(dot + 3, end - dot - 3));
-    });
+    QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog,
+                     [&dialog](const QString& chosen) {
+                         const qsizetype dot = chosen.indexOf(QLatin1String("(*."));
+                         const qsizetype end = chosen.indexOf(QLatin1Char(')'), dot);
+                         if (dot >= 0 && end > dot)
+                             dialog.setDefaultSuffix(chosen.mid(dot + 3, end - dot - 3));
+                     });
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return false;
     path = QDir::toNativeSeparators(dialog.selectedFiles().constFirst()).toStdString();
@@ -157,9 +158,9 @@ void QtProgress::Begin()
 {
     s_Open = this;
     delete m_Dialog;
-    m_Dialog = new QProgressDialog(QString::fromLatin1(PROGRESS_LABEL),
-                                   QString::fromLatin1(CANCEL_TEXT), 0, STEPS,
-                                   QApplication::activeWindow());
+    m_Dialog =
+        new QProgressDialog(QString::fromLatin1(PROGRESS_LABEL), QString::fromLatin1(CANCEL_TEXT),
+                            0, STEPS, QApplication::activeWindow());
     m_Dialog->setObjectName(QStringLiteral("progress"));
     m_Dialog->setWindowTitle(QString::fromLatin1(MESSAGE_CAPTION));
     // Modal to the window: while it shows, the window is painted but takes

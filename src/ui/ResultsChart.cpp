@@ -296,8 +296,7 @@ void PaintResultsChart(QPainter& painter, const QSize& size, const ResultsChartD
         const double y = plot.bottom() - plot.height() * i / volumeTicks;
         painter.drawLine(QPointF(plot.right(), y), QPointF(plot.right() + 4, y));
         painter.drawText(QRectF(plot.right() + 7, y - 9, RIGHT - 30, 18),
-                         Qt::AlignLeft | Qt::AlignVCenter,
-                         AxisText(i * volumeStep));
+                         Qt::AlignLeft | Qt::AlignVCenter, AxisText(i * volumeStep));
     }
     for (double h = xFrom; h <= xTo + 1e-9; h += hourStep) {
         painter.drawLine(QPointF(xAt(h), plot.bottom()), QPointF(xAt(h), plot.bottom() + 4));

@@ -99,7 +99,8 @@ ResultsWindow* ResultsWindow::Show(SurveyResults results, QWidget* parent)
     // A window still showing this file from before would now show other
     // numbers than the file: it gives way to the new one.
     if (parent)
-        for (ResultsWindow* earlier : parent->findChildren<ResultsWindow*>(Qt::FindDirectChildrenOnly))
+        for (ResultsWindow* earlier :
+             parent->findChildren<ResultsWindow*>(Qt::FindDirectChildrenOnly))
             if (earlier->m_Results.m_Path == results.m_Path)
                 earlier->close();
     auto* window = new ResultsWindow(std::move(results), parent);

@@ -48,8 +48,8 @@ int LoadInt(const QSettings& store, const char* key, int fallback)
     default:
         return fallback;
     }
-    if (!ok || number < std::numeric_limits<std::int32_t>::min()
-        || number > std::numeric_limits<std::int32_t>::max())
+    if (!ok || number < std::numeric_limits<std::int32_t>::min() ||
+        number > std::numeric_limits<std::int32_t>::max())
         return fallback;
     return static_cast<int>(number);
 }
@@ -74,8 +74,7 @@ public:
     {
         const int storedDefault = ::ScaledToStored(firstStart, scale, 0);
         if (m_Save)
-            m_Store.setValue(QString::fromLatin1(key),
-                             ScaledToStored(field, scale, storedDefault));
+            m_Store.setValue(QString::fromLatin1(key), ScaledToStored(field, scale, storedDefault));
         else
             field = StoredToScaled(LoadInt(m_Store, key, storedDefault), scale);
     }
@@ -157,7 +156,8 @@ QStringList TrelvaneApp::SettingsFiles()
     // QSettings opens its files as it is made, so the names are found
     // through a store of an organisation that has no files: the same
     // folder, whatever QSettings::setPath or XDG_CONFIG_HOME say.
-    const QString nobody = QStringLiteral("trelvane-probe-") + QUuid::createUuid().toString(QUuid::Id128);
+    const QString nobody =
+        QStringLiteral("trelvane-probe-") + QUuid::createUuid().toString(QUuid::Id128);
     const QSettings probe(nobody, QCoreApplication::applicationName());
     const QFileInfo probeFile(probe.fileName());
     QDir folder = probeFile.dir();

@@ -121,8 +121,8 @@ QFont FittedFont(QFont font)
             const QFontMetrics metrics(font);
             bool fits = true;
             for (const Caption& c : CAPTIONS)
-                fits = fits && metrics.horizontalAdvance(QString::fromLatin1(c.text))
-                                   <= DialogUnitsX(c.width);
+                fits = fits && metrics.horizontalAdvance(QString::fromLatin1(c.text)) <=
+                                   DialogUnitsX(c.width);
             if (fits)
                 return font;
         }
@@ -132,14 +132,13 @@ QFont FittedFont(QFont font)
 
 // The graph scale items of the Options menu, choice 0 .. 7.
 const char* const SCALE_ITEMS[LAST_SCALE_CHOICE + 1] = {
-    "&Auto",          "&1m x 1m",     "&3m x 3m",     "10m &square",
-    "30m s&quare",    "100m squ&are", "300m squa&re", "1&km x 1km",
+    "&Auto",       "&1m x 1m",     "&3m x 3m",     "10m &square",
+    "30m s&quare", "100m squ&are", "300m squa&re", "1&km x 1km",
 };
 
 // The number boxes in the order of the exchange.
-const int NUMBER_BOXES[] = {CTL_AA,  CTL_F,    CTL_P,    CTL_RH, CTL_SE,
-                            CTL_TDET, CTL_ABAT, CTL_T,   CTL_VS, CTL_DIAM,
-                            CTL_ELEV, CTL_W,    CTL_SENS_SETTING};
+const int NUMBER_BOXES[] = {CTL_AA, CTL_F,  CTL_P,    CTL_RH,   CTL_SE, CTL_TDET,        CTL_ABAT,
+                            CTL_T,  CTL_VS, CTL_DIAM, CTL_ELEV, CTL_W,  CTL_SENS_SETTING};
 
 // The boxes the recalculation fills: what is typed there is replaced by the
 // value computed from the others.
@@ -148,18 +147,25 @@ const int COMPUTED_BOXES[] = {CTL_VS, CTL_W, CTL_AA, CTL_SE};
 // The controls that show each input and result the recalculation turns on
 // and off.
 const std::pair<int, bool RecalcEnabled::*> ENABLED_CONTROLS[] = {
-    {CTL_SENS_LABEL, &RecalcEnabled::m_SensSetting}, {CTL_SENS_SETTING, &RecalcEnabled::m_SensSetting},
-    {CTL_SHAPE, &RecalcEnabled::m_UsePolar},         {CTL_TDET, &RecalcEnabled::m_Tdet},
-    {CTL_DIAM, &RecalcEnabled::m_Diam},              {CTL_F, &RecalcEnabled::m_F},
-    {CTL_ABAT, &RecalcEnabled::m_Abat},              {CTL_P, &RecalcEnabled::m_P},
-    {CTL_ELEV, &RecalcEnabled::m_Elev},              {CTL_VS, &RecalcEnabled::m_Vs},
-    {CTL_AA, &RecalcEnabled::m_AA},                  {CTL_W, &RecalcEnabled::m_W},
-    {CTL_SE, &RecalcEnabled::m_Se},                  {CTL_DMAX_TEXT, &RecalcEnabled::m_DmaxText},
+    {CTL_SENS_LABEL, &RecalcEnabled::m_SensSetting},
+    {CTL_SENS_SETTING, &RecalcEnabled::m_SensSetting},
+    {CTL_SHAPE, &RecalcEnabled::m_UsePolar},
+    {CTL_TDET, &RecalcEnabled::m_Tdet},
+    {CTL_DIAM, &RecalcEnabled::m_Diam},
+    {CTL_F, &RecalcEnabled::m_F},
+    {CTL_ABAT, &RecalcEnabled::m_Abat},
+    {CTL_P, &RecalcEnabled::m_P},
+    {CTL_ELEV, &RecalcEnabled::m_Elev},
+    {CTL_VS, &RecalcEnabled::m_Vs},
+    {CTL_AA, &RecalcEnabled::m_AA},
+    {CTL_W, &RecalcEnabled::m_W},
+    {CTL_SE, &RecalcEnabled::m_Se},
+    {CTL_DMAX_TEXT, &RecalcEnabled::m_DmaxText},
     {CTL_VOL_TEXT, &RecalcEnabled::m_VolText}};
 
 // What shows greyed while the results are not those of the boxes.
-const int RESULTS[] = {CTL_VS, CTL_W, CTL_AA, CTL_SE, CTL_ZONE_TEXT, CTL_DMAX_TEXT,
-                       CTL_VOL_TEXT, CTL_HEIGHT_TEXT};
+const int RESULTS[] = {CTL_VS,        CTL_W,         CTL_AA,       CTL_SE,
+                       CTL_ZONE_TEXT, CTL_DMAX_TEXT, CTL_VOL_TEXT, CTL_HEIGHT_TEXT};
 
 // The caption that names a box.
 QString BoxCaption(int id)
@@ -179,8 +185,8 @@ void SetTextIfDifferent(QLabel* label, const QString& text)
 } // namespace
 
 TrelvaneDlg::TrelvaneDlg(QWidget* parent)
-    : FirstShowDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint
-                          | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint)
+    : FirstShowDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                                  Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint)
 {
     setObjectName(QStringLiteral("TrelvaneDlg"));
     setWindowTitle(QString::fromLatin1(CAPTION));
@@ -390,11 +396,25 @@ void TrelvaneDlg::SetTabOrder()
 {
     // The radio buttons come last: not in the original order, but without
     // them the input mode could not be chosen from the keyboard.
-    const int order[] = {CTL_T,    CTL_RH,   CTL_P,    CTL_F,         CTL_ABAT,
-                         CTL_SE,   CTL_TDET, CTL_AA,   CTL_VS,        CTL_DIAM,
-                         CTL_ELEV, CTL_W,    CTL_CALL_LIST, CTL_SENS_SETTING,
-                         CTL_DETECTOR_LIST, CTL_SHAPE, CTL_NEW_BUTTON,
-                         CTL_RADIO_ELEVATION, CTL_RADIO_PRESSURE};
+    const int order[] = {CTL_T,
+                         CTL_RH,
+                         CTL_P,
+                         CTL_F,
+                         CTL_ABAT,
+                         CTL_SE,
+                         CTL_TDET,
+                         CTL_AA,
+                         CTL_VS,
+                         CTL_DIAM,
+                         CTL_ELEV,
+                         CTL_W,
+                         CTL_CALL_LIST,
+                         CTL_SENS_SETTING,
+                         CTL_DETECTOR_LIST,
+                         CTL_SHAPE,
+                         CTL_NEW_BUTTON,
+                         CTL_RADIO_ELEVATION,
+                         CTL_RADIO_PRESSURE};
     for (std::size_t i = 0; i + 1 < std::size(order); ++i)
         setTabOrder(Control(order[i]), Control(order[i + 1]));
 }
@@ -460,12 +480,12 @@ void TrelvaneDlg::ExchangeText(int id, std::string& field, bool save)
 bool TrelvaneDlg::Exchange(CalcRecord& r, bool save)
 {
     const QScopedValueRollback<bool> exchanging(m_InExchange, true);
-    if (!ExchangeNumber(CTL_AA, r.m_AA, save) || !ExchangeNumber(CTL_F, r.m_F, save)
-        || !ExchangeNumber(CTL_P, r.m_P, save) || !ExchangeNumber(CTL_RH, r.m_RH, save)
-        || !ExchangeNumber(CTL_SE, r.m_Se, save) || !ExchangeNumber(CTL_TDET, r.m_Tdet, save)
-        || !ExchangeNumber(CTL_ABAT, r.m_Abat, save) || !ExchangeNumber(CTL_T, r.m_T, save)
-        || !ExchangeNumber(CTL_VS, r.m_Vs, save) || !ExchangeNumber(CTL_DIAM, r.m_Diam, save)
-        || !ExchangeNumber(CTL_ELEV, r.m_Elev, save) || !ExchangeNumber(CTL_W, r.m_W, save))
+    if (!ExchangeNumber(CTL_AA, r.m_AA, save) || !ExchangeNumber(CTL_F, r.m_F, save) ||
+        !ExchangeNumber(CTL_P, r.m_P, save) || !ExchangeNumber(CTL_RH, r.m_RH, save) ||
+        !ExchangeNumber(CTL_SE, r.m_Se, save) || !ExchangeNumber(CTL_TDET, r.m_Tdet, save) ||
+        !ExchangeNumber(CTL_ABAT, r.m_Abat, save) || !ExchangeNumber(CTL_T, r.m_T, save) ||
+        !ExchangeNumber(CTL_VS, r.m_Vs, save) || !ExchangeNumber(CTL_DIAM, r.m_Diam, save) ||
+        !ExchangeNumber(CTL_ELEV, r.m_Elev, save) || !ExchangeNumber(CTL_W, r.m_W, save))
         return false;
 
     if (save)
@@ -620,8 +640,8 @@ bool TrelvaneDlg::nativeEvent(const QByteArray& eventType, void* message, qintpt
     // The system menu's About entry; the low four bits of a system command
     // are the system's own.
     const MSG* msg = static_cast<const MSG*>(message);
-    if (eventType == "windows_generic_MSG" && msg->message == WM_SYSCOMMAND
-        && (msg->wParam & 0xFFF0) == IDM_ABOUTBOX) {
+    if (eventType == "windows_generic_MSG" && msg->message == WM_SYSCOMMAND &&
+        (msg->wParam & 0xFFF0) == IDM_ABOUTBOX) {
         m_ActionAbout->trigger();
         *result = 0;
         return true;
@@ -703,8 +723,8 @@ void TrelvaneDlg::OnOpenResults()
     std::string path;
     std::string name;
     if (ChooseOpenFile(RESULTS_FILTER,
-                       ResultsWindow::DialogStart(Record().m_RunFilePath, Record().m_PathData), path,
-                       name))
+                       ResultsWindow::DialogStart(Record().m_RunFilePath, Record().m_PathData),
+                       path, name))
         ResultsWindow::Open(path, this);
 }
 
@@ -760,8 +780,8 @@ void TrelvaneDlg::OnBoxChanged(int id)
         update();
         return;
     }
-    const bool computed = std::find(std::begin(COMPUTED_BOXES), std::end(COMPUTED_BOXES), id)
-                          != std::end(COMPUTED_BOXES);
+    const bool computed = std::find(std::begin(COMPUTED_BOXES), std::end(COMPUTED_BOXES), id) !=
+                          std::end(COMPUTED_BOXES);
     const QScopedValueRollback<int> keep(m_KeepTextOf, computed ? 0 : id);
     if (id == CTL_ELEV)
         m_Recalc.OnChangeElev();
@@ -833,8 +853,7 @@ void TrelvaneDlg::OnPathDefinitions()
 {
     // The lists offer the new folder's definitions at once: a name from the
     // old folder would only fail to open.
-    if (ChooseFolder(this, "Select Path to definition files ",
-                     m_Recalc.m_Record.m_PathDefinitions))
+    if (ChooseFolder(this, "Select Path to definition files ", m_Recalc.m_Record.m_PathDefinitions))
         RefreshLists();
 }
 

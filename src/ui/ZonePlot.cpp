@@ -25,11 +25,11 @@ const QColor AXIS(0, 0, 0);
 const QColor OUTLINE(255, 0, 0);
 
 // Offsets within the square, in pixels.
-constexpr int BORDER = 2;                           // sunken border, inside the square
-constexpr int GRID_FIRST = BORDER;                  // first grid line, the inner area's first row/column
-constexpr int GRID_STEP = 20;                       // a tenth of the inner side
+constexpr int BORDER = 2;          // sunken border, inside the square
+constexpr int GRID_FIRST = BORDER; // first grid line, the inner area's first row/column
+constexpr int GRID_STEP = 20;      // a tenth of the inner side
 constexpr int GRID_LINES = 10;
-constexpr int LINE_INSET = 3;                       // grid and axis lines stop this far from the edge
+constexpr int LINE_INSET = 3; // grid and axis lines stop this far from the edge
 constexpr int AXIS_OFFSET = BORDER + static_cast<int>(PLOT_HALF_WIDTH); // 102: the centre lines
 
 // Lines drawn as the window draws them: a current position, and a line to a
@@ -44,8 +44,8 @@ public:
     // pixelExact false draws plain lines on any device, as for a vector one.
     LinePen(QPainter& painter, const QPoint& topLeft, bool pixelExact)
         : m_Painter(painter), m_TopLeft(topLeft),
-          m_Raster(pixelExact && painter.paintEngine()
-                   && painter.paintEngine()->type() == QPaintEngine::Raster)
+          m_Raster(pixelExact && painter.paintEngine() &&
+                   painter.paintEngine()->type() == QPaintEngine::Raster)
     {
     }
 
@@ -180,7 +180,7 @@ void DrawOutline(LinePen& pen, const CalcRecord& record)
                                    record.m_ZoneLateral.size(), record.m_ZoneForward.size()});
     const double detectorX = AXIS_OFFSET;
     const double detectorY = BORDER + PLOT_SIZE; // the inner area's bottom edge, outside it
-    bool penAtPrevious = false; // the pen stands on the previous point
+    bool penAtPrevious = false;                  // the pen stands on the previous point
     double previousX = 0;
     double previousY = 0;
     for (size_t i = 0; i < count; ++i) {
@@ -218,12 +218,13 @@ void DrawSunkenBorder(QPainter& painter, const QRect& rect, const QPalette& pale
         painter.fillRect(QRect(r.right(), r.top(), 1, r.height()), bottomRight);
     };
     ring(rect, palette.color(QPalette::Dark), palette.color(QPalette::Light));
-    ring(rect.adjusted(1, 1, -1, -1), palette.color(QPalette::Shadow), palette.color(QPalette::Midlight));
+    ring(rect.adjusted(1, 1, -1, -1), palette.color(QPalette::Shadow),
+         palette.color(QPalette::Midlight));
 }
 
 // Report layout, in report units.
 constexpr int REPORT_MARGIN = 10;
-constexpr int REPORT_LINE = 14;     // height of a line of text
+constexpr int REPORT_LINE = 14; // height of a line of text
 constexpr int REPORT_FONT_PIXELS = 11;
 
 } // namespace
@@ -296,8 +297,8 @@ void PaintZoneReport(QPainter& painter, const CalcRecord& record, const QPalette
     painter.setRenderHint(QPainter::TextAntialiasing, true);
     const int textWidth = side;
     const auto line = [&](int y, const std::string& text, Qt::Alignment alignment) {
-        painter.drawText(QRect(REPORT_MARGIN, y, textWidth, REPORT_LINE), alignment | Qt::AlignVCenter,
-                         QString::fromStdString(text));
+        painter.drawText(QRect(REPORT_MARGIN, y, textWidth, REPORT_LINE),
+                         alignment | Qt::AlignVCenter, QString::fromStdString(text));
     };
     line(REPORT_MARGIN, record.m_ZoneText, Qt::AlignLeft);
     const int below = plotAt.y() + side + REPORT_MARGIN / 2;

@@ -44,7 +44,8 @@ TEST(NewCall, AmplitudeFromAMeasuredDistance)
         int useP;
         double elevation, pressure; // m, atm
     };
-    const Case cases[] = {{40, 20, 98.4, 0, 0, 0.5}, {40, 20, 98.4, 1, 3000, 1}, {1, 100, 86.5, 0, 0, 0.5}};
+    const Case cases[] = {
+        {40, 20, 98.4, 0, 0, 0.5}, {40, 20, 98.4, 1, 3000, 1}, {1, 100, 86.5, 0, 0, 0.5}};
     for (const Case& c : cases) {
         MessageRecorder messages;
         CalcRecord r = Window(c.kHz);
@@ -133,18 +134,53 @@ TEST(NewCall, TheDialogsChecks)
         {"replace: no", 20, 40, 20, "pip45", false, NewCallCheck::ENTER_AGAIN, {}, {replace}},
         // The loaders find PIP45 in pip45's file: that is the one replaced.
         {"replace in another case", 20, 40, 20, "PIP45", true, NewCallCheck::READY, {}, {replace}},
-        {"bad distance first", 61, 40, 0, "a/b", false, NewCallCheck::ENTER_AGAIN,
-         {"Dmax must be a distance greater than 0"}, {}},
-        {"bad name before the weather", 61, 40, 20, "a/b", false, NewCallCheck::ENTER_AGAIN,
-         {"The name cannot hold the character /"}, {}},
-        {"61 °C", 61, 40, 20, "pip45", true, NewCallCheck::IMPOSSIBLE,
-         {"Invalid value calculated for AA"}, {}},
+        {"bad distance first",
+         61,
+         40,
+         0,
+         "a/b",
+         false,
+         NewCallCheck::ENTER_AGAIN,
+         {"Dmax must be a distance greater than 0"},
+         {}},
+        {"bad name before the weather",
+         61,
+         40,
+         20,
+         "a/b",
+         false,
+         NewCallCheck::ENTER_AGAIN,
+         {"The name cannot hold the character /"},
+         {}},
+        {"61 °C",
+         61,
+         40,
+         20,
+         "pip45",
+         true,
+         NewCallCheck::IMPOSSIBLE,
+         {"Invalid value calculated for AA"},
+         {}},
         // Absorption is defined down to 1 Hz, a bat call file from 1 kHz.
-        {"0.5 kHz, saved", 20, 0.5, 20, "low", false, NewCallCheck::ENTER_AGAIN,
-         {"A bat call file needs a frequency of at least 1 and below 1000 kHz"}, {}},
+        {"0.5 kHz, saved",
+         20,
+         0.5,
+         20,
+         "low",
+         false,
+         NewCallCheck::ENTER_AGAIN,
+         {"A bat call file needs a frequency of at least 1 and below 1000 kHz"},
+         {}},
         {"0.5 kHz, not saved", 20, 0.5, 20, "", false, NewCallCheck::READY, {}, {}},
-        {"1000 kHz, saved", 20, 1000, 0.01, "high", false, NewCallCheck::ENTER_AGAIN,
-         {"A bat call file needs a frequency of at least 1 and below 1000 kHz"}, {}},
+        {"1000 kHz, saved",
+         20,
+         1000,
+         0.01,
+         "high",
+         false,
+         NewCallCheck::ENTER_AGAIN,
+         {"A bat call file needs a frequency of at least 1 and below 1000 kHz"},
+         {}},
     };
     for (const Case& c : cases) {
         TempFolder folder;

@@ -28,22 +28,22 @@ double Loss(double r, double absorption)
 // saturation pressure as a ratio to the reference pressure.
 double IsoAbsorption(double pressureAtm, double celsius, double humidity, double frequency)
 {
-    const double pr = 101.325;            // kPa
-    const double pa = pressureAtm * pr;   // kPa
-    const double T = celsius + 273.15;    // K
-    const double T0 = 293.15;             // K
-    const double T01 = 273.16;            // K
+    const double pr = 101.325;          // kPa
+    const double pa = pressureAtm * pr; // kPa
+    const double T = celsius + 273.15;  // K
+    const double T0 = 293.15;           // K
+    const double T01 = 273.16;          // K
     const double psatOverPr = std::pow(10.0, -6.8346 * std::pow(T01 / T, 1.261) + 4.6151);
     const double h = humidity * psatOverPr / (pa / pr);
     const double frO = (pa / pr) * (24 + 4.04e4 * h * (0.02 + h) / (0.391 + h));
-    const double frN = (pa / pr) * std::pow(T / T0, -0.5)
-        * (9 + 280 * h * std::exp(-4.170 * (std::pow(T / T0, -1.0 / 3.0) - 1)));
+    const double frN = (pa / pr) * std::pow(T / T0, -0.5) *
+                       (9 + 280 * h * std::exp(-4.170 * (std::pow(T / T0, -1.0 / 3.0) - 1)));
     const double f2 = frequency * frequency;
-    return 8.686 * f2
-        * (1.84e-11 * std::pow(pa / pr, -1) * std::sqrt(T / T0)
-           + std::pow(T / T0, -2.5)
-               * (0.01275 * std::exp(-2239.1 / T) * std::pow(frO + f2 / frO, -1)
-                  + 0.1068 * std::exp(-3352.0 / T) * std::pow(frN + f2 / frN, -1)));
+    return 8.686 * f2 *
+           (1.84e-11 * std::pow(pa / pr, -1) * std::sqrt(T / T0) +
+            std::pow(T / T0, -2.5) *
+                (0.01275 * std::exp(-2239.1 / T) * std::pow(frO + f2 / frO, -1) +
+                 0.1068 * std::exp(-3352.0 / T) * std::pow(frN + f2 / frN, -1)));
 }
 
 struct Case {
@@ -112,8 +112,8 @@ TEST(SKcalc, KnownValues)
         {"mirrored below the axis", calc.RevolvedTriangleVolume(-10, 2, -20, 3), 1.50, 0.005},
         {"flat on the axis", calc.RevolvedTriangleVolume(0, 5, 0, 5), 0, 0},
         // Right circular cone of height 3 m and radius 4 m: pi R^2 h / 3.
-        {"cone", calc.RevolvedTriangleVolume(0, 3, std::atan2(4.0, 3.0) * 180 / PI, 5),
-         16 * PI, 1e-9},
+        {"cone", calc.RevolvedTriangleVolume(0, 3, std::atan2(4.0, 3.0) * 180 / PI, 5), 16 * PI,
+         1e-9},
     });
 }
 
@@ -140,28 +140,36 @@ TEST(SKcalc, SentinelAtEveryBound)
 
     const SKcalc calc;
     const std::vector<Formula> formulas = {
-        {"AtmosphericAbsorption", {1, 20, 50, 40000},
+        {"AtmosphericAbsorption",
+         {1, 20, 50, 40000},
          [&](const Args& a) { return calc.AtmosphericAbsorption(a[0], a[1], a[2], a[3]); },
-         {{0, 0.1, false, 2, false}, {1, -50, false, 60, false}, {2, 0, false, 100, false},
+         {{0, 0.1, false, 2, false},
+          {1, -50, false, 60, false},
+          {2, 0, false, 100, false},
           {3, 1, false, 1000000, false}},
          {}},
-        {"WaterVapourConcentration", {1, 20, 50, 0},
+        {"WaterVapourConcentration",
+         {1, 20, 50, 0},
          [&](const Args& a) { return calc.WaterVapourConcentration(a[0], a[1], a[2]); },
          {{0, 0.1, false, 2, false}, {1, -50, false, 60, false}, {2, 0, false, 100, false}},
          {}},
-        {"SpeedOfSound", {1, 20, 50, 0},
+        {"SpeedOfSound",
+         {1, 20, 50, 0},
          [&](const Args& a) { return calc.SpeedOfSound(a[0], a[1], a[2]); },
          {{0, 0.1, false, 2, false}, {1, -50, false, 60, false}, {2, 0, false, 100, false}},
          {}},
-        {"DetectionRange", {1.3, 100, 0, 0},
+        {"DetectionRange",
+         {1.3, 100, 0, 0},
          [&](const Args& a) { return calc.DetectionRange(a[0], a[1]); },
          {{0, 0, false, 1000, false}, {1, 0, false, 1000, false}},
          {}},
-        {"PistonDirectivity", {30, 0.01, 0.0086, 0},
+        {"PistonDirectivity",
+         {30, 0.01, 0.0086, 0},
          [&](const Args& a) { return calc.PistonDirectivity(a[0], a[1], a[2]); },
          {{1, 0, true, 10, false}, {2, 0, true, 1000000, false}},
          {0}},
-        {"RevolvedTriangleVolume", {10, 2, 20, 3},
+        {"RevolvedTriangleVolume",
+         {10, 2, 20, 3},
          [&](const Args& a) { return calc.RevolvedTriangleVolume(a[0], a[1], a[2], a[3]); },
          {{1, 0, true, 10000, false}, {3, 0, true, 10000, false}},
          {0, 2}},
@@ -216,10 +224,16 @@ TEST(SKcalc, RevolvedTriangleAngleSigns)
         double angle1, angle2;
         bool accepted;
     };
-    for (const SignCase& c : std::vector<SignCase>{
-             {-1, 1, false}, {1, -1, false}, {-90, 90, false},
-             {0, 1, true}, {0, -1, true}, {1, 0, true}, {-1, 0, true},
-             {-0.0, 1, true}, {1, -0.0, true}, {-5, -10, true}}) {
+    for (const SignCase& c : std::vector<SignCase>{{-1, 1, false},
+                                                   {1, -1, false},
+                                                   {-90, 90, false},
+                                                   {0, 1, true},
+                                                   {0, -1, true},
+                                                   {1, 0, true},
+                                                   {-1, 0, true},
+                                                   {-0.0, 1, true},
+                                                   {1, -0.0, true},
+                                                   {-5, -10, true}}) {
         double v = calc.RevolvedTriangleVolume(c.angle1, 1, c.angle2, 1);
         EXPECT_EQ(v != INVALID_VALUE, c.accepted) << c.angle1 << ", " << c.angle2;
     }
@@ -243,9 +257,11 @@ TEST(SKcalc, OneWayLossCountsFromOneCentimetre)
     struct Case {
         double absorption, distance, loss; // dB/m, m, dB
     };
-    const Case cases[] = {{0, 0.01, 0}, {1.3, 0.01, 0}, {0, 1, 40}, {0.5, 1, 40.495}, {0, 0.001, -20}};
+    const Case cases[] = {
+        {0, 0.01, 0}, {1.3, 0.01, 0}, {0, 1, 40}, {0.5, 1, 40.495}, {0, 0.001, -20}};
     for (const Case& c : cases)
-        EXPECT_NEAR(OneWayLoss(c.absorption, c.distance), c.loss, 1e-12) << c.absorption << " " << c.distance;
+        EXPECT_NEAR(OneWayLoss(c.absorption, c.distance), c.loss, 1e-12)
+            << c.absorption << " " << c.distance;
 }
 
 // Wherever the range is refined, the distance returned lies at or just beyond
@@ -290,7 +306,8 @@ void ExpectRangeKeepsItsPromise(double absorption, double level)
     const SKcalc calc;
     const double r = calc.DetectionRange(absorption, level);
     const double loss = OneWayLoss(absorption, r);
-    EXPECT_GT(r, FarthestShortOfRoot(absorption, level)) << "absorption " << absorption << " level " << level;
+    EXPECT_GT(r, FarthestShortOfRoot(absorption, level))
+        << "absorption " << absorption << " level " << level;
     EXPECT_GE(loss, level) << "absorption " << absorption << " level " << level;
     EXPECT_LE(loss - level, 1e-4) << "absorption " << absorption << " level " << level;
 }
@@ -306,7 +323,8 @@ TEST(SKcalc, DetectionRangeIsNeverShortOfTheRootAndWithinTolerance)
         const double level = std::fmin(std::pow(10.0, logLevel), 1000);
         // From the first absorption counted (level / 10 000) up to 1000 dB/m.
         for (double decades = 0; decades <= 7 - logLevel; decades += 0.05) {
-            ExpectRangeKeepsItsPromise(std::fmin(level / 10000 * std::pow(10.0, decades), 1000), level);
+            ExpectRangeKeepsItsPromise(std::fmin(level / 10000 * std::pow(10.0, decades), 1000),
+                                       level);
             ++refined;
         }
     }
@@ -347,7 +365,8 @@ TEST(SKcalc, AbsorptionFollowsTheIsoRelationOverTheAcceptedRange)
                     double expected = IsoAbsorption(p, t, rh, f);
                     double got = calc.AtmosphericAbsorption(p, t, rh, f);
                     if (expected < 1e-7)
-                        EXPECT_EQ(got, 0) << p << " atm " << t << " C " << rh << " % " << f << " Hz";
+                        EXPECT_EQ(got, 0)
+                            << p << " atm " << t << " C " << rh << " % " << f << " Hz";
                     else
                         EXPECT_NEAR(got, expected, expected * 1e-12)
                             << p << " atm " << t << " C " << rh << " % " << f << " Hz";
@@ -394,7 +413,7 @@ TEST(SKcalc, PistonResponseFollowsTabulatedBesselJ1)
         double x, j1;
     };
     const J1Value table[] = {
-        {0.5, 0.2422684577}, {1, 0.4400505857}, {2, 0.5767248078},
+        {0.5, 0.2422684577}, {1, 0.4400505857},  {2, 0.5767248078},
         {3, 0.3390589585},   {5, -0.3275791376}, {10, 0.0434727462},
     };
     const SKcalc calc;

@@ -59,7 +59,8 @@ double IntegratedSideVolume(const CalcRecord& r, int side)
         double sum = 0;
         for (int k = 0; k <= steps; ++k) {
             const double phi = from + k * h;
-            const double rho = cross(x0, z0, x1, z1) / cross(std::sin(phi), std::cos(phi), x1 - x0, z1 - z0);
+            const double rho =
+                cross(x0, z0, x1, z1) / cross(std::sin(phi), std::cos(phi), x1 - x0, z1 - z0);
             const double f = rho * rho * rho * std::sin(phi);
             sum += (k == 0 || k == steps) ? f : (k % 2 ? 4 * f : 2 * f);
         }
@@ -133,15 +134,18 @@ TEST_P(TheoryZone, MatchesTheReferenceCase)
     // axis; the negative-angle side lies on the negative side.
     for (int i = 0; i < r.m_ZoneCount; ++i) {
         const double a = r.m_ZoneAngle[i] * PI / 180;
-        EXPECT_NEAR(r.m_ZoneLateral[i], std::sin(a) * r.m_ZoneDistance[i], 1e-12 * r.m_ZoneDistance[i]);
-        EXPECT_NEAR(r.m_ZoneForward[i], std::cos(a) * r.m_ZoneDistance[i], 1e-12 * r.m_ZoneDistance[i]);
+        EXPECT_NEAR(r.m_ZoneLateral[i], std::sin(a) * r.m_ZoneDistance[i],
+                    1e-12 * r.m_ZoneDistance[i]);
+        EXPECT_NEAR(r.m_ZoneForward[i], std::cos(a) * r.m_ZoneDistance[i],
+                    1e-12 * r.m_ZoneDistance[i]);
     }
     EXPECT_LT(r.m_ZoneLateral.front(), 0);
     EXPECT_GT(r.m_ZoneLateral.back(), 0);
 
     // The batch run's volume is the same sum of slices.
     const double wavelength = r.m_Vs / (c.kHz * 1000);
-    EXPECT_EQ(ZoneDirections().Volume(c.diameterMm / 1000, wavelength, r.m_AA, c.excess), r.m_ZoneVolume);
+    EXPECT_EQ(ZoneDirections().Volume(c.diameterMm / 1000, wavelength, r.m_AA, c.excess),
+              r.m_ZoneVolume);
 
     // Integrating the revolved outline another way gives the same volume:
     // the mean of what its two sides sweep.
@@ -149,19 +153,20 @@ TEST_P(TheoryZone, MatchesTheReferenceCase)
     EXPECT_NEAR(r.m_ZoneVolume, integrated, integrated * 1e-6);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Zone, TheoryZone,
-    testing::Values(
-        // Forward reach 20.9 m is more than twice the lateral 6.57 m: the
-        // square is as high as Dmax.
-        TheoryCase{"kHz40_mm34_dB94", 40, 34, 94, 20.9, 1.10e3, 20.9},
-        TheoryCase{"kHz40_mm34_dB60", 40, 34, 60, 4.82, 2.89, 0},
-        // A small microphone at a low frequency hears widely: the lateral
-        // 19.6 m fills the half-width and the square's side is 39.1 m.
-        TheoryCase{"kHz20_mm10_dB80", 20, 10, 80, 23.8, 1.96e4, 39.1},
-        // Spreading alone at 1 kHz: nearly the 501 m hemisphere.
-        TheoryCase{"kHz1_mm34_dB94", 1, 34, 94, 501, 2.57e8, 0}),
-    [](const testing::TestParamInfo<TheoryCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Zone, TheoryZone,
+                         testing::Values(
+                             // Forward reach 20.9 m is more than twice the lateral 6.57 m: the
+                             // square is as high as Dmax.
+                             TheoryCase{"kHz40_mm34_dB94", 40, 34, 94, 20.9, 1.10e3, 20.9},
+                             TheoryCase{"kHz40_mm34_dB60", 40, 34, 60, 4.82, 2.89, 0},
+                             // A small microphone at a low frequency hears widely: the lateral
+                             // 19.6 m fills the half-width and the square's side is 39.1 m.
+                             TheoryCase{"kHz20_mm10_dB80", 20, 10, 80, 23.8, 1.96e4, 39.1},
+                             // Spreading alone at 1 kHz: nearly the 501 m hemisphere.
+                             TheoryCase{"kHz1_mm34_dB94", 1, 34, 94, 501, 2.57e8, 0}),
+                         [](const testing::TestParamInfo<TheoryCase>& info) {
+                             return std::string(info.param.name);
+                         });
 
 TEST(Zone, PlotScaleFollowsTheScaleChoice)
 {
@@ -173,8 +178,16 @@ TEST(Zone, PlotScaleFollowsTheScaleChoice)
     Detector none;
     ASSERT_EQ(ComputeZone(r, none), 1);
     const double dmax = r.m_ZoneDmax;
-    const Case cases[] = {{0, 200 / dmax}, {1, 200}, {2, 66.66666666666667}, {3, 20}, {4, 6.666666666666667},
-                          {5, 2}, {6, 0.6666666666666666}, {7, 0.2}, {8, 2}, {-1, 2}};
+    const Case cases[] = {{0, 200 / dmax},
+                          {1, 200},
+                          {2, 66.66666666666667},
+                          {3, 20},
+                          {4, 6.666666666666667},
+                          {5, 2},
+                          {6, 0.6666666666666666},
+                          {7, 0.2},
+                          {8, 2},
+                          {-1, 2}};
     for (const Case& c : cases) {
         r.m_Scale = c.scale;
         ASSERT_EQ(ComputeZone(r, none), 1);
@@ -384,10 +397,12 @@ TEST(Zone, BatchVolumesRefuseAnAbsorptionTheRangeFormulaRefuses)
     const double wavelength = SpeedOfSound() / 40000;
     for (double absorption : {INVALID_VALUE, std::nan(""), -0.1, 1001.0}) {
         for (double excess : {-5.0, 94.0}) {
-            EXPECT_EQ(ZoneDirections().Volume(0.034, wavelength, absorption, excess), -1.0) << absorption << " " << excess;
+            EXPECT_EQ(ZoneDirections().Volume(0.034, wavelength, absorption, excess), -1.0)
+                << absorption << " " << excess;
             EXPECT_EQ(ZoneDirections(table.m_Detector).Volume(0.034, 0, absorption, excess), -1.0)
                 << absorption << " " << excess;
         }
     }
-    EXPECT_GT(ZoneDirections(table.m_Detector).Volume(0.034, 0, 0, -5), 0) << "no absorption is a valid absorption";
+    EXPECT_GT(ZoneDirections(table.m_Detector).Volume(0.034, 0, 0, -5), 0)
+        << "no absorption is a valid absorption";
 }

@@ -19,8 +19,9 @@ public:
                        const std::vector<std::pair<double, double>>& directions,
                        double reference = 0) const
     {
-        std::string text = "reference = " + Number(reference) + "\r\n" + "diameter = " + Number(diameter)
-            + "\r\n" + "frequency = " + Number(frequency) + "\r\n" + "direction\r\n";
+        std::string text = "reference = " + Number(reference) + "\r\n" +
+                           "diameter = " + Number(diameter) + "\r\n" +
+                           "frequency = " + Number(frequency) + "\r\n" + "direction\r\n";
         for (const auto& [angle, loss] : directions)
             text += Number(angle) + " " + Number(loss) + "\r\n";
         Write(name + "_batdet.txt", text);

@@ -11,9 +11,9 @@
 #include <vector>
 
 struct CliResult {
-    int status = -1;      // exit status, -1 when the program did not exit normally
-    std::string out;      // all of stdout
-    std::string err;      // all of stderr
+    int status = -1; // exit status, -1 when the program did not exit normally
+    std::string out; // all of stdout
+    std::string err; // all of stderr
 };
 
 inline std::string ShellQuote(const std::string& s)

@@ -23,7 +23,8 @@ std::set<std::string> OptionsIn(const std::string& text)
 {
     std::set<std::string> options;
     const std::regex option("--[a-z]+");
-    for (auto it = std::sregex_iterator(text.begin(), text.end(), option); it != std::sregex_iterator(); ++it)
+    for (auto it = std::sregex_iterator(text.begin(), text.end(), option);
+         it != std::sregex_iterator(); ++it)
         options.insert(it->str());
     return options;
 }
@@ -82,7 +83,8 @@ TEST(CliHelp, HelpOfTheToolAndOfEachCommand)
     const CliResult unknown = RunCli({"help", "frobnicate"});
     EXPECT_EQ(unknown.status, 2);
     EXPECT_EQ(unknown.out, "");
-    EXPECT_EQ(unknown.err.rfind("trelvane-cli: unknown command 'frobnicate'\n", 0), 0u) << unknown.err;
+    EXPECT_EQ(unknown.err.rfind("trelvane-cli: unknown command 'frobnicate'\n", 0), 0u)
+        << unknown.err;
 }
 
 // Each option the help of a command names is one the command takes.

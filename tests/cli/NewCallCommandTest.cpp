@@ -26,8 +26,11 @@ TEST(NewCallCommand, PrintsTheAmplitudeForTheMeasuredDistance)
     };
     const Case cases[] = {
         {{"newcall", "--dmax", "20", "--frequency", "40"}, 98.4},
-        {{"newcall", "--dmax", "20", "--frequency", "40", "--pressure", "1", "--threshold", "6"}, 98.4},
-        {{"newcall", "--dmax", "100", "--temperature", "20", "--humidity", "50", "--elevation", "0"}, 86.5},
+        {{"newcall", "--dmax", "20", "--frequency", "40", "--pressure", "1", "--threshold", "6"},
+         98.4},
+        {{"newcall", "--dmax", "100", "--temperature", "20", "--humidity", "50", "--elevation",
+          "0"},
+         86.5},
         {{"newcall", "--dmax=20", "--frequency=40", "--pressure=1"}, 98.4},
     };
     for (const Case& c : cases) {
@@ -43,8 +46,8 @@ TEST(NewCallCommand, PrintsTheAmplitudeForTheMeasuredDistance)
 TEST(NewCallCommand, SavedCallReachesTheMeasuredDistance)
 {
     TempFolder defs;
-    const CliResult saved = RunCli(
-        {"newcall", "--dmax", "20", "--frequency", "40", "--name", "Pip", "--definitions", defs.Path().string()});
+    const CliResult saved = RunCli({"newcall", "--dmax", "20", "--frequency", "40", "--name", "Pip",
+                                    "--definitions", defs.Path().string()});
     EXPECT_EQ(saved.status, 0) << saved.err;
     EXPECT_EQ(ReadWhole(defs.Path().string() + "/Pip_batcall.txt"),
               "frequency = 40.000000\r\namplitude = 98.372252\r\n");
@@ -59,8 +62,8 @@ TEST(NewCallCommand, VerboseNamesTheSavedFile)
 {
     TempFolder defs;
     const std::string folder = defs.Path().string();
-    const std::vector<std::string> args = {"newcall", "--dmax", "20", "--frequency", "40",
-                                           "--name", "Pip", "--definitions", folder};
+    const std::vector<std::string> args = {
+        "newcall", "--dmax", "20", "--frequency", "40", "--name", "Pip", "--definitions", folder};
     const CliResult quiet = RunCli(args);
     EXPECT_EQ(quiet.status, 0) << quiet.err;
     EXPECT_NEAR(Amplitude(quiet.out), 98.4, 0.05) << quiet.out;
@@ -82,15 +85,20 @@ TEST(NewCallCommand, MessagesGoToStandardErrorAndExitWithOne)
         const char* err;
     };
     const Case cases[] = {
-        {{"newcall", "--dmax", "20", "--temperature", "61"}, false, "trelvane: Invalid value calculated for AA\n"},
+        {{"newcall", "--dmax", "20", "--temperature", "61"},
+         false,
+         "trelvane: Invalid value calculated for AA\n"},
         {{"newcall", "--dmax", "0"}, false, "trelvane: Dmax must be a distance greater than 0\n"},
         // No bat call definition could hold 626 dB: refused before it is printed or saved.
-        {{"newcall", "--dmax", "400", "--frequency", "40", "--name", "Pip", "--definitions", "/nonexistent/trelvane"},
-         false, "trelvane: Invalid value calculated for amplitude\n"},
+        {{"newcall", "--dmax", "400", "--frequency", "40", "--name", "Pip", "--definitions",
+          "/nonexistent/trelvane"},
+         false,
+         "trelvane: Invalid value calculated for amplitude\n"},
         // Not saved: no amplitude is printed as if the call now existed.
         {{"newcall", "--dmax", "20", "--frequency", "40", "--name", "Pip", "--definitions",
           "/nonexistent/trelvane"},
-         false, "trelvane: Cannot save BatCall Definition File\n"},
+         false,
+         "trelvane: Cannot save BatCall Definition File\n"},
     };
     for (const Case& c : cases) {
         const CliResult r = RunCli(c.args);
@@ -120,7 +128,8 @@ TEST(NewCallCommand, WrongOptionsAreUsageErrors)
         // A call saved at the default 1 kHz is not the call measured.
         {"newcall", "--dmax", "20", "--name", "Pip"},
         {"newcall", "--dmax", "20", "--detector", "alder12", "--setting", "8"},
-        {"newcall", "--dmax", "20", "--frequency", "40", "--detector", "alder12", "--threshold", "30"},
+        {"newcall", "--dmax", "20", "--frequency", "40", "--detector", "alder12", "--threshold",
+         "30"},
         {"newcall", "--dmax", "20", "--frequency", "40", "--setting", "8"},
         // Saved, these would be refused by every later load.
         {"newcall", "--dmax", "20", "--frequency", "0.5", "--name", "Low"},
@@ -132,10 +141,12 @@ TEST(NewCallCommand, WrongOptionsAreUsageErrors)
         EXPECT_EQ(r.out, "");
         EXPECT_NE(r.err.find("usage: trelvane-cli newcall"), std::string::npos) << r.err;
     }
-    EXPECT_EQ(RunCli({"newcall", "--dmax", "20", "--definitions", "/tmp"})
-                  .err.rfind("trelvane-cli: --definitions needs --name or --detector: it says where the "
-                             "new call is saved and the detector found\n", 0),
-              0u);
+    EXPECT_EQ(
+        RunCli({"newcall", "--dmax", "20", "--definitions", "/tmp"})
+            .err.rfind("trelvane-cli: --definitions needs --name or --detector: it says where the "
+                       "new call is saved and the detector found\n",
+                       0),
+        0u);
 }
 
 // --detector takes the threshold the definition gives at the setting and the
@@ -144,8 +155,9 @@ TEST(NewCallCommand, DetectorGivesItsThreshold)
 {
     TempFolder defs;
     // 30 dB at setting 10, 40 dB at 0; 3 dB more at 40 kHz.
-    defs.Write("flat_batdet.txt", "reference = 30\r\ndiameter = 12\r\nsensitivity\r\n0 10\r\n10 0\r\n"
-                                  "frequency\r\n20 0\r\n40 3\r\n60 3\r\n");
+    defs.Write("flat_batdet.txt",
+               "reference = 30\r\ndiameter = 12\r\nsensitivity\r\n0 10\r\n10 0\r\n"
+               "frequency\r\n20 0\r\n40 3\r\n60 3\r\n");
     const std::string folder = defs.Path().string();
     struct Case {
         std::vector<std::string> detector; // options after --dmax 20 --frequency 40
@@ -154,21 +166,24 @@ TEST(NewCallCommand, DetectorGivesItsThreshold)
     };
     const Case cases[] = {
         {{"--detector", "flat", "--setting", "0"}, "43", ""},
-        {{"--detector", "flat"}, "33",
+        {{"--detector", "flat"},
+         "33",
          "flat_batdet.txt: warning: No --setting given; the most sensitive setting, 10, is used\n"},
     };
     for (const Case& c : cases) {
-        std::vector<std::string> args = {"newcall", "--dmax", "20", "--frequency", "40",
-                                         "--definitions", folder};
+        std::vector<std::string> args = {"newcall", "--dmax",        "20",  "--frequency",
+                                         "40",      "--definitions", folder};
         args.insert(args.end(), c.detector.begin(), c.detector.end());
         const CliResult r = RunCli(args);
-        const CliResult typed = RunCli({"newcall", "--dmax", "20", "--frequency", "40", "--threshold", c.threshold});
+        const CliResult typed =
+            RunCli({"newcall", "--dmax", "20", "--frequency", "40", "--threshold", c.threshold});
         EXPECT_EQ(r.status, 0) << r.err;
         EXPECT_EQ(r.out, typed.out);
         EXPECT_EQ(r.err, *c.err ? "trelvane: " + folder + "/" + c.err : std::string());
     }
-    const CliResult missing = RunCli({"newcall", "--dmax", "20", "--frequency", "40", "--definitions",
-                                      folder, "--detector", "none", "--setting", "5"});
+    const CliResult missing =
+        RunCli({"newcall", "--dmax", "20", "--frequency", "40", "--definitions", folder,
+                "--detector", "none", "--setting", "5"});
     EXPECT_EQ(missing.status, 1);
     EXPECT_EQ(missing.out, "");
 }

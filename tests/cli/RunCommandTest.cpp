@@ -70,16 +70,18 @@ TEST(CliRun, EachFileRunsOnItsOwn)
     // A failure after the activity file was opened must not keep the next
     // run from opening its own.
     std::filesystem::remove(dir.File("b/meadow_weather.txt"));
-    const CliResult r = RunCli({"run", "a/meadow_activity.txt", "b/meadow_activity.txt",
-                                "missing_activity.txt", "c/meadow_activity.txt", "--definitions",
-                                DEFINITIONS},
-                               dir.Folder());
+    const CliResult r =
+        RunCli({"run", "a/meadow_activity.txt", "b/meadow_activity.txt", "missing_activity.txt",
+                "c/meadow_activity.txt", "--definitions", DEFINITIONS},
+               dir.Folder());
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.out, "");
     // Each message names its survey, unless it names the activity file itself.
-    EXPECT_EQ(r.err, "trelvane: b/meadow_weather.txt: Cannot open Weather File (survey b/meadow_activity.txt)\n"
-                     "trelvane: b/meadow_weather.txt: Cannot load weather file (survey b/meadow_activity.txt)\n"
-                     "trelvane: missing_activity.txt: Cannot open Activity File\n");
+    EXPECT_EQ(
+        r.err,
+        "trelvane: b/meadow_weather.txt: Cannot open Weather File (survey b/meadow_activity.txt)\n"
+        "trelvane: b/meadow_weather.txt: Cannot load weather file (survey b/meadow_activity.txt)\n"
+        "trelvane: missing_activity.txt: Cannot open Activity File\n");
     const std::string expected = TempFolder::ReadBytes(EXPECTED + "meadow_actdens_detector.txt");
     EXPECT_EQ(dir.Read("a/meadow_actdens.txt"), expected);
     EXPECT_EQ(dir.Read("c/meadow_actdens.txt"), expected);
@@ -110,23 +112,28 @@ TEST(CliRun, MistakesAreNamedWhereTheyStand)
     struct Edit {
         const char* file; // in the survey folder, or "defs/..."
         const char* from;
-        const char* to;   // nullptr: the file ends before `from`
+        const char* to; // nullptr: the file ends before `from`
     };
     struct Case {
         const char* name;
         std::vector<Edit> edits;
-        std::string err;  // "DEFS/" stands for the definitions folder as given
+        std::string err; // "DEFS/" stands for the definitions folder as given
         // Periods of the complete output written before the stop; -1: no
         // output file at all; 0: not even the first period.
         int periodsKept;
     };
     const Case cases[] = {
-        {"a date that does not exist", {{"meadow_activity.txt", "date = 2023/06/14", "date = 2023/06/31"}},
-         "trelvane: meadow_activity.txt:7: Invalid date value (expected YYYY/MM/DD)\n", -1},
+        {"a date that does not exist",
+         {{"meadow_activity.txt", "date = 2023/06/14", "date = 2023/06/31"}},
+         "trelvane: meadow_activity.txt:7: Invalid date value (expected YYYY/MM/DD)\n",
+         -1},
         // Found before the results file is touched.
-        {"a period ending at minute 60", {{"meadow_activity.txt", "22:45 23:15 6", "22:45 22:60 6"}},
-         "trelvane: meadow_activity.txt:10: Invalid data line\n", -1},
-        {"a decimal comma in a definition", {{"defs/pip45_batcall.txt", "amplitude = 166", "amplitude = 165,5"}},
+        {"a period ending at minute 60",
+         {{"meadow_activity.txt", "22:45 23:15 6", "22:45 22:60 6"}},
+         "trelvane: meadow_activity.txt:10: Invalid data line\n",
+         -1},
+        {"a decimal comma in a definition",
+         {{"defs/pip45_batcall.txt", "amplitude = 166", "amplitude = 165,5"}},
          "trelvane: DEFS/pip45_batcall.txt:5: Invalid amplitude value\n"
          "trelvane: DEFS/pip45_batcall.txt: Cannot load bat call definition\n",
          -1},
@@ -134,24 +141,28 @@ TEST(CliRun, MistakesAreNamedWhereTheyStand)
         // period is computed.
         {"a reading dated a year out",
          {{"meadow_weather.txt", "2023/06/14 23:30 13.1 84", "2024/06/14 23:30 13.1 84"}},
-         "trelvane: meadow_weather.txt:10: Cannot parse data (expected YYYY/MM/DD HH:MM temperature humidity; ISO dates with - are not read here)\n"
+         "trelvane: meadow_weather.txt:10: Cannot parse data (expected YYYY/MM/DD HH:MM "
+         "temperature humidity; ISO dates with - are not read here)\n"
          "trelvane: meadow_weather.txt: Cannot load weather file\n",
          0},
         {"a reading no weather can have",
          {{"meadow_weather.txt", "2023/06/14 23:30 13.1 84", "2023/06/14 23:30 13.1 840"}},
-         "trelvane: meadow_weather.txt:9: Invalid data line (expected YYYY/MM/DD HH:MM temperature humidity; ISO dates with - are not read here)\n"
+         "trelvane: meadow_weather.txt:9: Invalid data line (expected YYYY/MM/DD HH:MM temperature "
+         "humidity; ISO dates with - are not read here)\n"
          "trelvane: meadow_weather.txt: Cannot load weather file\n",
          -1},
         {"a logger in fog",
          {{"meadow_weather.txt", "21:30 16.4 71", "21:30 16.4 101"},
           {"meadow_weather.txt", "22:00 15.5 74", "22:00 15.5 101"},
           {"meadow_weather.txt", "22:30 14.6 78", "22:30 14.6 101"}},
-         "trelvane: meadow_activity.txt:8: Cannot calculate volume (period 2023/06/14 21:45 to 22:15; "
+         "trelvane: meadow_activity.txt:8: Cannot calculate volume (period 2023/06/14 21:45 to "
+         "22:15; "
          "humidity 101 % is outside 0 to 100 %)\n",
          0},
         {"weather ending inside a period past midnight",
          {{"meadow_weather.txt", "2023/06/15 00:30 12.2 88", nullptr}},
-         "trelvane: meadow_weather.txt: Incomplete - weather ends before activity (period 2023/06/14 "
+         "trelvane: meadow_weather.txt: Incomplete - weather ends before activity (period "
+         "2023/06/14 "
          "23:45 to 2023/06/15 00:15)\n"
          "trelvane: meadow_activity.txt:13: Cannot find weather data (period 2023/06/14 23:45 to "
          "2023/06/15 00:15; the weather file covers 2023/06/14 21:00 to 2023/06/15 00:00)\n",
@@ -173,7 +184,8 @@ TEST(CliRun, MistakesAreNamedWhereTheyStand)
             }
         }
 
-        const CliResult r = RunCli({"run", "meadow_activity.txt", "--definitions", "defs"}, dir.Folder());
+        const CliResult r =
+            RunCli({"run", "meadow_activity.txt", "--definitions", "defs"}, dir.Folder());
         EXPECT_EQ(r.status, 1);
         EXPECT_EQ(r.out, "");
         std::string err = c.err;
@@ -225,11 +237,13 @@ TEST(CliRun, FoldersRunEverySurveyOnEveryCore)
     const std::string messages =
         "trelvane: site/b_weather.txt: Cannot open Weather File (survey site/b_activity.txt)\n"
         "trelvane: site/b_weather.txt: Cannot load weather file (survey site/b_activity.txt)\n"
-        "trelvane: site/c_activity.txt:10: Cannot calculate volume (period 2023/06/14 22:45 to 23:15; "
+        "trelvane: site/c_activity.txt:10: Cannot calculate volume (period 2023/06/14 22:45 to "
+        "23:15; "
         "humidity 101 % is outside 0 to 100 %)\n";
     for (const char* jobs : {"1", "2", "3", "16"}) {
         SCOPED_TRACE(jobs);
-        const CliResult r = RunCli({"run", "site", "--jobs", jobs, "--definitions", DEFINITIONS}, dir.Folder());
+        const CliResult r =
+            RunCli({"run", "site", "--jobs", jobs, "--definitions", DEFINITIONS}, dir.Folder());
         EXPECT_EQ(r.status, 1);
         EXPECT_EQ(r.out, "");
         EXPECT_EQ(r.err, messages);
@@ -238,7 +252,8 @@ TEST(CliRun, FoldersRunEverySurveyOnEveryCore)
     }
     // c alone writes what it wrote among the others.
     const std::string cAmongOthers = TempFolder::ReadBytes(site + "c_actdens.txt");
-    const CliResult alone = RunCli({"run", "site/c_activity.txt", "--definitions", DEFINITIONS}, dir.Folder());
+    const CliResult alone =
+        RunCli({"run", "site/c_activity.txt", "--definitions", DEFINITIONS}, dir.Folder());
     EXPECT_EQ(alone.status, 1);
     EXPECT_EQ(TempFolder::ReadBytes(site + "c_actdens.txt"), cAmongOthers);
 
@@ -246,7 +261,8 @@ TEST(CliRun, FoldersRunEverySurveyOnEveryCore)
     // itself) runs twice, one run after the other, and writes the same.
     std::filesystem::remove(site + "c_activity.txt");
     std::filesystem::remove(site + "b_activity.txt");
-    const CliResult twice = RunCli({"run", "site/", "site/a_activity.txt", "--definitions", DEFINITIONS}, dir.Folder());
+    const CliResult twice =
+        RunCli({"run", "site/", "site/a_activity.txt", "--definitions", DEFINITIONS}, dir.Folder());
     EXPECT_EQ(twice.status, 0) << twice.err;
     EXPECT_EQ(twice.err, "");
     EXPECT_EQ(TempFolder::ReadBytes(site + "a_actdens.txt"), expected);
@@ -261,9 +277,12 @@ TEST(CliRun, JobsAndFoldersThatCannotRun)
         const char* problem;
     };
     const Case cases[] = {
-        {{"run", "x_activity.txt", "--jobs", "0"}, "--jobs must be a whole number from 1 to 1024, not '0'"},
-        {{"run", "x_activity.txt", "--jobs=1.5"}, "--jobs must be a whole number from 1 to 1024, not '1.5'"},
-        {{"run", "x_activity.txt", "--jobs", "all"}, "--jobs must be a whole number from 1 to 1024, not 'all'"},
+        {{"run", "x_activity.txt", "--jobs", "0"},
+         "--jobs must be a whole number from 1 to 1024, not '0'"},
+        {{"run", "x_activity.txt", "--jobs=1.5"},
+         "--jobs must be a whole number from 1 to 1024, not '1.5'"},
+        {{"run", "x_activity.txt", "--jobs", "all"},
+         "--jobs must be a whole number from 1 to 1024, not 'all'"},
         {{"run", "x_activity.txt", "--jobs"}, "--jobs needs a value"},
         {{"run", "empty"}, "no activity file in the folder 'empty'"},
     };
@@ -272,7 +291,9 @@ TEST(CliRun, JobsAndFoldersThatCannotRun)
         const CliResult r = RunCli(c.args, dir.Folder());
         EXPECT_EQ(r.status, 2);
         EXPECT_EQ(r.out, "");
-        EXPECT_EQ(r.err.rfind(std::string("trelvane-cli: ") + c.problem + "\nusage: trelvane-cli run", 0), 0u)
+        EXPECT_EQ(
+            r.err.rfind(std::string("trelvane-cli: ") + c.problem + "\nusage: trelvane-cli run", 0),
+            0u)
             << r.err;
     }
 }
@@ -306,7 +327,8 @@ TEST(CliRun, VerboseNamesEachOutputWritten)
         EXPECT_EQ(r.status, 1);
         EXPECT_EQ(r.out, c.out);
         EXPECT_EQ(r.err, "trelvane: missing_activity.txt: Cannot open Activity File\n");
-        EXPECT_EQ(dir.Read("a/meadow_actdens.txt"), TempFolder::ReadBytes(EXPECTED + "meadow_actdens_detector.txt"));
+        EXPECT_EQ(dir.Read("a/meadow_actdens.txt"),
+                  TempFolder::ReadBytes(EXPECTED + "meadow_actdens_detector.txt"));
     }
 }
 
@@ -315,14 +337,15 @@ TEST(CliRun, VerboseNamesEachOutputWritten)
 TEST(CliRun, NamesDifferingOnlyInLetterCaseAreRefused)
 {
     TempFolder dir;
-    const CliResult r = RunCli({"run", "Hedge_activity.txt", "hedge_activity.txt", "--definitions", "defs"},
-                               dir.Folder());
+    const CliResult r = RunCli(
+        {"run", "Hedge_activity.txt", "hedge_activity.txt", "--definitions", "defs"}, dir.Folder());
     EXPECT_EQ(r.status, 2);
     EXPECT_EQ(r.out, "");
-    EXPECT_EQ(r.err.rfind("trelvane-cli: 'Hedge_activity.txt' and 'hedge_activity.txt' differ only in "
-                          "letter case and would write one results file\nusage: trelvane-cli run",
-                          0),
-              0u)
+    EXPECT_EQ(
+        r.err.rfind("trelvane-cli: 'Hedge_activity.txt' and 'hedge_activity.txt' differ only in "
+                    "letter case and would write one results file\nusage: trelvane-cli run",
+                    0),
+        0u)
         << r.err;
 
     // In different folders they are two surveys.
@@ -331,9 +354,9 @@ TEST(CliRun, NamesDifferingOnlyInLetterCaseAreRefused)
     CopyFolder(SURVEY, dir.File("a"));
     CopyFolder(SURVEY, dir.File("b"));
     std::filesystem::rename(dir.File("b/meadow_activity.txt"), dir.File("b/Meadow_activity.txt"));
-    const CliResult two =
-        RunCli({"run", "a/meadow_activity.txt", "b/Meadow_activity.txt", "--definitions", DEFINITIONS},
-               dir.Folder());
+    const CliResult two = RunCli(
+        {"run", "a/meadow_activity.txt", "b/Meadow_activity.txt", "--definitions", DEFINITIONS},
+        dir.Folder());
     EXPECT_EQ(two.status, 0) << two.err;
 
     // The results file decides, not the spelling: through a link to the
@@ -382,7 +405,8 @@ TEST(CliRun, UsageErrors)
         const CliResult r = RunCli(args);
         EXPECT_EQ(r.status, 2);
         EXPECT_EQ(r.out, "");
-        EXPECT_NE(r.err.find("usage: trelvane-cli run ACTIVITY_FILE|FOLDER..."), std::string::npos) << r.err;
+        EXPECT_NE(r.err.find("usage: trelvane-cli run ACTIVITY_FILE|FOLDER..."), std::string::npos)
+            << r.err;
     }
 }
 

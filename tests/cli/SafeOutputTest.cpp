@@ -74,7 +74,8 @@ TEST(CliSafeOutput, AFailedRerunLosesNothing)
         std::string output = ""; // "": the first run's results, untouched
     };
     const Case cases[] = {
-        {"no weather file", [](const TempFolder& dir) { fs::remove(dir.File("meadow_weather.txt")); },
+        {"no weather file",
+         [](const TempFolder& dir) { fs::remove(dir.File("meadow_weather.txt")); },
          "trelvane: meadow_weather.txt: Cannot open Weather File\n"
          "trelvane: meadow_weather.txt: Cannot load weather file\n"},
         {"empty weather file", weather(""),
@@ -100,7 +101,8 @@ TEST(CliSafeOutput, AFailedRerunLosesNothing)
          "22:20; the weather file covers 2023/06/14 21:00 to 2023/06/15 01:30)\n"},
         {"a typo on the last activity line",
          [](const TempFolder& dir) {
-             dir.Write("meadow_activity.txt", dir.Read("meadow_activity.txt") + "00:50 01:20 5 5\r\n");
+             dir.Write("meadow_activity.txt",
+                       dir.Read("meadow_activity.txt") + "00:50 01:20 5 5\r\n");
          },
          "trelvane: meadow_activity.txt:24: Invalid data line\n"},
     };
@@ -132,10 +134,10 @@ TEST(CliSafeOutput, RunsAtOnceEachWriteAWholeFile)
     const std::string activity = dir.File("meadow_activity.txt");
     for (int round = 0; round < 5; ++round) {
         SCOPED_TRACE(round);
-        const std::vector<int> statuses = RunAtOnce(
-            {{"run", activity, "--definitions", DEFINITIONS, "--shape", "theory"},
-             {"run", activity, "--definitions", DEFINITIONS, "--shape", "detector"}},
-            scratch);
+        const std::vector<int> statuses =
+            RunAtOnce({{"run", activity, "--definitions", DEFINITIONS, "--shape", "theory"},
+                       {"run", activity, "--definitions", DEFINITIONS, "--shape", "detector"}},
+                      scratch);
         EXPECT_EQ(statuses, (std::vector<int>{0, 0}));
         EXPECT_EQ(scratch.Read("err0") + scratch.Read("err1"), "");
         const std::string left = dir.Read("meadow_actdens.txt");
@@ -154,8 +156,9 @@ TEST(CliSafeOutput, NewCallsSavedAtOnceEachWriteAWholeDefinition)
     const std::string victim = defs.Write("victim.txt", "precious\n");
     fs::create_symlink(victim, defs.Path() / "Pip_batcall.txt.new");
     const std::string near = "frequency = 40.000000\r\namplitude = 98.372252\r\n";
-    const std::vector<std::string> far = {"newcall", "--dmax", "30", "--frequency", "40",
-                                          "--name", "Pip", "--definitions", defs.Path().string()};
+    const std::vector<std::string> far = {
+        "newcall",           "--dmax", "30", "--frequency", "40", "--name", "Pip", "--definitions",
+        defs.Path().string()};
     const std::string farText = [&] {
         TempFolder once;
         std::vector<std::string> args = far;
@@ -165,11 +168,11 @@ TEST(CliSafeOutput, NewCallsSavedAtOnceEachWriteAWholeDefinition)
     }();
     for (int round = 0; round < 5; ++round) {
         SCOPED_TRACE(round);
-        const std::vector<int> statuses = RunAtOnce(
-            {{"newcall", "--dmax", "20", "--frequency", "40", "--name", "Pip", "--definitions",
-              defs.Path().string()},
-             far},
-            scratch);
+        const std::vector<int> statuses =
+            RunAtOnce({{"newcall", "--dmax", "20", "--frequency", "40", "--name", "Pip",
+                        "--definitions", defs.Path().string()},
+                       far},
+                      scratch);
         EXPECT_EQ(statuses, (std::vector<int>{0, 0}));
         const std::string left = defs.Read("Pip_batcall.txt");
         EXPECT_TRUE(left == near || left == farText) << left;
@@ -191,7 +194,8 @@ TEST(CliSafeOutput, TheNextRunRemovesAKilledRunsTemporaryFile)
     const std::string stale =
         dir.Write(ReplacingFile::TemporaryName("meadow_actdens.txt", killed, "deadbeef"), "half");
     fs::last_write_time(stale, fs::file_time_type::clock::now() - std::chrono::hours(1));
-    const std::string young = ReplacingFile::TemporaryName("meadow_actdens.txt", killed, "cafef00d");
+    const std::string young =
+        ReplacingFile::TemporaryName("meadow_actdens.txt", killed, "cafef00d");
     dir.Write(young, "another run's");
     const CliResult r =
         RunCli({"run", "meadow_activity.txt", "--definitions", DEFINITIONS}, dir.Folder());
@@ -235,8 +239,10 @@ TEST(CliSafeOutput, AClosedOutputStopsThePrintingNotTheRun)
 {
     TempFolder reference;
     CopyFolder(SURVEY, reference.Folder());
-    ASSERT_EQ(RunCli({"run", "meadow_activity.txt", "--definitions", DEFINITIONS},
-                     reference.Folder()).status, 0);
+    ASSERT_EQ(
+        RunCli({"run", "meadow_activity.txt", "--definitions", DEFINITIONS}, reference.Folder())
+            .status,
+        0);
     const std::string whole = reference.Read("meadow_actdens.txt");
 
     TempFolder dir;
@@ -260,14 +266,16 @@ TEST(CliSafeOutput, RunWorksInAFolderDeeperThanPathMax)
 {
     TempFolder reference;
     CopyFolder(SURVEY, reference.Folder());
-    ASSERT_EQ(RunCli({"run", "meadow_activity.txt", "--definitions", DEFINITIONS},
-                     reference.Folder()).status, 0);
+    ASSERT_EQ(
+        RunCli({"run", "meadow_activity.txt", "--definitions", DEFINITIONS}, reference.Folder())
+            .status,
+        0);
 
     TempFolder dir;
     const std::string step(250, 'd');
     std::string script = "cd " + ShellQuote(dir.Folder()) + " && for i in $(seq 20); do mkdir " +
-                         step + " && cd " + step + " || exit 9; done && cp " +
-                         ShellQuote(SURVEY) + "meadow_* . && " + ShellQuote(TRELVANE_CLI) +
+                         step + " && cd " + step + " || exit 9; done && cp " + ShellQuote(SURVEY) +
+                         "meadow_* . && " + ShellQuote(TRELVANE_CLI) +
                          " run meadow_activity.txt --definitions " + ShellQuote(DEFINITIONS) +
                          " 2>&1; echo \"status $?\"; cat meadow_actdens.txt; cd " +
                          ShellQuote(dir.Folder()) + " && rm -rf " + step;
@@ -283,4 +291,3 @@ TEST(CliSafeOutput, RunWorksInAFolderDeeperThanPathMax)
 }
 
 } // namespace
-

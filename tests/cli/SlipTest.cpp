@@ -19,13 +19,11 @@ const std::string OLD = "old results\r\n";
 
 // A small survey: three periods on one evening.
 const std::vector<std::string> ACTIVITY = {
-    "elevation = 100",  // 1
-    "detector = alder12 8",
-    "batcall = pip45",
-    "date = 2023/06/14",
-    "21:45 22:15 14",   // 5
+    "elevation = 100", // 1
+    "detector = alder12 8", "batcall = pip45", "date = 2023/06/14",
+    "21:45 22:15 14", // 5
     "22:15 22:45 9",
-    "22:45 23:15 6",    // 7
+    "22:45 23:15 6", // 7
 };
 
 // Readings every two hours for two days, so a period moved to the next day
@@ -51,12 +49,12 @@ std::string Text(const std::vector<std::string>& lines)
 
 struct Slip {
     const char* name;
-    int activityLine;      // 1-based line of ACTIVITY replaced; 0: none
-    std::string activity;  // its new text
-    int weatherLine;       // 1-based line of Weather() replaced; 0: none
+    int activityLine;     // 1-based line of ACTIVITY replaced; 0: none
+    std::string activity; // its new text
+    int weatherLine;      // 1-based line of Weather() replaced; 0: none
     const char* weather;
-    std::string err;       // what is printed, "FILE" for the survey's folder
-    bool warning;          // the results are written all the same
+    std::string err; // what is printed, "FILE" for the survey's folder
+    bool warning;    // the results are written all the same
     const char* chosen = "s_activity.txt";
 };
 
@@ -76,11 +74,13 @@ TEST(CliSlip, RefusedOrWarnedWhereTheyStand)
         {"minutes of one digit", 6, "22:15 22:4 9", 0, "",
          "trelvane: FILE/s_activity.txt:6: Invalid data line\n", false},
         {"a name after the suffix", 0, "", 0, "",
-         "trelvane: Selected file has invalid name (an activity file's name ends in _activity.txt)\n",
+         "trelvane: Selected file has invalid name (an activity file's name ends in "
+         "_activity.txt)\n",
          false, "s_activity.txt.bak"},
         // Warned of: the number stands.
         {"a start a little before the previous", 7, "22:00 22:30 6", 0, "",
-         "trelvane: FILE/s_activity.txt:7: warning: Period starts before the previous period; taken "
+         "trelvane: FILE/s_activity.txt:7: warning: Period starts before the previous period; "
+         "taken "
          "to be on the next day (period 2023/06/15 22:00 to 22:30)\n",
          true},
         {"start and end swapped", 6, "22:45 22:15 9", 0, "",
@@ -88,15 +88,18 @@ TEST(CliSlip, RefusedOrWarnedWhereTheyStand)
          "swapped?); computed as written (period 2023/06/14 22:45 to 2023/06/15 22:15)\n",
          true},
         {"a detector without its setting", 2, "detector = alder12", 0, "",
-         "trelvane: FILE/s_activity.txt:2: warning: Detector assignment without a setting; the most "
+         "trelvane: FILE/s_activity.txt:2: warning: Detector assignment without a setting; the "
+         "most "
          "sensitive setting, 10, is used\n",
          true},
         {"a humidity typed as a fraction", 0, "", 2, "2023/06/14 22:00 15 0.68",
-         "trelvane: FILE/s_weather.txt:2: warning: Humidity 0.68 % is 1 % or less (a fraction typed "
+         "trelvane: FILE/s_weather.txt:2: warning: Humidity 0.68 % is 1 % or less (a fraction "
+         "typed "
          "for a percentage?); used as written\n",
          true},
         {"a temperature in Fahrenheit", 0, "", 3, "2023/06/15 00:00 59 70",
-         "trelvane: FILE/s_weather.txt:3: warning: Temperature 59 \u00B0C is above 45 \u00B0C (degrees "
+         "trelvane: FILE/s_weather.txt:3: warning: Temperature 59 \u00B0C is above 45 \u00B0C "
+         "(degrees "
          "Fahrenheit?); used as written\n",
          true},
         {"a gap in the readings", 0, "", 2, "; logger stopped", "", true},
@@ -124,9 +127,10 @@ TEST(CliSlip, RefusedOrWarnedWhereTheyStand)
             weather.erase(weather.begin() + 1, weather.begin() + 4);
             dir.Write("s_weather.txt", Text(weather));
             for (const char* period : {"21:45 to 22:15", "22:15 to 22:45", "22:45 to 23:15"})
-                err += std::string("trelvane: FILE/s_weather.txt:2: warning: Weather interpolated across "
-                                   "readings more than 6 hours apart (2023/06/14 20:00 to 2023/06/15 "
-                                   "04:00); a straight line between them is assumed (period 2023/06/14 ") +
+                err += std::string(
+                           "trelvane: FILE/s_weather.txt:2: warning: Weather interpolated across "
+                           "readings more than 6 hours apart (2023/06/14 20:00 to 2023/06/15 "
+                           "04:00); a straight line between them is assumed (period 2023/06/14 ") +
                        period + ")\n";
         }
         for (std::size_t at; (at = err.find("FILE/")) != std::string::npos;)
@@ -168,8 +172,8 @@ TEST(CliSlip, WarningsChangeNoNumber)
     activity[1] = "detector = alder12 10";
     dir.Write("t_activity.txt", Text(activity));
     dir.Write("t_weather.txt", Text(Weather()));
-    const CliResult r = RunCli({"run", "--quiet", "--definitions", DEFINITIONS, dir.File("s_activity.txt"),
-                                dir.File("t_activity.txt")});
+    const CliResult r = RunCli({"run", "--quiet", "--definitions", DEFINITIONS,
+                                dir.File("s_activity.txt"), dir.File("t_activity.txt")});
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(dir.Read("s_actdens.txt"), dir.Read("t_actdens.txt"));
 }

@@ -24,7 +24,9 @@ TEST(CliUsage, HelpGoesToStandardOutput)
         std::vector<const char*> notShown;
     };
     const Case cases[] = {
-        {{"--help"}, {"usage: trelvane-cli run", "usage: trelvane-cli zone", "usage: trelvane-cli newcall"}, {}},
+        {{"--help"},
+         {"usage: trelvane-cli run", "usage: trelvane-cli zone", "usage: trelvane-cli newcall"},
+         {}},
         {{"run", "--help"}, {"usage: trelvane-cli run"}, {"usage: trelvane-cli zone"}},
         {{"zone", "--help"}, {"usage: trelvane-cli zone"}, {"usage: trelvane-cli run"}},
         {{"newcall", "--help"}, {"usage: trelvane-cli newcall"}, {"usage: trelvane-cli zone"}},
@@ -50,7 +52,8 @@ TEST(CliUsage, ControlCharactersAreShownEscaped)
         std::string errStart;
     };
     const Case cases[] = {
-        {{"run", "x\x1b]0;owned\x07_activity.txt"}, 1,
+        {{"run", "x\x1b]0;owned\x07_activity.txt"},
+         1,
          "trelvane: x\\x1b]0;owned\\x07_activity.txt: Cannot open Activity File\n"},
         {{"fr\x1b[2Job"}, 2, "trelvane-cli: unknown command 'fr\\x1b[2Job'\n"},
         {{"zone", "--sh\x1b[2Jape"}, 2, "trelvane-cli: --sh\\x1b[2Jape needs a value\n"},

@@ -56,9 +56,10 @@ TEST(ZoneCommand, FirstStartValuesGiveTheOwnZone)
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.err, "");
     const ZoneOutput z = Parse(r.out);
-    EXPECT_EQ(z.keys, (std::vector<std::string>{"pressure", "speedofsound", "wavelength", "absorption", "excess",
-                                                "dmax", "volume", "plotscale", "zone", "dmaxtext", "voltext",
-                                                "zonetext", "heighttext"}));
+    EXPECT_EQ(z.keys,
+              (std::vector<std::string>{"pressure", "speedofsound", "wavelength", "absorption",
+                                        "excess", "dmax", "volume", "plotscale", "zone", "dmaxtext",
+                                        "voltext", "zonetext", "heighttext"}));
     EXPECT_TRUE(z.points.empty());
     EXPECT_EQ(z.values.at("pressure"), "1");
     EXPECT_EQ(z.values.at("excess"), "94");
@@ -155,11 +156,11 @@ TEST(ZoneCommand, DefinitionsAreChosenByName)
 {
     TempFolder defs;
     defs.Write("Pip_batcall.txt", "frequency = 40\r\namplitude = 100\r\n");
-    defs.Write("Probe_batdet.txt",
-               "reference = 6\r\ndiameter = 34\r\nfrequency = 40\r\ndirection\r\n-90 30\r\n0 0\r\n90 30\r\n");
+    defs.Write("Probe_batdet.txt", "reference = 6\r\ndiameter = 34\r\nfrequency = "
+                                   "40\r\ndirection\r\n-90 30\r\n0 0\r\n90 30\r\n");
 
-    const CliResult r = RunCli({"zone", "--call", "Pip", "--detector", "Probe", "--setting", "0", "--shape",
-                                "--definitions", defs.Path().string(), "--points"});
+    const CliResult r = RunCli({"zone", "--call", "Pip", "--detector", "Probe", "--setting", "0",
+                                "--shape", "--definitions", defs.Path().string(), "--points"});
     EXPECT_EQ(r.status, 0) << r.err;
     const ZoneOutput z = Parse(r.out);
     EXPECT_EQ(z.values.at("excess"), "94");
@@ -169,8 +170,9 @@ TEST(ZoneCommand, DefinitionsAreChosenByName)
     EXPECT_EQ(z.points.size(), 3u);
 
     // The same with every value after '='.
-    const CliResult joined = RunCli({"zone", "--call=Pip", "--detector=Probe", "--setting=0", "--shape",
-                                     "--definitions=" + defs.Path().string(), "--points"});
+    const CliResult joined =
+        RunCli({"zone", "--call=Pip", "--detector=Probe", "--setting=0", "--shape",
+                "--definitions=" + defs.Path().string(), "--points"});
     EXPECT_EQ(joined.status, 0) << joined.err;
     EXPECT_EQ(joined.out, r.out);
 
@@ -191,9 +193,11 @@ TEST(ZoneCommand, MessagesGoToStandardErrorAndExitWithOne)
     const Case cases[] = {
         // The file as found in the definitions folder named by the user.
         {{"zone", "--call", "Missing", "--definitions", defs.Path().string()},
-         "trelvane: " + defs.File("Missing_batcall.txt") + ": Cannot open BatCall Definition File\n"
-         "trelvane: Unable to calculate Zone of Reception (the bat call definition could not be "
-         "loaded)\n"},
+         "trelvane: " + defs.File("Missing_batcall.txt") +
+             ": Cannot open BatCall Definition File\n"
+             "trelvane: Unable to calculate Zone of Reception (the bat call definition could not "
+             "be "
+             "loaded)\n"},
         {{"zone", "--detector", "Probe", "--setting", "20", "--definitions", defs.Path().string()},
          "trelvane: Invalid Sensitivity Setting (a detector accepts settings from -10 to below "
          "20)\n"
@@ -201,7 +205,8 @@ TEST(ZoneCommand, MessagesGoToStandardErrorAndExitWithOne)
          "to below 20)\n"},
         // Weather the window takes but the formulas do not: the zone says why.
         {{"zone", "--humidity", "105"},
-         "trelvane: Unable to calculate Zone of Reception (humidity 105 % is outside 0 to 100 %)\n"},
+         "trelvane: Unable to calculate Zone of Reception (humidity 105 % is outside 0 to 100 "
+         "%)\n"},
         {{"zone", "--temperature", "-60"},
          "trelvane: Unable to calculate Zone of Reception (temperature -60 \u00B0C is outside -50 "
          "to 60 \u00B0C)\n"},
@@ -246,7 +251,9 @@ TEST(ZoneCommand, WrongOptionsAreUsageErrors)
         EXPECT_EQ(r.out, "") << args[1];
         EXPECT_NE(r.err.find("usage: trelvane-cli zone"), std::string::npos) << r.err;
     }
-    EXPECT_EQ(RunCli({"zone", "--setting", "5"}).err.rfind(
-                  "trelvane-cli: --setting needs --detector: it is the detector's sensitivity setting\n", 0),
+    EXPECT_EQ(RunCli({"zone", "--setting", "5"})
+                  .err.rfind("trelvane-cli: --setting needs --detector: it is the detector's "
+                             "sensitivity setting\n",
+                             0),
               0u);
 }

@@ -88,8 +88,10 @@ const LoadCase LOAD_CASES[] = {
     {"\"frequency\" \"amplitude\"\n", "Illegal Field Names found", 0, 0},
     {"40 90\n", "Illegal Data found", 0, 0},
     // A line the reader rejects is reported, not taken for the end of the file.
-    {"amplitude = 90\n\"\"\nfrequency = 40\n", "Syntax error in BatCall Definition File at line 2", 0, 0},
-    {"frequency = 40\namplitude = 90\n; end\na b = 1\n", "Syntax error in BatCall Definition File at line 4", 0, 0},
+    {"amplitude = 90\n\"\"\nfrequency = 40\n", "Syntax error in BatCall Definition File at line 2",
+     0, 0},
+    {"frequency = 40\namplitude = 90\n; end\na b = 1\n",
+     "Syntax error in BatCall Definition File at line 4", 0, 0},
 };
 
 INSTANTIATE_TEST_SUITE_P(Files, BatCallContent, ::testing::ValuesIn(LOAD_CASES));
@@ -115,8 +117,7 @@ TEST(BatCallLoad, NamesCannotReachOutsideTheFolder)
     root.Write("Out_batcall.txt", valid);
     root.Write("defs/a", valid); // where a path cut at a NUL byte would lead
     root.Write("defs/.._batcall.txt", valid);
-    const std::string names[] = {"../Out", "..\\Out", "x/../../Out", "..",
-                                 std::string("a\0x", 3)};
+    const std::string names[] = {"../Out", "..\\Out", "x/../../Out", "..", std::string("a\0x", 3)};
     for (const std::string& name : names) {
         MessageRecorder recorder;
         BatCall call;
@@ -263,7 +264,8 @@ TEST(BatCallSave, UsesTheFullStopUnderACommaDecimalLocale)
     const bool loaded = fresh.Load(folder.Folder(), "Pip");
     std::setlocale(LC_ALL, "C");
     EXPECT_TRUE(saved);
-    EXPECT_EQ(folder.Read("Pip_batcall.txt"), "frequency = 40.250000\r\namplitude = -87.500000\r\n");
+    EXPECT_EQ(folder.Read("Pip_batcall.txt"),
+              "frequency = 40.250000\r\namplitude = -87.500000\r\n");
     ASSERT_TRUE(loaded);
     EXPECT_EQ(fresh.m_Frequency, 40.25);
     EXPECT_EQ(fresh.m_Amplitude, -87.5);

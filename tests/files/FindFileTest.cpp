@@ -28,16 +28,26 @@ TEST(FindFile, ExactNameFirstThenAnyLetterCase)
     const Case cases[] = {
         {"exact name", {"myPip_batcall.txt"}, "myPip_batcall.txt", "myPip_batcall.txt"},
         {"typed in lower case", {"myPip_batcall.txt"}, "mypip_batcall.txt", "myPip_batcall.txt"},
-        {"suffix in other letters", {"MYPIP_BATCALL.TXT"}, "mypip_batcall.txt",
+        {"suffix in other letters",
+         {"MYPIP_BATCALL.TXT"},
+         "mypip_batcall.txt",
          "MYPIP_BATCALL.TXT"},
         {"the exact name wins over a twin",
-         {"MyPip_batcall.txt", "mypip_batcall.txt"}, "mypip_batcall.txt", "mypip_batcall.txt"},
-        {"of two twins, the first in byte order",
-         {"myPip_batcall.txt", "MyPip_batcall.txt"}, "MYPIP_batcall.txt", "MyPip_batcall.txt"},
-        {"nothing matches: the name as asked", {"pip_batcall.txt"}, "mypip_batcall.txt",
+         {"MyPip_batcall.txt", "mypip_batcall.txt"},
+         "mypip_batcall.txt",
          "mypip_batcall.txt"},
-        {"other bytes are not folded", {"\xC3\xA9t\xC3\xA9_batcall.txt"},
-         "\xC3\x89T\xC3\x89_batcall.txt", "\xC3\x89T\xC3\x89_batcall.txt"},
+        {"of two twins, the first in byte order",
+         {"myPip_batcall.txt", "MyPip_batcall.txt"},
+         "MYPIP_batcall.txt",
+         "MyPip_batcall.txt"},
+        {"nothing matches: the name as asked",
+         {"pip_batcall.txt"},
+         "mypip_batcall.txt",
+         "mypip_batcall.txt"},
+        {"other bytes are not folded",
+         {"\xC3\xA9t\xC3\xA9_batcall.txt"},
+         "\xC3\x89T\xC3\x89_batcall.txt",
+         "\xC3\x89T\xC3\x89_batcall.txt"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.title);
@@ -76,10 +86,9 @@ TEST(FindFile, DefinitionsAreFoundByNameInAnyLetterCase)
     EXPECT_FALSE(detector.Load(folder.Folder(), "alder12", 10, 45));
     EXPECT_EQ(recorder.m_Shown, (Messages{"Invalid amplitude value", "Invalid diameter value"}));
 #ifndef _WIN32
-    EXPECT_EQ(recorder.m_Locations,
-              (std::vector<MessageLocation>{
-                  MessageLocation(folder.File("myPip_batcall.txt"), 2),
-                  MessageLocation(folder.File("Alder12_batdet.txt"), 2)}));
+    EXPECT_EQ(recorder.m_Locations, (std::vector<MessageLocation>{
+                                        MessageLocation(folder.File("myPip_batcall.txt"), 2),
+                                        MessageLocation(folder.File("Alder12_batdet.txt"), 2)}));
 #endif
 }
 

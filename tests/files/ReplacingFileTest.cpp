@@ -197,16 +197,26 @@ TEST(ReplacingFile, TheNextRunRemovesOnlyItsTargetsStaleTemporaries)
         bool m_Removed;
     };
     const Case cases[] = {
-        {"an ended writer's, for this target", ReplacingFile::TemporaryName("a_actdens.txt", ended, "00000001"), REGULAR, true, true},
-        {"the same, written a moment ago", ReplacingFile::TemporaryName("a_actdens.txt", ended, "00000002"), REGULAR, false, false},
-        {"an ended writer's, for another target", ReplacingFile::TemporaryName("b_actdens.txt", ended, "00000003"), REGULAR, true, false},
-        {"a live writer's that holds no lock", ReplacingFile::TemporaryName("a_actdens.txt", live, "00000004"), REGULAR, true, false},
-        {"held open with a lock", ReplacingFile::TemporaryName("a_actdens.txt", ended, "00000005"), LOCKED, true, false},
-        {"a folder of the pattern", ReplacingFile::TemporaryName("a_actdens.txt", ended, "00000006"), FOLDER, true, false},
-        {"a link of the pattern", ReplacingFile::TemporaryName("a_actdens.txt", ended, "00000007"), LINK, true, false},
+        {"an ended writer's, for this target",
+         ReplacingFile::TemporaryName("a_actdens.txt", ended, "00000001"), REGULAR, true, true},
+        {"the same, written a moment ago",
+         ReplacingFile::TemporaryName("a_actdens.txt", ended, "00000002"), REGULAR, false, false},
+        {"an ended writer's, for another target",
+         ReplacingFile::TemporaryName("b_actdens.txt", ended, "00000003"), REGULAR, true, false},
+        {"a live writer's that holds no lock",
+         ReplacingFile::TemporaryName("a_actdens.txt", live, "00000004"), REGULAR, true, false},
+        {"held open with a lock", ReplacingFile::TemporaryName("a_actdens.txt", ended, "00000005"),
+         LOCKED, true, false},
+        {"a folder of the pattern",
+         ReplacingFile::TemporaryName("a_actdens.txt", ended, "00000006"), FOLDER, true, false},
+        {"a link of the pattern", ReplacingFile::TemporaryName("a_actdens.txt", ended, "00000007"),
+         LINK, true, false},
         {"a user's look-alike", ".thesis.docx.0123456789abcdef.trelvane-tmp", REGULAR, true, false},
-        {"the old form of the name", ".a_actdens.txt.0123456789abcdef.trelvane-tmp", REGULAR, true, false},
-        {"one hex digit too many", ReplacingFile::TemporaryName("a_actdens.txt", ended, "00000008") + "0", REGULAR, true, false},
+        {"the old form of the name", ".a_actdens.txt.0123456789abcdef.trelvane-tmp", REGULAR, true,
+         false},
+        {"one hex digit too many",
+         ReplacingFile::TemporaryName("a_actdens.txt", ended, "00000008") + "0", REGULAR, true,
+         false},
     };
     TempFolder folder;
     const std::string kept = folder.Write("kept.txt", "a user's file");
@@ -254,8 +264,8 @@ TEST(ReplacingFile, ALiveWritersTemporaryIsKept)
     ReplacingFile next;
     ASSERT_TRUE(next.Open(folder.File("b_actdens.txt")));
     ASSERT_TRUE(next.Commit());
-    EXPECT_EQ(Entries(folder), (Names{fs::path(live.TemporaryPath()).filename().string(),
-                                      "b_actdens.txt"}));
+    EXPECT_EQ(Entries(folder),
+              (Names{fs::path(live.TemporaryPath()).filename().string(), "b_actdens.txt"}));
     ASSERT_TRUE(live.Commit());
 }
 

@@ -72,11 +72,13 @@ using namespace std::string_literals;
 
 const ReadCase READ_CASES[] = {
     {"empty and comment-only lines are not reported; separators only are",
-     "\n; note\n// note\n' note\n \t,\n  ; note\n", {"C", "-"}},
+     "\n; note\n// note\n' note\n \t,\n  ; note\n",
+     {"C", "-"}},
     {"assignment spellings",
      "frequency=40\nfrequency = 40\nFREQUENCY ,= 40\n",
      {"A [frequency] N40", "A [frequency] N40", "A [FREQUENCY] N40", "-"}},
-    {"comment after items", "amplitude = 87 ; loud\nx = 1 // why\ny = 2 'note\n",
+    {"comment after items",
+     "amplitude = 87 ; loud\nx = 1 // why\ny = 2 'note\n",
      {"A [amplitude] N87", "A [x] N1", "A [y] N2", "-"}},
     {"name count before the equals sign; reading goes on after an error",
      "a b = 1\na b c = 1\n_x = 1\na-b = 1\n\"x\" = 1\nz = 3\n",
@@ -88,12 +90,14 @@ const ReadCase READ_CASES[] = {
      "DATA\nspeed\nx = 1\ny z\n3 4\ndata\nDataEnds\nspeed\ndataends\nw = 2\n",
      {"D [speed]", "-", "D [y] [z]", "D N3 N4", "D [data]", "K [speed]", "A [w] N2", "-"}},
     {"a data section ends only by its keyword, and blank lines stay comments",
-     "data\n \nx y\n", {"C", "D [x] [y]", "-"}},
+     "data\n \nx y\n",
+     {"C", "D [x] [y]", "-"}},
     {"name marks begin names like letters; other bytes end a name",
      "@home = 1\n#\n$a%b&\n5@ = 1\n\xE9 = 1\na\xE9 = 1\n",
      {"A [@home] N1", "K [#]", "K [$a%b&]", "-", "-", "-", "-"}},
     {"single slash, colon, underscore are ordinary",
-     "10:30 2010/05/20 7 my_name\n", {"D [10:30] [2010/05/20] N7 [my_name]", "-"}},
+     "10:30 2010/05/20 7 my_name\n",
+     {"D [10:30] [2010/05/20] N7 [my_name]", "-"}},
     {"numbers and number-like texts",
      "- 1e-3 .5 -.5 5. +2.5 1.2.3 1-2 40kHz +. 007\n",
      {"D N0 [1e-3] [.5] N-0.5 N5 N2.5 [1.2.3] [1-2] [40kHz] N0 N7", "-"}},
@@ -101,11 +105,19 @@ const ReadCase READ_CASES[] = {
      "\"a b; c\"\nab\"c d\"e\n\"\"\n\"abc\nx = \"a = b\" 'c\n",
      {"F [a b; c]", "F [abc d] [e]", "-", "F [abc]", "A [x] [a = b]", "-"}},
     {"a quoted tail after a number candidate gives both items",
-     "12\"34\"\n0\"x1A\"\n", {"D N1234 [1234]", "D N0 [0x1A]", "-"}},
+     "12\"34\"\n0\"x1A\"\n",
+     {"D N1234 [1234]", "D N0 [0x1A]", "-"}},
     {"CR LF and LF line ends, last line without one",
-     "a = 1\r\nb = 2\nc = 3", {"A [a] N1", "A [b] N2", "A [c] N3", "-"}},
+     "a = 1\r\nb = 2\nc = 3",
+     {"A [a] N1", "A [b] N2", "A [c] N3", "-"}},
     {"byte-order mark skipped at the start only",
-     "\xEF\xBB\xBF" "a = 1\r\n\xEF\xBB\xBF" "b\r\n", {"A [a] N1", "F [\xEF\xBB\xBF" "b]", "-"}},
+     "\xEF\xBB\xBF"
+     "a = 1\r\n\xEF\xBB\xBF"
+     "b\r\n",
+     {"A [a] N1",
+      "F [\xEF\xBB\xBF"
+      "b]",
+      "-"}},
     {"NUL and 0x1A are ordinary characters",
      "a\0b 1\n\x1A\x1A\nc = 2\n"s,
      {"D [a\0b] N1"s, "F [\x1A\x1A]", "A [c] N2", "-"}},
@@ -135,12 +147,15 @@ TEST(SKtextfileRead, Utf16WithAByteOrderMarkReadsAsItsText)
         std::vector<std::string> expected;
     };
     const Case cases[] = {
-        {"definition with CR LF", u"frequency = 40\r\namplitude = 87.5\r\n",
+        {"definition with CR LF",
+         u"frequency = 40\r\namplitude = 87.5\r\n",
          {"A [frequency] N40", "A [amplitude] N87.5", "-"}},
-        {"letters beyond ASCII, in UTF-8", u"; 20 \u00B0C\nx = \"\u00E9t\u00E9 \u20AC\"\n",
+        {"letters beyond ASCII, in UTF-8",
+         u"; 20 \u00B0C\nx = \"\u00E9t\u00E9 \u20AC\"\n",
          {"A [x] [\xC3\xA9t\xC3\xA9 \xE2\x82\xAC]", "-"}},
         {"a surrogate pair", u"\"\U0001F987\"", {"F [\xF0\x9F\xA6\x87]", "-"}},
-        {"unpaired surrogates", u"\"\xD83E a\xDD87\"\n\"b\xD83E", 
+        {"unpaired surrogates",
+         u"\"\xD83E a\xDD87\"\n\"b\xD83E",
          {"F [\xEF\xBF\xBD a\xEF\xBF\xBD]", "F [b\xEF\xBF\xBD]", "-"}},
         {"a second mark is a character", u"\xFEFFx\n", {"F [\xEF\xBB\xBFx]", "-"}},
         {"the mark alone is an empty file", u"", {"-"}},
@@ -165,8 +180,13 @@ TEST(SKtextfileRead, OtherEncodingsStayBytes)
     EXPECT_EQ(ReadResults("\xFF\xFE\0\0a\0\0\0"s, 2),
               (std::vector<std::string>{"F [\xFF\xFE\0\0a\0\0\0]"s, "-"}))
         << "UTF-32 keeps its bytes";
-    EXPECT_EQ(ReadResults("a\n\xFF\xFE" "b\n", 3),
-              (std::vector<std::string>{"K [a]", "F [\xFF\xFE" "b]", "-"}))
+    EXPECT_EQ(ReadResults("a\n\xFF\xFE"
+                          "b\n",
+                          3),
+              (std::vector<std::string>{"K [a]",
+                                        "F [\xFF\xFE"
+                                        "b]",
+                                        "-"}))
         << "a mark only counts at the start";
 }
 
@@ -275,8 +295,10 @@ TEST(SKtextfileRead, ASyntaxErrorClearsTheLineAndKeepsTheFileOpen)
         int m_RejectedLine; // its number in the file, for the loaders' messages
     };
     const Case cases[] = {
-        {"names before the equals sign", "x = 1\na b = 1\ny = 2\n", "A [x] N1", "A [y] N2", false, 2},
-        {"empty quotes after items", "x = 1\nab 12\"\" c\ny = 2\n", "A [x] N1", "A [y] N2", false, 2},
+        {"names before the equals sign", "x = 1\na b = 1\ny = 2\n", "A [x] N1", "A [y] N2", false,
+         2},
+        {"empty quotes after items", "x = 1\nab 12\"\" c\ny = 2\n", "A [x] N1", "A [y] N2", false,
+         2},
         {"assignment in a data section", "data\n1 2\nx = 1\n3 4\n", "D N1 N2", "D N3 N4", true, 3},
         {"blank and comment lines count", "; note\r\n\r\nx = 1\r\na-b = 1\r\ny = 2\r\n", "A [x] N1",
          "A [y] N2", false, 4},

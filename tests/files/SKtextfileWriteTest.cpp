@@ -58,23 +58,47 @@ TEST_P(WriteItems, WritesTheseBytes)
 }
 
 const WriteCase WRITE_CASES[] = {
-    {"assignment, fixed form", 0, LINE_ASSIGNMENT, {"frequency", 40.0}, true,
+    {"assignment, fixed form",
+     0,
+     LINE_ASSIGNMENT,
+     {"frequency", 40.0},
+     true,
      "frequency = 40.000000\r\n"},
-    {"assignment, engineering form", -3, LINE_ASSIGNMENT, {"frequency", 40.0}, true,
+    {"assignment, engineering form",
+     -3,
+     LINE_ASSIGNMENT,
+     {"frequency", 40.0},
+     true,
      "frequency =  40.0     \r\n"},
-    {"assignment of texts, quoted where they hold a separator", 0, LINE_ASSIGNMENT,
-     {"detector", "D1", "a b"}, true, "detector = D1 \"a b\"\r\n"},
+    {"assignment of texts, quoted where they hold a separator",
+     0,
+     LINE_ASSIGNMENT,
+     {"detector", "D1", "a b"},
+     true,
+     "detector = D1 \"a b\"\r\n"},
     {"assignment with an underscore name", 0, LINE_ASSIGNMENT, {"my_name", 1.0}, false, ""},
     {"assignment to a number", 0, LINE_ASSIGNMENT, {2.0, 1.0}, false, ""},
-    {"data, engineering form", -3, LINE_DATA, {"10:30", "10:45", 3.0, 0.5}, true,
+    {"data, engineering form",
+     -3,
+     LINE_DATA,
+     {"10:30", "10:45", 3.0, 0.5},
+     true,
      "10:30\t10:45\t 3.00     \t  500e-3  \r\n"},
     {"data, significant digits", 4, LINE_DATA, {3.14159, 1234567.0}, true, "3.142\t1.235e+06\r\n"},
     {"data of texts only opens a data section", 0, LINE_DATA, {"a", "b"}, true, "data\r\na\tb\r\n"},
     {"one field name is quoted", 0, LINE_FIELDNAMES, {"time"}, true, "\"time\"\r\n"},
-    {"first field name is quoted", 0, LINE_FIELDNAMES, {"time", "count"}, true,
+    {"first field name is quoted",
+     0,
+     LINE_FIELDNAMES,
+     {"time", "count"},
+     true,
      "\"time\"\tcount\r\n"},
-    {"first field name that is no name stays as it is", 0, LINE_FIELDNAMES, {"10:30", "count"},
-     true, "10:30\tcount\r\n"},
+    {"first field name that is no name stays as it is",
+     0,
+     LINE_FIELDNAMES,
+     {"10:30", "count"},
+     true,
+     "10:30\tcount\r\n"},
     {"field names with a number", 0, LINE_FIELDNAMES, {"time", 1.0}, false, ""},
     {"comment", 0, LINE_COMMENT, {"made by hand", "ignored"}, true, "; made by hand\r\n"},
     {"comment of a number", 0, LINE_COMMENT, {1.0}, false, ""},
@@ -197,8 +221,7 @@ TEST(SKtextfileWrite, LoneNamesKeepTheirKind)
 {
     const WriteCase cases[] = {
         {"data: dataends", 0, LINE_DATA, {"DataEnds"}, true, "data\r\n\"DataEnds\"\r\n"},
-        {"field names: a name with a full stop", 0, LINE_FIELDNAMES, {"a.b"}, true,
-         "\"a.b\"\r\n"},
+        {"field names: a name with a full stop", 0, LINE_FIELDNAMES, {"a.b"}, true, "\"a.b\"\r\n"},
         {"field names: not a name", 0, LINE_FIELDNAMES, {"a-b", "c d"}, true, "a-b\t\"c d\"\r\n"},
     };
     for (const WriteCase& c : cases) {
@@ -227,8 +250,9 @@ TEST(SKtextfileWrite, TextsNoLineCanCarryAreRefused)
             TempFolder folder;
             SKtextfile file;
             ASSERT_TRUE(file.OpenWrite(folder.Folder() + "out.txt"));
-            AddItems(file, kind, kind == LINE_ASSIGNMENT ? std::vector<Item>{"detector", text}
-                                                         : std::vector<Item>{text, "x"});
+            AddItems(file, kind,
+                     kind == LINE_ASSIGNMENT ? std::vector<Item>{"detector", text}
+                                             : std::vector<Item>{text, "x"});
             EXPECT_FALSE(file.WriteItems());
             EXPECT_EQ(file.m_ItemCount, 0);
             ASSERT_TRUE(file.Close());
@@ -326,7 +350,7 @@ TEST(SKtextfileWrite, NumberForms)
         {-1, 3.0, " 3.00     "},
         {-3, 0.0, "    0    "},
         {-3, -0.0, "    0    "},
-        {-3, 9.999, "10.00     "},    // chosen by the unrounded mantissa
+        {-3, 9.999, "10.00     "}, // chosen by the unrounded mantissa
         {-3, 999.9999, " 1000     "},
         // Below the smallest normal number 1e-310 is held as 99.99999...e-312.
         {-3, 1e-310, "100.0e-312"},
@@ -364,9 +388,9 @@ TEST(SKtextfileWrite, NumbersWithoutValueReadBackAsText)
 TEST(SKtextfileWrite, NamesAndQuotes)
 {
     const std::pair<const char*, bool> names[] = {
-        {"", true},      {"frequency", true}, {"a1", true},   {"@#$%&x", true},
-        {"1a", false},   {"a.b", false},      {".a", false},  {"my_name", false},
-        {"a-b", false},  {"a b", false},      {"a\"", false}, {"10:30", false},
+        {"", true},     {"frequency", true}, {"a1", true},   {"@#$%&x", true},
+        {"1a", false},  {"a.b", false},      {".a", false},  {"my_name", false},
+        {"a-b", false}, {"a b", false},      {"a\"", false}, {"10:30", false},
     };
     for (const auto& [text, isName] : names)
         EXPECT_EQ(SKtextfile::IsName(text), isName) << "'" << text << "'";

@@ -35,9 +35,11 @@ public:
     TreeItem Append(TreeItem parent, const std::string& text, int image, int selectedImage) override
     {
         Node& p = NodeOf(parent);
-        return p.m_Children.insert(p.m_Children.end(), MakeNode(p, text, image, selectedImage))->get();
+        return p.m_Children.insert(p.m_Children.end(), MakeNode(p, text, image, selectedImage))
+            ->get();
     }
-    TreeItem InsertSorted(TreeItem parent, const std::string& text, int image, int selectedImage) override
+    TreeItem InsertSorted(TreeItem parent, const std::string& text, int image,
+                          int selectedImage) override
     {
         Node& p = NodeOf(parent);
         auto at = std::find_if(p.m_Children.begin(), p.m_Children.end(),
@@ -122,10 +124,11 @@ public:
     Node* m_Selected = nullptr;
     bool m_SelectionMoved = false;
     std::function<int(TreeItem)> m_OnSelChanged; // the tree's own handler
-    std::vector<int> m_Verdicts;                  // one per reported change
+    std::vector<int> m_Verdicts;                 // one per reported change
 
 private:
-    std::unique_ptr<Node> MakeNode(Node& parent, const std::string& text, int image, int selectedImage)
+    std::unique_ptr<Node> MakeNode(Node& parent, const std::string& text, int image,
+                                   int selectedImage)
     {
         auto node = std::make_unique<Node>();
         node->m_Text = text;
@@ -215,7 +218,8 @@ public:
         ++m_Listings;
         entries.clear();
         const std::string path = folder.size() > 1 && folder.back() == Separator()
-                                     ? folder.substr(0, folder.size() - 1) : folder;
+                                     ? folder.substr(0, folder.size() - 1)
+                                     : folder;
         if (!Reachable(path) || m_Unlistable.count(Key(path)))
             return false;
         if (!IsRootText(folder) && !m_Folders.count(Key(path)))
@@ -225,8 +229,8 @@ public:
         const std::string prefix = Key(folder);
         auto below = [&](const std::map<std::string, std::string>& all, bool directory) {
             for (const auto& [key, name] : all) {
-                if (key.size() > prefix.size() && key.rfind(prefix, 0) == 0
-                    && key.find(Separator(), prefix.size()) == std::string::npos)
+                if (key.size() > prefix.size() && key.rfind(prefix, 0) == 0 &&
+                    key.find(Separator(), prefix.size()) == std::string::npos)
                     entries.push_back({name.substr(prefix.size()), directory});
             }
         };
@@ -296,7 +300,7 @@ private:
 
     PathForm m_Form;
     std::vector<std::string> m_DriveOrder;
-    std::map<std::string, Drive> m_Drives;           // by key of the root
-    std::map<std::string, std::string> m_Folders;    // key -> path as written
+    std::map<std::string, Drive> m_Drives;        // by key of the root
+    std::map<std::string, std::string> m_Folders; // key -> path as written
     std::map<std::string, std::string> m_Files;
 };

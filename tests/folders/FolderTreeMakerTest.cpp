@@ -68,7 +68,8 @@ TEST_F(WindowsTreeTest, TopLevelIsTheDocumentsFolderThenEveryDriveInOrder)
     EXPECT_EQ(m_Tree.Children(nullptr),
               (Strings{"My Documents", "A:\\", "C:\\", "D:\\", "E:\\", "N:\\", "R:\\"}));
     const std::pair<std::string, int> images[] = {
-        {"My Documents", 5}, {"A:\\", 1}, {"C:\\", 0}, {"D:\\", 2}, {"E:\\", 1}, {"N:\\", 3}, {"R:\\", 4},
+        {"My Documents", 5}, {"A:\\", 1}, {"C:\\", 0}, {"D:\\", 2},
+        {"E:\\", 1},         {"N:\\", 3}, {"R:\\", 4},
     };
     for (const auto& [text, image] : images) {
         Node* node = At({text});
@@ -92,7 +93,8 @@ TEST_F(WindowsTreeTest, NoDocumentsItemWithoutADocumentsFolderAndNoItemForAnUnkn
 TEST_F(WindowsTreeTest, ExpandingListsOnlyFoldersInAlphabeticalOrderEachWithAPlaceholder)
 {
     EXPECT_EQ(Expand({"C:\\"}), FolderTreeMaker::Expansion::ALLOWED);
-    EXPECT_EQ(m_Tree.Children(At({"C:\\"})), (Strings{"$Hidden", "Data", "data2", "Temp", "Users"}));
+    EXPECT_EQ(m_Tree.Children(At({"C:\\"})),
+              (Strings{"$Hidden", "Data", "data2", "Temp", "Users"}));
     Node* data = At({"C:\\", "Data"});
     EXPECT_EQ(data->m_Image, 7);
     EXPECT_EQ(data->m_SelectedImage, 8);

@@ -31,7 +31,8 @@ TEST(PathUtilTest, AddTrailingBackslashAppendsTheFormsSeparatorOnce)
         {PathForm::POSIX, "odd\\", "odd\\/"},
     };
     for (const PathCase& c : cases)
-        EXPECT_EQ(AddTrailingBackslash(c.path, c.form), c.expected) << FormName(c.form) << " " << c.path;
+        EXPECT_EQ(AddTrailingBackslash(c.path, c.form), c.expected)
+            << FormName(c.form) << " " << c.path;
 }
 
 TEST(PathUtilTest, GetPathRootGivesTheDriveTheShareOrNothing)
@@ -76,7 +77,8 @@ TEST(PathUtilTest, AbbreviatePathFitsTheLimitKeepingFirstAndLastNames)
     ASSERT_EQ(name61.size(), 61u);
     const AbbreviateCase cases[] = {
         // Fits: unchanged.
-        {PathForm::WINDOWS, 50, "C:\\Users\\someone\\Documents\\", "C:\\Users\\someone\\Documents\\"},
+        {PathForm::WINDOWS, 50, "C:\\Users\\someone\\Documents\\",
+         "C:\\Users\\someone\\Documents\\"},
         {PathForm::WINDOWS, 50, "C:\\Users\\someone\\Documents\\Bat surveys 2016\\Site A\\",
          "C:\\Users\\..\\Documents\\Bat surveys 2016\\Site A\\"},
         {PathForm::WINDOWS, 50, "C:\\Program Files (x86)\\Some Vendor\\Some Product\\Definitions\\",

@@ -95,15 +95,19 @@ TEST(Messages, LocatedLines)
         {"file alone", Where("defs/pip_batcall.txt"), "defs/pip_batcall.txt: Invalid data line",
          "defs/pip_batcall.txt"},
         {"period and reason",
-         Where("site_activity.txt", 12, "2023/06/14 21:30 to 22:00", "humidity 101 % is outside 0 to 100 %"),
-         "site_activity.txt:12: Invalid data line (period 2023/06/14 21:30 to 22:00; humidity 101 % "
+         Where("site_activity.txt", 12, "2023/06/14 21:30 to 22:00",
+               "humidity 101 % is outside 0 to 100 %"),
+         "site_activity.txt:12: Invalid data line (period 2023/06/14 21:30 to 22:00; humidity 101 "
+         "% "
          "is outside 0 to 100 %)",
-         "site_activity.txt, line 12\nperiod 2023/06/14 21:30 to 22:00\nhumidity 101 % is outside 0 "
+         "site_activity.txt, line 12\nperiod 2023/06/14 21:30 to 22:00\nhumidity 101 % is outside "
+         "0 "
          "to 100 %"},
         {"survey of another file", Where("defs/pip_batcall.txt", 2, "", "", "b/site_activity.txt"),
          "defs/pip_batcall.txt:2: Invalid data line (survey b/site_activity.txt)",
          "defs/pip_batcall.txt, line 2\nsurvey b/site_activity.txt"},
-        {"survey of the file itself", Where("b/site_activity.txt", 3, "", "", "b/site_activity.txt"),
+        {"survey of the file itself",
+         Where("b/site_activity.txt", 3, "", "", "b/site_activity.txt"),
          "b/site_activity.txt:3: Invalid data line", "b/site_activity.txt, line 3"},
         {"survey alone", Where("", 0, "", "", "b/site_activity.txt"),
          "Invalid data line (survey b/site_activity.txt)", "survey b/site_activity.txt"},
@@ -120,7 +124,8 @@ TEST(Messages, LocatedLines)
         EXPECT_EQ(LocationLines(c.location), c.lines);
         testing::internal::CaptureStderr();
         ShowMessage("Invalid data line", c.location);
-        EXPECT_EQ(testing::internal::GetCapturedStderr(), std::string("trelvane: ") + c.line + "\n");
+        EXPECT_EQ(testing::internal::GetCapturedStderr(),
+                  std::string("trelvane: ") + c.line + "\n");
     }
 }
 
@@ -147,7 +152,8 @@ TEST(Messages, HandlerWithoutLocationsShowsTheText)
     ShowMessage("Cannot parse data", Where("w.txt", 4));
     ShowMessage("Cannot open Weather File");
     SetMessageHandler(previous);
-    EXPECT_EQ(handler.shown, (std::vector<std::string>{"Cannot parse data", "Cannot open Weather File"}));
+    EXPECT_EQ(handler.shown,
+              (std::vector<std::string>{"Cannot parse data", "Cannot open Weather File"}));
 
     MessageRecorder recorder;
     ShowMessage("Cannot parse data", Where("w.txt", 4));
@@ -170,9 +176,10 @@ TEST(Messages, WarningsAreWrittenOrListed)
 
     testing::internal::CaptureStderr();
     EXPECT_TRUE(ShowWarning("Period out of order", where));
-    EXPECT_EQ(testing::internal::GetCapturedStderr(),
-              "trelvane: site_activity.txt:5: warning: Period out of order (period 2023/06/14 22:15 to "
-              "22:45)\n");
+    EXPECT_EQ(
+        testing::internal::GetCapturedStderr(),
+        "trelvane: site_activity.txt:5: warning: Period out of order (period 2023/06/14 22:15 to "
+        "22:45)\n");
 
     MessageRecorder recorder;
     {
@@ -187,10 +194,10 @@ TEST(Messages, WarningsAreWrittenOrListed)
         warnings.ShowOnce();
         warnings.ShowOnce(); // once
     }
-    EXPECT_EQ(recorder.m_Shown,
-              (std::vector<std::string>{"Cannot calculate volume",
-                                        "The run gave 2 warnings; the numbers stand as computed:\n\n"
-                                        "site_activity.txt:5: Period out of order (period 2023/06/14 "
-                                        "22:15 to 22:45)\nsite_weather.txt:9: Weather gap"}));
+    EXPECT_EQ(recorder.m_Shown, (std::vector<std::string>{
+                                    "Cannot calculate volume",
+                                    "The run gave 2 warnings; the numbers stand as computed:\n\n"
+                                    "site_activity.txt:5: Period out of order (period 2023/06/14 "
+                                    "22:15 to 22:45)\nsite_weather.txt:9: Weather gap"}));
     EXPECT_TRUE(recorder.m_Warnings.empty());
 }

@@ -63,14 +63,14 @@ public:
 
     // The number boxes in the order the window's data exchange takes them.
     static inline const std::vector<double CalcRecord::*> NUMBER_BOXES = {
-        &CalcRecord::m_AA,   &CalcRecord::m_F,    &CalcRecord::m_P,  &CalcRecord::m_RH,
-        &CalcRecord::m_Se,   &CalcRecord::m_Tdet, &CalcRecord::m_Abat, &CalcRecord::m_T,
-        &CalcRecord::m_Vs,   &CalcRecord::m_Diam, &CalcRecord::m_Elev, &CalcRecord::m_W,
+        &CalcRecord::m_AA,         &CalcRecord::m_F,    &CalcRecord::m_P,    &CalcRecord::m_RH,
+        &CalcRecord::m_Se,         &CalcRecord::m_Tdet, &CalcRecord::m_Abat, &CalcRecord::m_T,
+        &CalcRecord::m_Vs,         &CalcRecord::m_Diam, &CalcRecord::m_Elev, &CalcRecord::m_W,
         &CalcRecord::m_SensSetting};
 
-    CalcRecord m_Controls;          // what the boxes hold
+    CalcRecord m_Controls;                      // what the boxes hold
     double CalcRecord::*m_NotANumber = nullptr; // a box whose text reads as no number
-    RecalcEnabled m_Enabled;        // as a window opens: everything enabled
+    RecalcEnabled m_Enabled;                    // as a window opens: everything enabled
     std::vector<std::string> m_Events;
     std::vector<std::string> m_Shown;
     CalcRecord m_ControlsAtMessage; // what the boxes held when the last message came
@@ -123,7 +123,8 @@ protected:
             EXPECT_TRUE(m_Window.Enabled(which)) << what << ": enabled input " << n++ << " is not";
         n = 0;
         for (Input which : off)
-            EXPECT_FALSE(m_Window.Enabled(which)) << what << ": disabled input " << n++ << " is not";
+            EXPECT_FALSE(m_Window.Enabled(which))
+                << what << ": disabled input " << n++ << " is not";
     }
 
     CalcRecord& Record() { return m_Engine.m_Record; }
@@ -250,10 +251,18 @@ TEST_F(Recalc, EachFailureLevelResetsItsOwnValuesAndThoseAfterIt)
          "temperature 55 \u00B0C is outside -100 to 50 \u00B0C"},
         {"humidity 111", [](CalcRecord& c) { c.m_RH = 111; }, 'W',
          "humidity 111 % is outside 0 to 110 %"},
-        {"typed pressure 0.09", [](CalcRecord& c) { c.m_UseP = 1; c.m_P = 0.09; }, 'W',
-         "pressure 0.09 atm is outside 0.1 to 2 atm"},
-        {"typed pressure 2.1", [](CalcRecord& c) { c.m_UseP = 1; c.m_P = 2.1; }, 'W',
-         "pressure 2.1 atm is outside 0.1 to 2 atm"},
+        {"typed pressure 0.09",
+         [](CalcRecord& c) {
+             c.m_UseP = 1;
+             c.m_P = 0.09;
+         },
+         'W', "pressure 0.09 atm is outside 0.1 to 2 atm"},
+        {"typed pressure 2.1",
+         [](CalcRecord& c) {
+             c.m_UseP = 1;
+             c.m_P = 2.1;
+         },
+         'W', "pressure 2.1 atm is outside 0.1 to 2 atm"},
         {"elevation beyond the atmosphere", [](CalcRecord& c) { c.m_Elev = 50000; }, 'W',
          "the pressure at elevation 50000 m is outside 0.1 to 2 atm"},
         {"temperature not a number", [](CalcRecord& c) { c.m_T = std::nan(""); }, 'W',
@@ -300,7 +309,8 @@ TEST_F(Recalc, EachFailureLevelResetsItsOwnValuesAndThoseAfterIt)
         EXPECT_EQ(r.m_ZoneValid, 0) << c.what;
         EXPECT_EQ(m_Window.m_Controls.m_DmaxText, "Dmax unknown") << c.what;
         EXPECT_EQ(m_Window.m_Controls.m_VolText, "Vol unknown") << c.what;
-        EXPECT_EQ(m_Window.m_Controls.m_ZoneText, "Unable to calculate Zone of Reception") << c.what;
+        EXPECT_EQ(m_Window.m_Controls.m_ZoneText, "Unable to calculate Zone of Reception")
+            << c.what;
         EXPECT_EQ(m_Window.m_Controls.m_HeightText, height) << c.what << ": keeps its last text";
         EXPECT_EQ(m_Window.m_Controls.m_Vs, r.m_Vs) << c.what << ": the record is shown";
         EXPECT_TRUE(m_Window.m_Shown.empty()) << c.what;
@@ -338,7 +348,8 @@ TEST_F(Recalc, SensitivitySettingIsTestedOnlyWhenADetectorIsChosen)
         double setting;
         bool accepted;
     };
-    const Case cases[] = {{-10, true}, {19.99, true}, {0, true}, {-10.01, false}, {20, false}, {100, false}};
+    const Case cases[] = {{-10, true},     {19.99, true}, {0, true},
+                          {-10.01, false}, {20, false},   {100, false}};
     for (const Case& c : cases) {
         Reset();
         Record().m_NameDetector = "Probe";
@@ -349,7 +360,8 @@ TEST_F(Recalc, SensitivitySettingIsTestedOnlyWhenADetectorIsChosen)
             EXPECT_EQ(Record().m_ZoneValid, 1) << c.setting;
             EXPECT_EQ(Record().m_Diam, 16) << "the detector's diameter";
         } else {
-            EXPECT_EQ(m_Window.m_Shown, std::vector<std::string>{"Invalid Sensitivity Setting"}) << c.setting;
+            EXPECT_EQ(m_Window.m_Shown, std::vector<std::string>{"Invalid Sensitivity Setting"})
+                << c.setting;
             EXPECT_FALSE(m_Window.Enabled(&E::m_Se)) << c.setting;
             EXPECT_TRUE(m_Window.Enabled(&E::m_AA)) << c.setting;
             EXPECT_EQ(Record().m_ZoneValid, 0) << c.setting;
@@ -411,7 +423,8 @@ TEST_F(Recalc, DefinitionsSupplyTheirValuesAndLeaveTheOwnValuesAlone)
     EXPECT_EQ(r.m_Sens1, 6);
     EXPECT_EQ(r.m_Diam1, 34);
     EXPECT_EQ(r.m_ZoneValid, 1);
-    ExpectEnabled({&E::m_SensSetting}, {&E::m_F, &E::m_Abat, &E::m_Tdet, &E::m_Diam, &E::m_UsePolar},
+    ExpectEnabled({&E::m_SensSetting},
+                  {&E::m_F, &E::m_Abat, &E::m_Tdet, &E::m_Diam, &E::m_UsePolar},
                   "both definitions");
 }
 
@@ -518,7 +531,8 @@ TEST_F(Recalc, ClosingKeepsWhatWasTypedAsTheOwnValuesOnlyWhereNoFileSuppliedIt)
         {"None", "Probe", 0, true, false, false},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(std::string(c.call) + ", " + c.detector + ", typed pressure " + std::to_string(c.useP));
+        SCOPED_TRACE(std::string(c.call) + ", " + c.detector + ", typed pressure " +
+                     std::to_string(c.useP));
         Reset();
         Record().m_NameCall = c.call;
         Record().m_NameDetector = c.detector;

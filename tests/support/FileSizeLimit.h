@@ -30,7 +30,7 @@ public:
     FileSizeLimit& operator=(const FileSizeLimit&) = delete;
 
 private:
-    rlimit m_Old {};
+    rlimit m_Old{};
     void (*m_OldHandler)(int) = nullptr;
 };
 #endif

@@ -90,8 +90,13 @@ TEST(ActDensityCsv, NumbersAndFieldsAsReadersWantThem)
         const char* text;
     };
     const NumberCase numbers[] = {
-        {0.1, "0.1"}, {120, "120"}, {-0.5, "-0.5"}, {1e-5, "1e-05"}, {1e21, "1e+21"},
-        {343.83315594095149, "343.8331559409515"}, {1.0 / 3, "0.3333333333333333"},
+        {0.1, "0.1"},
+        {120, "120"},
+        {-0.5, "-0.5"},
+        {1e-5, "1e-05"},
+        {1e21, "1e+21"},
+        {343.83315594095149, "343.8331559409515"},
+        {1.0 / 3, "0.3333333333333333"},
         {std::numeric_limits<double>::infinity(), "inf"},
     };
     for (const NumberCase& c : numbers) {
@@ -143,8 +148,8 @@ TEST(ActDensityCsv, EveryNumberReadsBackExactly)
         EXPECT_EQ(dir.Read("meadow_actdens.txt"),
                   TempFolder::ReadBytes(EXPECTED + (useDetector ? "meadow_actdens_detector.txt"
                                                                 : "meadow_actdens_theory.txt")));
-        EXPECT_EQ(table.run.m_Written,
-                  (std::vector<std::string>{dir.File("meadow_actdens.txt"), dir.File("meadow_actdens.csv")}));
+        EXPECT_EQ(table.run.m_Written, (std::vector<std::string>{dir.File("meadow_actdens.txt"),
+                                                                 dir.File("meadow_actdens.csv")}));
 
         const std::vector<std::vector<std::string>> rows = Rows(dir.Read("meadow_actdens.csv"));
         ASSERT_EQ(rows.size(), 1u + 13u); // the header and 13 periods
@@ -160,13 +165,15 @@ TEST(ActDensityCsv, EveryNumberReadsBackExactly)
             EXPECT_EQ(pressure, calc.PressureFromElevation(Read(row[19])));
             EXPECT_EQ(excess, Read(row[18]) - Read(row[15]));
             const double speed = calc.SpeedOfSound(pressure, temperature, humidity);
-            const double absorption = calc.AtmosphericAbsorption(pressure, temperature, humidity, frequency);
+            const double absorption =
+                calc.AtmosphericAbsorption(pressure, temperature, humidity, frequency);
             EXPECT_EQ(Read(row[6]), absorption);
             EXPECT_EQ(Read(row[7]), speed);
             EXPECT_EQ(Read(row[8]), speed / frequency);
             EXPECT_EQ(Read(row[9]), calc.DetectionRange(absorption, excess));
             if (!useDetector) {
-                EXPECT_EQ(Read(row[10]), ZoneDirections().Volume(Read(row[14]), speed / frequency, absorption, excess));
+                EXPECT_EQ(Read(row[10]), ZoneDirections().Volume(Read(row[14]), speed / frequency,
+                                                                 absorption, excess));
             }
             EXPECT_EQ(Read(row[11]), count / Read(row[10]) * 1000000);
             EXPECT_EQ(row[22], useDetector ? "detector" : "theory");
@@ -190,7 +197,8 @@ TEST(ActDensityCsv, TheTableAlwaysAgreesWithTheResultsFile)
     };
     const Case cases[] = {
         {"complete", [](const TempFolder&) {}, true, true},
-        {"no weather", [](const TempFolder& dir) { std::filesystem::remove(dir.File("meadow_weather.txt")); },
+        {"no weather",
+         [](const TempFolder& dir) { std::filesystem::remove(dir.File("meadow_weather.txt")); },
          false, false},
         {"weather ends early",
          [](const TempFolder& dir) {
@@ -268,12 +276,14 @@ TEST(ActDensityCsv, ARunNeverReplacesAGoodResultWithLess)
         {"complete, table not asked for", none, false, 0, NEW_BOTH},
         {"a bad reading at the end of the weather",
          [](const TempFolder& dir) {
-             dir.Write("meadow_weather.txt", dir.Read("meadow_weather.txt") + "2023/06/16 03:00 12 nan\r\n");
+             dir.Write("meadow_weather.txt",
+                       dir.Read("meadow_weather.txt") + "2023/06/16 03:00 12 nan\r\n");
          },
          true, 0, OLD_BOTH},
         {"a typo on the last activity line",
          [](const TempFolder& dir) {
-             dir.Write("meadow_activity.txt", dir.Read("meadow_activity.txt") + "01:20 01:50 x2\r\n");
+             dir.Write("meadow_activity.txt",
+                       dir.Read("meadow_activity.txt") + "01:20 01:50 x2\r\n");
          },
          true, 0, OLD_BOTH},
 #if defined(TRELVANE_HAS_FILE_SIZE_LIMIT)
@@ -281,8 +291,8 @@ TEST(ActDensityCsv, ARunNeverReplacesAGoodResultWithLess)
         {"the table cannot be written", none, true, 0, OLD_BOTH},
         // Without a table, the results file is the one that fills the disk.
         {"the results cannot be written",
-         [](const TempFolder& dir) { std::filesystem::remove(dir.File("meadow_actdens.csv")); }, false,
-         400, OLD_RESULTS_ALONE},
+         [](const TempFolder& dir) { std::filesystem::remove(dir.File("meadow_actdens.csv")); },
+         false, 400, OLD_RESULTS_ALONE},
 #endif
     };
     for (const Case& c : cases) {

@@ -25,14 +25,14 @@ TEST(ActDensity, WritesHeaderDatesAndPeriodsExactly)
     MessageRecorder messages;
     ActDensity out;
     ASSERT_TRUE(out.Open(dir.Folder(), "site"));
-    ASSERT_TRUE(out.WriteHeader("d1", 10, 0.016, 36, "pip45", 40000, 87.5, 250, 0.9707, 51.5,
-                                false));
+    ASSERT_TRUE(
+        out.WriteHeader("d1", 10, 0.016, 36, "pip45", 40000, 87.5, 250, 0.9707, 51.5, false));
     ASSERT_TRUE(out.WriteDate(At("2012/06/01")));
     // A period across midnight and the next one stay under their evening's date.
     ASSERT_TRUE(out.WriteData(At("2012/06/01 23:45"), At("2012/06/02 00:15"), 1.32, 344, 0.0086,
                               20.9, 1100, 0));
-    ASSERT_TRUE(out.WriteData(At("2012/06/02 01:00"), At("2012/06/02 01:30"), 1.3, 343.5,
-                              0.00859, 21.04, 3000, 4000));
+    ASSERT_TRUE(out.WriteData(At("2012/06/02 01:00"), At("2012/06/02 01:30"), 1.3, 343.5, 0.00859,
+                              21.04, 3000, 4000));
     ASSERT_TRUE(out.Close());
 
     const std::string expected =
@@ -58,8 +58,8 @@ TEST(ActDensity, ShapeLineNamesTheDirectionalResponse)
     TempFolder dir;
     ActDensity out;
     ASSERT_TRUE(out.Open(dir.Folder(), "site"));
-    ASSERT_TRUE(out.WriteHeader("d1", 10, 0.016, 36, "pip45", 40000, 87.5, 250, 0.9707, 51.5,
-                                true));
+    ASSERT_TRUE(
+        out.WriteHeader("d1", 10, 0.016, 36, "pip45", 40000, 87.5, 250, 0.9707, 51.5, true));
     out.Close();
     const std::string text = dir.Read("site_actdens.txt");
     EXPECT_EQ(CountLines(text), 10);

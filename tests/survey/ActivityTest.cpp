@@ -15,11 +15,15 @@ using Messages = std::vector<std::string>;
 const std::string SETTINGS =
     "elevation = 250\r\ndetector = d1 8\r\nbatcall = pip45\r\ndate = 2012/06/01\r\n";
 
-std::string Stamp(const SKT64& t) { return t.Format("YYYY/MM/DD hh:mm"); }
+std::string Stamp(const SKT64& t)
+{
+    return t.Format("YYYY/MM/DD hh:mm");
+}
 
 std::string Period(const Activity& a)
 {
-    return Stamp(a.m_Start) + " - " + Stamp(a.m_End) + " x" + std::to_string(static_cast<int>(a.m_Count));
+    return Stamp(a.m_Start) + " - " + Stamp(a.m_End) + " x" +
+           std::to_string(static_cast<int>(a.m_Count));
 }
 
 // Opens the content as an activity file and lists what it delivers: each
@@ -57,12 +61,16 @@ TEST(Activity, PeriodsAcrossMidnightAndDates)
           "2012/06/02 01:00 - 2012/06/02 01:30 x0", "date 2012/06/03",
           "2012/06/03 21:00 - 2012/06/03 21:30 x7"},
          {}},
-        {"an equal start is the next day", "21:00 21:30 1\n21:00 21:30 2\n",
+        {"an equal start is the next day",
+         "21:00 21:30 1\n21:00 21:30 2\n",
          {"2012/06/01 21:00 - 2012/06/01 21:30 x1", "2012/06/02 21:00 - 2012/06/02 21:30 x2"},
          {}},
-        {"an end equal to the start makes 24 hours", "22:00 22:00 4\n",
-         {"2012/06/01 22:00 - 2012/06/02 22:00 x4"}, {}},
-        {"a new date forgets the previous start", "23:00 23:30 1\ndate = 2012/06/05\n21:00 21:30 2\n",
+        {"an end equal to the start makes 24 hours",
+         "22:00 22:00 4\n",
+         {"2012/06/01 22:00 - 2012/06/02 22:00 x4"},
+         {}},
+        {"a new date forgets the previous start",
+         "23:00 23:30 1\ndate = 2012/06/05\n21:00 21:30 2\n",
          {"2012/06/01 23:00 - 2012/06/01 23:30 x1", "date 2012/06/05",
           "2012/06/05 21:00 - 2012/06/05 21:30 x2"},
          {}},
@@ -73,39 +81,63 @@ TEST(Activity, PeriodsAcrossMidnightAndDates)
          {}},
         // Read as 00:00 they would move every later period on by a day, or
         // stretch this one to midnight.
-        {"a start that is not a time", "21:00 21:30 1\n123:45 22:00 2\n",
-         {"2012/06/01 21:00 - 2012/06/01 21:30 x1"}, {"Invalid data line"}},
-        {"an end that is not a time", "21:00 21:30 1\n21:30 2x:00 2\n",
-         {"2012/06/01 21:00 - 2012/06/01 21:30 x1"}, {"Invalid data line"}},
-        {"an empty time", "21:00 21:30 1\n21:30 \" \" 2\n",
-         {"2012/06/01 21:00 - 2012/06/01 21:30 x1"}, {"Invalid data line"}},
+        {"a start that is not a time",
+         "21:00 21:30 1\n123:45 22:00 2\n",
+         {"2012/06/01 21:00 - 2012/06/01 21:30 x1"},
+         {"Invalid data line"}},
+        {"an end that is not a time",
+         "21:00 21:30 1\n21:30 2x:00 2\n",
+         {"2012/06/01 21:00 - 2012/06/01 21:30 x1"},
+         {"Invalid data line"}},
+        {"an empty time",
+         "21:00 21:30 1\n21:30 \" \" 2\n",
+         {"2012/06/01 21:00 - 2012/06/01 21:30 x1"},
+         {"Invalid data line"}},
         {"commands, field names and comments among the data are skipped",
          "21:00 21:30 1\nnote\n\"start\" \"end\"\n, ,\n; moved the detector\n21:30 22:00 2\n",
          {"2012/06/01 21:00 - 2012/06/01 21:30 x1", "2012/06/01 21:30 - 2012/06/01 22:00 x2"},
          {}},
         // The reader cannot tell it from the end of the file, but the rest
         // of the survey must not vanish without a word.
-        {"a line the reader refuses", "21:00 21:30 1\n\"\" 21:30 22:00 2\n21:30 22:00 3\n",
-         {"2012/06/01 21:00 - 2012/06/01 21:30 x1"}, {"Invalid data line"}},
-        {"the last line without a line end", "21:00 21:30 1\n21:30 22:00 2",
-         {"2012/06/01 21:00 - 2012/06/01 21:30 x1", "2012/06/01 21:30 - 2012/06/01 22:00 x2"}, {}},
-        {"another assignment among the data", "21:00 21:30 1\nelevation = 300\n21:30 22:00 2\n",
-         {"2012/06/01 21:00 - 2012/06/01 21:30 x1"}, {"Illegal assignment in data"}},
-        {"a date that is not a text", "21:00 21:30 1\ndate = 20120602\n",
-         {"2012/06/01 21:00 - 2012/06/01 21:30 x1"}, {"Invalid date assignment"}},
-        {"a date Parse rejects", "21:00 21:30 1\ndate = 01/06/2012\n",
-         {"2012/06/01 21:00 - 2012/06/01 21:30 x1"}, {"Invalid date value"}},
+        {"a line the reader refuses",
+         "21:00 21:30 1\n\"\" 21:30 22:00 2\n21:30 22:00 3\n",
+         {"2012/06/01 21:00 - 2012/06/01 21:30 x1"},
+         {"Invalid data line"}},
+        {"the last line without a line end",
+         "21:00 21:30 1\n21:30 22:00 2",
+         {"2012/06/01 21:00 - 2012/06/01 21:30 x1", "2012/06/01 21:30 - 2012/06/01 22:00 x2"},
+         {}},
+        {"another assignment among the data",
+         "21:00 21:30 1\nelevation = 300\n21:30 22:00 2\n",
+         {"2012/06/01 21:00 - 2012/06/01 21:30 x1"},
+         {"Illegal assignment in data"}},
+        {"a date that is not a text",
+         "21:00 21:30 1\ndate = 20120602\n",
+         {"2012/06/01 21:00 - 2012/06/01 21:30 x1"},
+         {"Invalid date assignment"}},
+        {"a date Parse rejects",
+         "21:00 21:30 1\ndate = 01/06/2012\n",
+         {"2012/06/01 21:00 - 2012/06/01 21:30 x1"},
+         {"Invalid date value"}},
         // Texts only, so a heading to the reader, but plainly meant as periods.
-        {"a count that is not a number", "21:00 21:30 1\n21:30 22:00 n/a\n22:00 22:30 3\n",
-         {"2012/06/01 21:00 - 2012/06/01 21:30 x1"}, {"Invalid data line"}},
-        {"a forgotten count", "21:00 21:30 1\n\"2130\" \"2200\"\n22:00 22:30 3\n",
-         {"2012/06/01 21:00 - 2012/06/01 21:30 x1"}, {"Invalid data line"}},
-        {"a fourth item", "21:00 21:30 1\n21:30 22:00 2 3\n",
-         {"2012/06/01 21:00 - 2012/06/01 21:30 x1"}, {"Invalid data line"}},
+        {"a count that is not a number",
+         "21:00 21:30 1\n21:30 22:00 n/a\n22:00 22:30 3\n",
+         {"2012/06/01 21:00 - 2012/06/01 21:30 x1"},
+         {"Invalid data line"}},
+        {"a forgotten count",
+         "21:00 21:30 1\n\"2130\" \"2200\"\n22:00 22:30 3\n",
+         {"2012/06/01 21:00 - 2012/06/01 21:30 x1"},
+         {"Invalid data line"}},
+        {"a fourth item",
+         "21:00 21:30 1\n21:30 22:00 2 3\n",
+         {"2012/06/01 21:00 - 2012/06/01 21:30 x1"},
+         {"Invalid data line"}},
         // Two texts and a number, but not in their places: it would read as a
         // period from 00:00 with a count of 0.
-        {"items out of place", "21:00 21:30 1\n2 21:30 22:00\n",
-         {"2012/06/01 21:00 - 2012/06/01 21:30 x1"}, {"Invalid data line"}},
+        {"items out of place",
+         "21:00 21:30 1\n2 21:30 22:00\n",
+         {"2012/06/01 21:00 - 2012/06/01 21:30 x1"},
+         {"Invalid data line"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -131,8 +163,8 @@ TEST(Activity, SettingsAccepted)
         {SETTINGS, 250, "d1", 8, "pip45", "2012/06/01"},
         {"Detector = d1\nBATCALL = \"my call\"\nelevation = -100\ndate = 2012/06/01\n", -100, "d1",
          10, "my call", "2012/06/01"},
-        {"detector = \"123\" -10\nbatcall = p\nelevation = 12000 M\ndate = 2012/06/01 21:00\n", 12000,
-         "123", -10, "p", "2012/06/01"},
+        {"detector = \"123\" -10\nbatcall = p\nelevation = 12000 M\ndate = 2012/06/01 21:00\n",
+         12000, "123", -10, "p", "2012/06/01"},
         {"detector = d1 19.5\nbatcall = p\nelevation = 5\ndate = 2012/06/01\n", 5, "d1", 19.5, "p",
          "2012/06/01"},
         // Only the last of repeated settings counts.
@@ -168,7 +200,8 @@ TEST(Activity, SettingsRefused)
     const Case cases[] = {
         {SETTINGS, "No data found"},
         // A line the reader rejects is reported where it stands.
-        {SETTINGS + "; nothing recorded\n\"\" 21:00 21:30 1\n", "Syntax error in Activity File at line 6"},
+        {SETTINGS + "; nothing recorded\n\"\" 21:00 21:30 1\n",
+         "Syntax error in Activity File at line 6"},
         {"detector = d1\na b = 1\n" + rest + data, "Syntax error in Activity File at line 2"},
         // Texts only, but it starts with a time: a period with a bad count.
         {SETTINGS + "21:00 21:30 \"1\"\n", "Invalid data line"},
@@ -241,7 +274,8 @@ TEST(Activity, MessagesNameTheFileAndLine)
     const Case cases[] = {
         {"-", "Cannot open Activity File", 0},
         {SETTINGS, "No data found", 0},
-        {"elevation = 250\r\n; typed in the field\r\nelevation = 1,200\r\n", "Invalid elevation value", 3},
+        {"elevation = 250\r\n; typed in the field\r\nelevation = 1,200\r\n",
+         "Invalid elevation value", 3},
         {"detector = d1\na b = 1\n", "Syntax error in Activity File at line 2", 2},
         {SETTINGS + "21:00 21:30 1\n21:30 22:60 2\n", "Invalid data line", 6},
         {SETTINGS + "21:00 21:30 1\n\ndate = 2012/02/30\n21:00 21:30 1\n", "Invalid date value", 7,
@@ -294,13 +328,24 @@ TEST(Activity, OpensOnlyWhenClosed)
 TEST(Activity, NormaliseTime)
 {
     const std::pair<const char*, const char*> cases[] = {
-        {"21:30", "21:30"},     {"9:30", "09:30"},   {"9:5", ""},
-        {"9:30:15", "09:30:15"}, {" \t9:30 ", "09:30"}, {":05", "00:05"},
-        {":5", ""},             {"9:30:5", ""},      {"9:305", ""},
+        {"21:30", "21:30"},
+        {"9:30", "09:30"},
+        {"9:5", ""},
+        {"9:30:15", "09:30:15"},
+        {" \t9:30 ", "09:30"},
+        {":05", "00:05"},
+        {":5", ""},
+        {"9:30:5", ""},
+        {"9:305", ""},
         {"9:3a", ""},
-        {"123:45", "123:45"},   {"2130", "21:30"},   {"930", "09:30"},
-        {"25", "00:25"},        {"5", ""},           {"12345", ""},
-        {"", ""},               {"   ", ""},
+        {"123:45", "123:45"},
+        {"2130", "21:30"},
+        {"930", "09:30"},
+        {"25", "00:25"},
+        {"5", ""},
+        {"12345", ""},
+        {"", ""},
+        {"   ", ""},
     };
     for (const auto& [text, expected] : cases)
         EXPECT_EQ(Activity::NormaliseTime(text), expected) << '"' << text << '"';

@@ -57,8 +57,8 @@ void WriteSurvey(const TempFolder& dir)
     dir.Write("s_activity.txt", "detector = d 10\r\nbatcall = b\r\nelevation = 100\r\n"
                                 "date = 2023/06/14\r\n21:00 21:30 3\r\n" +
                                     Padding(70000) + "22:00 22:30 4\r\n");
-    dir.Write("s_weather.txt", "2023/06/14 20:00 15 80\r\n" + Padding(70000) +
-                                   "2023/06/14 23:00 12 85\r\n");
+    dir.Write("s_weather.txt",
+              "2023/06/14 20:00 15 80\r\n" + Padding(70000) + "2023/06/14 23:00 12 85\r\n");
     dir.Write("s_actdens.txt", EARLIER);
 }
 

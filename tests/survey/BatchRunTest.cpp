@@ -132,8 +132,8 @@ TEST(BatchRun, SampleSurveyGivesTheCheckedInOutput)
         bool answer;
         const char* expected;
     };
-    for (const Case& c : {Case{false, "meadow_actdens_theory.txt"},
-                          Case{true, "meadow_actdens_detector.txt"}}) {
+    for (const Case& c :
+         {Case{false, "meadow_actdens_theory.txt"}, Case{true, "meadow_actdens_detector.txt"}}) {
         SCOPED_TRACE(c.expected);
         TempFolder dir;
         CopyFolder(SURVEY, dir.Folder());
@@ -148,8 +148,7 @@ TEST(BatchRun, SampleSurveyGivesTheCheckedInOutput)
 
         EXPECT_TRUE(messages.m_Shown.empty());
         EXPECT_EQ(messages.m_Asked, Messages{SHAPE_QUESTION});
-        EXPECT_EQ(dialog.m_Filters,
-                  Messages{"Activity Files (*_activity.txt)|*_activity.txt||"});
+        EXPECT_EQ(dialog.m_Filters, Messages{"Activity Files (*_activity.txt)|*_activity.txt||"});
         EXPECT_EQ(dialog.m_Initial, Messages{"/data/*_activity.txt"});
         EXPECT_EQ(runFilePath, dir.File("meadow_activity.txt"));
         EXPECT_EQ(dir.Read("meadow_actdens.txt"), TempFolder::ReadBytes(EXPECTED + c.expected));
@@ -219,30 +218,52 @@ TEST(BatchRun, PeriodMessagesSayWhichPeriodAndWhy)
         const char* stopped; // the output's last line: the first message; "": no output
     };
     const Case cases[] = {
-        {"a logger in fog", "2012/06/01 21:00 20 101\n2012/06/01 22:00 20 101\n", "65", flat,
-         {"Cannot calculate volume"}, "humidity 101 % is outside 0 to 100 %",
+        {"a logger in fog",
+         "2012/06/01 21:00 20 101\n2012/06/01 22:00 20 101\n",
+         "65",
+         flat,
+         {"Cannot calculate volume"},
+         "humidity 101 % is outside 0 to 100 %",
          "; run stopped: cone_activity.txt:5: Cannot calculate volume (period 2012/06/01 21:00 to "
          "21:30; humidity 101 % is outside 0 to 100 %)"},
-        {"Fahrenheit", "2012/06/01 21:00 64 50\n2012/06/01 22:00 64 50\n", "65", flat,
-         {"Cannot calculate volume"}, "temperature 64 \u00B0C is outside -50 to 60 \u00B0C",
+        {"Fahrenheit",
+         "2012/06/01 21:00 64 50\n2012/06/01 22:00 64 50\n",
+         "65",
+         flat,
+         {"Cannot calculate volume"},
+         "temperature 64 \u00B0C is outside -50 to 60 \u00B0C",
          "; run stopped: cone_activity.txt:5: Cannot calculate volume (period 2012/06/01 21:00 to "
          "21:30; temperature 64 \u00B0C is outside -50 to 60 \u00B0C)"},
-        {"a call below the threshold", steady, "-3.5", flat, {"Cannot calculate volume"},
+        {"a call below the threshold",
+         steady,
+         "-3.5",
+         flat,
+         {"Cannot calculate volume"},
          "the call does not reach the detector's threshold: 3.5 dB short",
          "; run stopped: cone_activity.txt:5: Cannot calculate volume (period 2012/06/01 21:00 to "
          "21:30; the call does not reach the detector's threshold: 3.5 dB short)"},
-        {"a table of one row", steady, "65", "0 0\n", {"Cannot calculate volume"},
+        {"a table of one row",
+         steady,
+         "65",
+         "0 0\n",
+         {"Cannot calculate volume"},
          "the detector's direction table encloses no volume",
          "; run stopped: cone_activity.txt:5: Cannot calculate volume (period 2012/06/01 21:00 to "
          "21:30; the detector's direction table encloses no volume)"},
-        {"weather starting late", "2012/06/01 21:10 20 50\n2012/06/01 22:00 20 50\n", "65", flat,
-         {"Period starts too early", "Cannot find weather data"}, "", ""},
+        {"weather starting late",
+         "2012/06/01 21:10 20 50\n2012/06/01 22:00 20 50\n",
+         "65",
+         flat,
+         {"Period starts too early", "Cannot find weather data"},
+         "",
+         ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         TempFolder dir;
         WriteLowCallSurvey(dir, c.directionRows);
-        dir.Write("low_batcall.txt", std::string("frequency = 1\namplitude = ") + c.amplitude + "\n");
+        dir.Write("low_batcall.txt",
+                  std::string("frequency = 1\namplitude = ") + c.amplitude + "\n");
         dir.Write("cone_weather.txt", c.weather);
         const OneRun one(dir.Folder(), dir.Folder(), "cone_activity.txt", true);
 
@@ -298,7 +319,8 @@ TEST(BatchRun, CallWithoutARangeIsRefused)
         if (*c.detector != '\0')
             definitions.Write("fieldmic16_batdet.txt", c.detector);
         Replace(survey.File("meadow_activity.txt"), "batcall = pip45", "batcall = quiet");
-        Replace(survey.File("meadow_activity.txt"), "detector = alder12 8", "detector = fieldmic16");
+        Replace(survey.File("meadow_activity.txt"), "detector = alder12 8",
+                "detector = fieldmic16");
 
         const OneRun one(definitions.Folder(), survey.Folder(), "meadow_activity.txt", c.answer);
 
@@ -336,7 +358,8 @@ TEST(BatchRun, EveryFailureClosesTheSurveyFiles)
     const std::string full = TempFolder::ReadBytes(EXPECTED + "meadow_actdens_theory.txt");
     ASSERT_EQ(CountLines(full), 25); // 10 header lines, 2 dates, 13 periods
     const auto activity = [](const std::string& from, const std::string& to) {
-        return [=](const std::string& folder) { Replace(folder + "meadow_activity.txt", from, to); };
+        return
+            [=](const std::string& folder) { Replace(folder + "meadow_activity.txt", from, to); };
     };
     const auto weather = [](const std::string& from, const std::string& to) {
         return [=](const std::string& folder) { Replace(folder + "meadow_weather.txt", from, to); };
@@ -358,29 +381,61 @@ TEST(BatchRun, EveryFailureClosesTheSurveyFiles)
     };
     const std::string old = "old results\r\n";
     const Case cases[] = {
-        {"file name without the suffix", nullptr, {"Selected file has invalid name"}, -1, false, "",
-         0, "meadow_notes.txt"},
-        {"no activity file", remove("meadow_activity.txt"), {"Cannot open Activity File"}, -1,
+        {"file name without the suffix",
+         nullptr,
+         {"Selected file has invalid name"},
+         -1,
+         false,
+         "",
+         0,
+         "meadow_notes.txt"},
+        {"no activity file",
+         remove("meadow_activity.txt"),
+         {"Cannot open Activity File"},
+         -1,
          false},
-        {"bad activity settings", activity("elevation = 120", "elevation = 20000"),
-         {"Invalid elevation value"}, -1, false},
-        {"no such bat call", activity("batcall = pip45", "batcall = pip50"),
-         {"Cannot open BatCall Definition File", "Cannot load bat call definition"}, -1, false},
+        {"bad activity settings",
+         activity("elevation = 120", "elevation = 20000"),
+         {"Invalid elevation value"},
+         -1,
+         false},
+        {"no such bat call",
+         activity("batcall = pip45", "batcall = pip50"),
+         {"Cannot open BatCall Definition File", "Cannot load bat call definition"},
+         -1,
+         false},
         // The file exists, but a name read from a survey file must not lead
         // out of the definitions folder.
-        {"bat call name with a path", activity("batcall = pip45", "batcall = ../definitions/pip45"),
-         {"Cannot open BatCall Definition File", "Cannot load bat call definition"}, -1, false},
-        {"no such detector", activity("detector = alder12 8", "detector = alder13 8"),
-         {"Cannot open Detector Definition File", "Cannot load detector definition"}, -1, false},
+        {"bat call name with a path",
+         activity("batcall = pip45", "batcall = ../definitions/pip45"),
+         {"Cannot open BatCall Definition File", "Cannot load bat call definition"},
+         -1,
+         false},
+        {"no such detector",
+         activity("detector = alder12 8", "detector = alder13 8"),
+         {"Cannot open Detector Definition File", "Cannot load detector definition"},
+         -1,
+         false},
         {"detector name with a path",
          activity("detector = alder12 8", "detector = ../definitions/alder12 8"),
-         {"Cannot open Detector Definition File", "Cannot load detector definition"}, -1, false},
-        {"setting outside the detector's table", activity("detector = alder12 8", "detector = alder12 -5"),
-         {"Sensitivity data table incomplete", "Cannot load detector definition"}, -1, false},
-        {"no weather file", remove("meadow_weather.txt"),
-         {"Cannot open Weather File", "Cannot load weather file"}, -1, false},
-        {"weather file starts with a bad time", weather("2023/06/14 21:00", "2023/06/14 9:00"),
-         {"Cannot parse data", "Cannot load weather file"}, -1, false},
+         {"Cannot open Detector Definition File", "Cannot load detector definition"},
+         -1,
+         false},
+        {"setting outside the detector's table",
+         activity("detector = alder12 8", "detector = alder12 -5"),
+         {"Sensitivity data table incomplete", "Cannot load detector definition"},
+         -1,
+         false},
+        {"no weather file",
+         remove("meadow_weather.txt"),
+         {"Cannot open Weather File", "Cannot load weather file"},
+         -1,
+         false},
+        {"weather file starts with a bad time",
+         weather("2023/06/14 21:00", "2023/06/14 9:00"),
+         {"Cannot parse data", "Cannot load weather file"},
+         -1,
+         false},
 #ifndef _WIN32
         // Inputs that never end or never begin are no survey files.
         {"activity file is a FIFO",
@@ -388,20 +443,26 @@ TEST(BatchRun, EveryFailureClosesTheSurveyFiles)
              std::filesystem::remove(folder + "meadow_activity.txt");
              ASSERT_EQ(mkfifo((folder + "meadow_activity.txt").c_str(), 0600), 0);
          },
-         {"Cannot open Activity File"}, -1, false},
+         {"Cannot open Activity File"},
+         -1,
+         false},
         {"weather file is a device",
          [](const std::string& folder) {
              std::filesystem::remove(folder + "meadow_weather.txt");
              std::filesystem::create_symlink("/dev/zero", folder + "meadow_weather.txt");
          },
-         {"Cannot open Weather File", "Cannot load weather file"}, -1, false},
+         {"Cannot open Weather File", "Cannot load weather file"},
+         -1,
+         false},
 #endif
         {"output cannot be created",
          [](const std::string& folder) {
              std::filesystem::remove(folder + "meadow_actdens.txt");
              std::filesystem::create_directory(folder + "meadow_actdens.txt");
          },
-         {"Cannot open Activity Density File", "Cannot initialise output file"}, -1, true},
+         {"Cannot open Activity Density File", "Cannot initialise output file"},
+         -1,
+         true},
 #ifndef _WIN32
         // Replaced by the results; nothing is written where it points.
         {"a link planted at the output",
@@ -409,50 +470,85 @@ TEST(BatchRun, EveryFailureClosesTheSurveyFiles)
              std::filesystem::remove(folder + "meadow_actdens.txt");
              std::filesystem::create_symlink("/dev/full", folder + "meadow_actdens.txt");
          },
-         {}, 25, true},
-        {"the disk fills up", nullptr, {"Cannot output data"}, -1, true, "",
+         {},
+         25,
+         true},
+        {"the disk fills up",
+         nullptr,
+         {"Cannot output data"},
+         -1,
+         true,
+         "",
          BytesOfLines(full, 14) + 5},
         {"the disk fills up and the run stops",
-         weather("2023/06/14 23:00 13.9 81", "2023/06/14 22:45 14.25 79.5\r\n2023/06/14 23:00 95 81"),
-         {"Cannot calculate volume", "Cannot output data"}, -1, true, "", BytesOfLines(full, 13) + 20},
+         weather("2023/06/14 23:00 13.9 81",
+                 "2023/06/14 22:45 14.25 79.5\r\n2023/06/14 23:00 95 81"),
+         {"Cannot calculate volume", "Cannot output data"},
+         -1,
+         true,
+         "",
+         BytesOfLines(full, 13) + 20},
 #endif
         {"weather starts after the first period",
          weather("2023/06/14 21:00 17.2 68\r\n2023/06/14 21:30 16.4 71\r\n", ""),
-         {"Period starts too early", "Cannot find weather data"}, -1, true},
+         {"Period starts too early", "Cannot find weather data"},
+         -1,
+         true},
         {"weather ends inside a period",
          [](const std::string& folder) {
              const std::string path = folder + "meadow_weather.txt";
              const std::string text = TempFolder::ReadBytes(path);
              TempFolder::WriteBytes(path, text.substr(0, text.find("2023/06/14 23:30")));
          },
-         {"Incomplete - weather ends before activity", "Cannot find weather data"}, -1, true},
+         {"Incomplete - weather ends before activity", "Cannot find weather data"},
+         -1,
+         true},
         {"weather ends between the nights",
          [](const std::string& folder) {
              const std::string path = folder + "meadow_weather.txt";
              const std::string text = TempFolder::ReadBytes(path);
              TempFolder::WriteBytes(path, text.substr(0, text.find("; logger read out")));
          },
-         {"Cannot find weather data"}, -1, true},
+         {"Cannot find weather data"},
+         -1,
+         true},
         {"temperature beyond the formulas' range",
          // The added 22:45 reading keeps the periods before unchanged.
-         weather("2023/06/14 23:00 13.9 81", "2023/06/14 22:45 14.25 79.5\r\n2023/06/14 23:00 95 81"),
-         {"Cannot calculate volume"}, 14, true,
+         weather("2023/06/14 23:00 13.9 81",
+                 "2023/06/14 22:45 14.25 79.5\r\n2023/06/14 23:00 95 81"),
+         {"Cannot calculate volume"},
+         14,
+         true,
          "; run stopped: meadow_activity.txt:10: Cannot calculate volume (period 2023/06/14 22:45 "
          "to 23:15; temperature 64.575 \u00B0C is outside -50 to 60 \u00B0C)"},
-        {"two dates in a row", activity("date = 2023/06/15", "date = 2023/06/15\r\ndate = 2023/06/16"),
-         {"Illegal data in Activity file"}, -1, true},
-        {"a date and then a bad line", activity("21:50 22:20 11", "21:50 22:20 11 4"),
-         {"Invalid data line", "Illegal data in Activity file"}, -1, true},
+        {"two dates in a row",
+         activity("date = 2023/06/15", "date = 2023/06/15\r\ndate = 2023/06/16"),
+         {"Illegal data in Activity file"},
+         -1,
+         true},
+        {"a date and then a bad line",
+         activity("21:50 22:20 11", "21:50 22:20 11 4"),
+         {"Invalid data line", "Illegal data in Activity file"},
+         -1,
+         true},
         {"a date at the very end",
          [](const std::string& folder) {
              const std::string path = folder + "meadow_activity.txt";
              TempFolder::WriteBytes(path, TempFolder::ReadBytes(path) + "date = 2023/06/16\r\n");
          },
-         {"Illegal data in Activity file"}, -1, true},
-        {"an assignment among the data", activity("22:15 22:45 9", "site = meadow"),
-         {"Illegal assignment in data"}, -1, true},
-        {"a line the reader refuses", activity("22:50 23:20 7", "22:50 23:20 \"\""),
-         {"Invalid data line"}, -1, true},
+         {"Illegal data in Activity file"},
+         -1,
+         true},
+        {"an assignment among the data",
+         activity("22:15 22:45 9", "site = meadow"),
+         {"Illegal assignment in data"},
+         -1,
+         true},
+        {"a line the reader refuses",
+         activity("22:50 23:20 7", "22:50 23:20 \"\""),
+         {"Invalid data line"},
+         -1,
+         true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -485,7 +581,8 @@ TEST(BatchRun, EveryFailureClosesTheSurveyFiles)
         ExpectAllClosed(run);
         EXPECT_EQ(cursor.m_Begun, c.cursorShown ? 1 : 0);
         EXPECT_EQ(cursor.m_Ended, cursor.m_Begun);
-        const bool folderInTheWay = std::filesystem::is_directory(bad.Path() / "meadow_actdens.txt");
+        const bool folderInTheWay =
+            std::filesystem::is_directory(bad.Path() / "meadow_actdens.txt");
         const std::string output = folderInTheWay ? old : bad.Read("meadow_actdens.txt");
         if (c.outputLines < 0) {
             EXPECT_EQ(output, old);
@@ -564,42 +661,62 @@ TEST(BatchRun, SurveyFileNames)
     };
     const Case cases[] = {
         {"letter case is ignored",
-         {{"Site7_Activity.TXT", activity}, {"Site7_Weather.txt", weather}}, "Site7_Activity.TXT",
+         {{"Site7_Activity.TXT", activity}, {"Site7_Weather.txt", weather}},
+         "Site7_Activity.TXT",
          "site7_actdens.txt"},
         // As on a file system that ignores case: no second output beside it.
         {"an earlier output in other letters is replaced",
-         {{"Site7_Activity.TXT", activity}, {"SITE7_WEATHER.TXT", weather},
+         {{"Site7_Activity.TXT", activity},
+          {"SITE7_WEATHER.TXT", weather},
           {"Site7_ActDens.txt", earlier}},
-         "Site7_Activity.TXT", "Site7_ActDens.txt"},
+         "Site7_Activity.TXT",
+         "Site7_ActDens.txt"},
         // Needs a file system that tells letter case apart, so that both
         // names can exist side by side; skipped where they cannot.
         {"an exact match comes first",
-         {{"Site7_Activity.txt", activity}, {"site7_activity.txt", "elevation = oops\r\n"},
-          {"site7_weather.txt", weather}, {"SITE7_weather.txt", ""}},
-         "Site7_Activity.txt", "site7_actdens.txt"},
+         {{"Site7_Activity.txt", activity},
+          {"site7_activity.txt", "elevation = oops\r\n"},
+          {"site7_weather.txt", weather},
+          {"SITE7_weather.txt", ""}},
+         "Site7_Activity.txt",
+         "site7_actdens.txt"},
         // The file chosen is the file read, and its letters come first for
         // the files beside it; otherwise they are found as before.
         {"the chosen file is read",
-         {{"MEADOW_activity.txt", activity}, {"meadow_activity.txt", "elevation = oops\r\n"},
-          {"MEADOW_weather.txt", weather}, {"meadow_weather.txt", ""}},
-         "MEADOW_activity.txt", "meadow_actdens.txt"},
+         {{"MEADOW_activity.txt", activity},
+          {"meadow_activity.txt", "elevation = oops\r\n"},
+          {"MEADOW_weather.txt", weather},
+          {"meadow_weather.txt", ""}},
+         "MEADOW_activity.txt",
+         "meadow_actdens.txt"},
         {"the chosen file's letters come first",
-         {{"MEADOW_activity.txt", activity}, {"meadow_activity.txt", "elevation = oops\r\n"},
-          {"MEADOW_weather.txt", weather}, {"meadow_weather.txt", ""},
-          {"MEADOW_actdens.txt", earlier}, {"meadow_actdens.txt", earlier}},
-         "MEADOW_activity.txt", "MEADOW_actdens.txt"},
+         {{"MEADOW_activity.txt", activity},
+          {"meadow_activity.txt", "elevation = oops\r\n"},
+          {"MEADOW_weather.txt", weather},
+          {"meadow_weather.txt", ""},
+          {"MEADOW_actdens.txt", earlier},
+          {"meadow_actdens.txt", earlier}},
+         "MEADOW_activity.txt",
+         "MEADOW_actdens.txt"},
         {"the lower-case file is read when chosen",
-         {{"MEADOW_activity.txt", "elevation = oops\r\n"}, {"meadow_activity.txt", activity},
-          {"MEADOW_weather.txt", ""}, {"meadow_weather.txt", weather}},
-         "meadow_activity.txt", "meadow_actdens.txt"},
+         {{"MEADOW_activity.txt", "elevation = oops\r\n"},
+          {"meadow_activity.txt", activity},
+          {"MEADOW_weather.txt", ""},
+          {"meadow_weather.txt", weather}},
+         "meadow_activity.txt",
+         "meadow_actdens.txt"},
         // Not a file whose name merely holds the suffix: the file named is the
         // file read.
         {"a name that ends in the suffix twice",
-         {{"a_activity.txt_activity.txt", activity}, {"a_activity.txt_weather.txt", weather},
+         {{"a_activity.txt_activity.txt", activity},
+          {"a_activity.txt_weather.txt", weather},
           {"a_activity.txt", "elevation = oops\r\n"}},
-         "a_activity.txt_activity.txt", "a_activity.txt_actdens.txt"},
-        {"an empty base name", {{"_activity.txt", activity}, {"_weather.txt", weather}},
-         "_activity.txt", "_actdens.txt"},
+         "a_activity.txt_activity.txt",
+         "a_activity.txt_actdens.txt"},
+        {"an empty base name",
+         {{"_activity.txt", activity}, {"_weather.txt", weather}},
+         "_activity.txt",
+         "_actdens.txt"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -613,12 +730,14 @@ TEST(BatchRun, SurveyFileNames)
             continue; // names that differ only in letter case are one file here
         const OneRun one(DEFINITIONS, dir.Folder(), c.chosen);
         EXPECT_TRUE(one.messages.m_Shown.empty());
-        EXPECT_EQ(dir.Read(c.output), TempFolder::ReadBytes(EXPECTED + "meadow_actdens_theory.txt"));
+        EXPECT_EQ(dir.Read(c.output),
+                  TempFolder::ReadBytes(EXPECTED + "meadow_actdens_theory.txt"));
         std::size_t files = 0;
         for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(dir.Folder()))
             ++files;
-        const bool replaced = std::any_of(c.files.begin(), c.files.end(),
-                                          [&](const File& f) { return f.name == std::string(c.output); });
+        const bool replaced = std::any_of(c.files.begin(), c.files.end(), [&](const File& f) {
+            return f.name == std::string(c.output);
+        });
         EXPECT_EQ(files, c.files.size() + (replaced ? 0 : 1));
     }
 }
@@ -660,7 +779,8 @@ TEST(BatchRun, Utf16FilesGiveTheSameResults)
     EXPECT_EQ(one.messages.m_Shown, (Messages{"Invalid data line", "Cannot load weather file"}));
     ASSERT_FALSE(one.messages.m_Locations.empty());
     MessageLocation line(dir.File("meadow_weather.txt"), 5);
-    line.m_Expected = "expected YYYY/MM/DD HH:MM temperature humidity; ISO dates with - are not read here";
+    line.m_Expected =
+        "expected YYYY/MM/DD HH:MM temperature humidity; ISO dates with - are not read here";
     EXPECT_EQ(one.messages.m_Locations.front(), line);
 }
 
@@ -673,7 +793,8 @@ TEST(BatchRun, QuotedNamesReadBackFromTheResults)
     CopyFolder(SURVEY, dir.Folder());
     definitions.Write("SM4 left_batdet.txt",
                       TempFolder::ReadBytes(DEFINITIONS + "alder12_batdet.txt"));
-    definitions.Write("pip45_batcall.txt", TempFolder::ReadBytes(DEFINITIONS + "pip45_batcall.txt"));
+    definitions.Write("pip45_batcall.txt",
+                      TempFolder::ReadBytes(DEFINITIONS + "pip45_batcall.txt"));
     Replace(dir.File("meadow_activity.txt"), "detector = alder12 8", "detector = \"SM4 left\" 8");
     const OneRun one(definitions.Folder(), dir.Folder(), "meadow_activity.txt");
     EXPECT_EQ(one.messages.m_Shown, Messages{});

@@ -22,9 +22,12 @@ TEST(SurveyLock, OneLockPerResultsFile)
     EXPECT_EQ(SurveyLock::LockPath(dir.File("alias/meadow_actdens.txt")),
               SurveyLock::LockPath(site + "meadow_actdens.txt"));
 #endif
-    EXPECT_EQ(SurveyLock::LockPath(site + "Meadow_ActDens.txt"), SurveyLock::LockPath(site + "meadow_actdens.txt"));
-    EXPECT_NE(SurveyLock::LockPath(site + "hedge_actdens.txt"), SurveyLock::LockPath(site + "meadow_actdens.txt"));
-    EXPECT_NE(SurveyLock::LockPath(dir.File("meadow_actdens.txt")), SurveyLock::LockPath(site + "meadow_actdens.txt"));
+    EXPECT_EQ(SurveyLock::LockPath(site + "Meadow_ActDens.txt"),
+              SurveyLock::LockPath(site + "meadow_actdens.txt"));
+    EXPECT_NE(SurveyLock::LockPath(site + "hedge_actdens.txt"),
+              SurveyLock::LockPath(site + "meadow_actdens.txt"));
+    EXPECT_NE(SurveyLock::LockPath(dir.File("meadow_actdens.txt")),
+              SurveyLock::LockPath(site + "meadow_actdens.txt"));
 }
 
 // A second run of the survey waits until the first lets go, however the

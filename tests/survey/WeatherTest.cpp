@@ -14,8 +14,8 @@ namespace {
 // A message about a line that cannot be a reading, which Open finds.
 bool IsBadLine(const std::vector<std::string>& messages)
 {
-    return !messages.empty() &&
-           (messages.front() == "Invalid data line" || messages.front().rfind("Syntax error", 0) == 0);
+    return !messages.empty() && (messages.front() == "Invalid data line" ||
+                                 messages.front().rfind("Syntax error", 0) == 0);
 }
 
 const std::string READING_EXPECTED =
@@ -33,11 +33,10 @@ SKT64 At(const std::string& text)
 }
 
 // Three records: 21:00 (10 °C, 80 %), 21:30 (20 °C, 70 %), 22:00 (10 °C, 60 %).
-const char* const PEAKED =
-    "date time temperature humidity\r\n"
-    "2012/06/01 21:00 10 80\r\n"
-    "2012/06/01 21:30 20 70\r\n"
-    "2012/06/01 22:00 10 60\r\n";
+const char* const PEAKED = "date time temperature humidity\r\n"
+                           "2012/06/01 21:00 10 80\r\n"
+                           "2012/06/01 21:30 20 70\r\n"
+                           "2012/06/01 22:00 10 60\r\n";
 
 struct MeansCase {
     const char* name;
@@ -51,16 +50,16 @@ struct MeansCase {
 const MeansCase MEANS_CASES[] = {
     // Interpolated 11 °C at 21:00 and 13 °C at 22:00, one segment.
     {"interpolated at both ends",
-     "2012/06/01 20:30 10.0 85\n2012/06/01 22:30 14.0 80\n2012/06/02 00:30 12.5 90\n",
-     "21:00", "22:00", 12.0, 82.5},
+     "2012/06/01 20:30 10.0 85\n2012/06/01 22:30 14.0 80\n2012/06/02 00:30 12.5 90\n", "21:00",
+     "22:00", 12.0, 82.5},
     // Two segments of 30 minutes: 15 °C, not the 13.3 °C of a plain average.
     {"two segments", PEAKED, "21:00", "22:00", 15.0, 70.0},
-    {"starts at the first record", "2012/06/01 20:30 10 85\n2012/06/01 22:30 14 80\n",
-     "20:30", "21:30", 11.0, 83.75},
+    {"starts at the first record", "2012/06/01 20:30 10 85\n2012/06/01 22:30 14 80\n", "20:30",
+     "21:30", 11.0, 83.75},
     {"inside one interval: the value at the midpoint",
      "2012/06/01 20:00 10 50\n2012/06/01 23:00 16 80\n", "21:00", "21:30", 12.5, 62.5},
-    {"across midnight",
-     "2012/06/01 23:00 12 80\n2012/06/02 01:00 8 90\n", "23:30", "2012/06/02 00:30", 10.0, 85.0},
+    {"across midnight", "2012/06/01 23:00 12 80\n2012/06/02 01:00 8 90\n", "23:30",
+     "2012/06/02 00:30", 10.0, 85.0},
     // Comments, field names, blank lines, assignments and commands anywhere;
     // a byte-order mark; LF-only lines; seconds in a stamp.
     // The first reading is compared with "no reading yet", not with 1970.
@@ -123,7 +122,8 @@ TEST(Weather, OpenRefusesFilesWithoutAUsableFirstRecord)
         {"2012/06/01 21:00 -100.5 80\n", "Invalid data line", 1},
         {"2012/06/01 21:00 10 110.5\n", "Invalid data line", 1},
         {"2012/06/01 21:00 10 -0.5\n", "Invalid data line", 1},
-        {"2012/06/01 21:00 " + huge + " 80\n2012/06/01 22:00 -" + huge + " 80\n", "Invalid data line", 1},
+        {"2012/06/01 21:00 " + huge + " 80\n2012/06/01 22:00 -" + huge + " 80\n",
+         "Invalid data line", 1},
         {"2012/06/01 21:00 " + endless + " 80\n", "Invalid data line", 1},
         // Stamps that do not exist, or go back in time anywhere in the file:
         // found before anything is computed.
@@ -141,7 +141,8 @@ TEST(Weather, OpenRefusesFilesWithoutAUsableFirstRecord)
          "Invalid data line", 3},
         // A line the reader rejects is reported, not taken for the end of the file.
         {"2012/06/01 21:00 \"\" 80\n", "Syntax error in Weather File at line 1", 1},
-        {"; logger 3\r\na b = 1\r\n2012/06/01 21:00 10 80\r\n", "Syntax error in Weather File at line 2", 2},
+        {"; logger 3\r\na b = 1\r\n2012/06/01 21:00 10 80\r\n",
+         "Syntax error in Weather File at line 2", 2},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.content.substr(0, 60));
@@ -187,30 +188,52 @@ TEST(Weather, PeriodsThatCannotBeAnswered)
         bool stillOpen;
     };
     const Case cases[] = {
-        {"a minute before the first record", PEAKED, "20:59", "21:30",
-         {"Period starts too early"}, true},
+        {"a minute before the first record",
+         PEAKED,
+         "20:59",
+         "21:30",
+         {"Period starts too early"},
+         true},
         {"zero length", PEAKED, "21:10", "21:10", {"End before start"}, true},
         {"end before start", PEAKED, "21:40", "21:10", {"End before start"}, true},
-        {"ends after the last record", PEAKED, "21:30", "22:30",
-         {"Incomplete - weather ends before activity"}, false},
+        {"ends after the last record",
+         PEAKED,
+         "21:30",
+         "22:30",
+         {"Incomplete - weather ends before activity"},
+         false},
         // Reported by the caller, who knows what it was looking for.
         {"starts after the last record", PEAKED, "22:30", "23:00", {}, false},
         {"reading out of range inside the period",
-         "2012/06/01 21:00 10 80\n2012/06/01 21:30 20 170\n2012/06/01 22:00 10 60\n", "21:00",
-         "22:00", {"Invalid data line", "Incomplete - weather ends before activity"}, false},
+         "2012/06/01 21:00 10 80\n2012/06/01 21:30 20 170\n2012/06/01 22:00 10 60\n",
+         "21:00",
+         "22:00",
+         {"Invalid data line", "Incomplete - weather ends before activity"},
+         false},
         {"bad line inside the period",
-         "2012/06/01 21:00 10 80\n2012/06/01 21:30 20\n2012/06/01 22:00 10 60\n", "21:00",
-         "22:00", {"Invalid data line", "Incomplete - weather ends before activity"}, false},
+         "2012/06/01 21:00 10 80\n2012/06/01 21:30 20\n2012/06/01 22:00 10 60\n",
+         "21:00",
+         "22:00",
+         {"Invalid data line", "Incomplete - weather ends before activity"},
+         false},
         {"bad line before the period",
          "2012/06/01 21:00 10 80\n2012/06/01 21:30 9:45 20 70\n2012/06/01 22:00 10 60\n",
-         "21:45", "22:00", {"Invalid data line"}, false},
+         "21:45",
+         "22:00",
+         {"Invalid data line"},
+         false},
         {"syntax error inside the period",
-         "2012/06/01 21:00 10 80\n2012/06/01 21:30 20 \"\"\n2012/06/01 22:00 10 60\n", "21:00",
-         "22:00", {"Syntax error in Weather File at line 2", "Incomplete - weather ends before activity"},
+         "2012/06/01 21:00 10 80\n2012/06/01 21:30 20 \"\"\n2012/06/01 22:00 10 60\n",
+         "21:00",
+         "22:00",
+         {"Syntax error in Weather File at line 2", "Incomplete - weather ends before activity"},
          false},
         {"syntax error before the period",
-         "2012/06/01 21:00 10 80\n2012/06/01 21:30 20 \"\"\n2012/06/01 22:00 10 60\n", "21:45",
-         "22:00", {"Syntax error in Weather File at line 2"}, false},
+         "2012/06/01 21:00 10 80\n2012/06/01 21:30 20 \"\"\n2012/06/01 22:00 10 60\n",
+         "21:45",
+         "22:00",
+         {"Syntax error in Weather File at line 2"},
+         false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -250,10 +273,17 @@ TEST(Weather, PeriodMessagesNameThePeriod)
     const Case cases[] = {
         {PEAKED, "20:59", "21:30", {"Period starts too early"}, {0}, "2012/06/01 20:59 to 21:30"},
         {PEAKED, "21:40", "21:10", {"End before start"}, {0}, "2012/06/01 21:40 to 21:10"},
-        {PEAKED, "21:30", "2012/06/02 00:30", {"Incomplete - weather ends before activity"}, {0},
+        {PEAKED,
+         "21:30",
+         "2012/06/02 00:30",
+         {"Incomplete - weather ends before activity"},
+         {0},
          "2012/06/01 21:30 to 2012/06/02 00:30"},
-        {"2012/06/01 21:00 10 80\n; logger 3\n2012/06/01 21:30 20\n", "21:00", "22:00",
-         {"Invalid data line", "Incomplete - weather ends before activity"}, {3, 0},
+        {"2012/06/01 21:00 10 80\n; logger 3\n2012/06/01 21:30 20\n",
+         "21:00",
+         "22:00",
+         {"Invalid data line", "Incomplete - weather ends before activity"},
+         {3, 0},
          "2012/06/01 21:00 to 22:00"},
     };
     for (const Case& c : cases) {

@@ -79,8 +79,9 @@ TEST(SKT64Calendar, EveryDayAgreesWithAnIndependentCalendar)
         const int32_t weekday = t.GetDayOfWeek();
         if (date.year != -4715 || date.month != 1 || date.day != 1) {
             if (value - previous != DAY || weekday != previousWeekday % 7 + 1) {
-                ADD_FAILURE() << date << ": " << (value - previous) << " us after the day before, weekday "
-                              << weekday << " after " << previousWeekday;
+                ADD_FAILURE() << date << ": " << (value - previous)
+                              << " us after the day before, weekday " << weekday << " after "
+                              << previousWeekday;
                 ++failures;
             }
         }
@@ -128,12 +129,12 @@ struct JulianDateCase {
 TEST(SKT64Calendar, KnownJulianDates)
 {
     const JulianDateCase cases[] = {
-        {{2000, 1, 1}, 2451544.5},  {{1999, 1, 1}, 2451179.5},  {{1987, 1, 27}, 2446822.5},
-        {{1987, 6, 19}, 2446965.5}, {{1988, 1, 27}, 2447187.5}, {{1988, 6, 19}, 2447331.5},
-        {{1900, 1, 1}, 2415020.5},  {{1600, 1, 1}, 2305447.5},  {{1600, 12, 31}, 2305812.5},
-        {{837, 4, 10}, 2026871.5},  {{-123, 12, 31}, 1676496.5}, {{-122, 1, 1}, 1676497.5},
+        {{2000, 1, 1}, 2451544.5},   {{1999, 1, 1}, 2451179.5},   {{1987, 1, 27}, 2446822.5},
+        {{1987, 6, 19}, 2446965.5},  {{1988, 1, 27}, 2447187.5},  {{1988, 6, 19}, 2447331.5},
+        {{1900, 1, 1}, 2415020.5},   {{1600, 1, 1}, 2305447.5},   {{1600, 12, 31}, 2305812.5},
+        {{837, 4, 10}, 2026871.5},   {{-123, 12, 31}, 1676496.5}, {{-122, 1, 1}, 1676497.5},
         {{-1000, 7, 12}, 1356000.5}, {{-1000, 2, 29}, 1355866.5}, {{-1001, 8, 17}, 1355670.5},
-        {{-4712, 1, 1}, -0.5},      {{1970, 1, 1}, 2440587.5},
+        {{-4712, 1, 1}, -0.5},       {{1970, 1, 1}, 2440587.5},
     };
     for (const JulianDateCase& c : cases) {
         const SKT64 t(DateValue(c.date.year, c.date.month, c.date.day));
@@ -200,7 +201,7 @@ struct DayCase {
     int64_t value;
     int32_t hour, minute, second, microsecond;
     int32_t dayNumber;
-    int32_t weekday; // 1 = Sunday
+    int32_t weekday;  // 1 = Sunday
     int64_t midnight; // FloorToDay
 };
 
@@ -241,14 +242,10 @@ TEST(SKT64Calendar, TimeOfDayDayNumberWeekdayAndMidnight)
 TEST(SKT64Calendar, AddingADayMovesTheDate)
 {
     const Date cases[][2] = {
-        {{2012, 2, 28}, {2012, 2, 29}},
-        {{2012, 2, 29}, {2012, 3, 1}},
-        {{1900, 2, 28}, {1900, 3, 1}},
-        {{1500, 2, 28}, {1500, 2, 29}},
-        {{1582, 10, 4}, {1582, 10, 15}},
-        {{1999, 12, 31}, {2000, 1, 1}},
-        {{0, 12, 31}, {1, 1, 1}},
-        {{-1, 12, 31}, {0, 1, 1}},
+        {{2012, 2, 28}, {2012, 2, 29}},  {{2012, 2, 29}, {2012, 3, 1}},
+        {{1900, 2, 28}, {1900, 3, 1}},   {{1500, 2, 28}, {1500, 2, 29}},
+        {{1582, 10, 4}, {1582, 10, 15}}, {{1999, 12, 31}, {2000, 1, 1}},
+        {{0, 12, 31}, {1, 1, 1}},        {{-1, 12, 31}, {0, 1, 1}},
     };
     for (const auto& c : cases) {
         SKT64 t(DateValue(c[0].year, c[0].month, c[0].day) + 3600000000);

@@ -102,8 +102,7 @@ TEST(SKT64Value, DifferenceAndAddStoreInvalidTimeWhenOutOfRange)
         {0, LOWEST, INVALID, LOWEST},
     };
     for (const ArithmeticCase& c : cases) {
-        EXPECT_EQ(SKT64(c.a).Difference(SKT64(c.b)).m_Value, c.difference)
-            << c.a << " - " << c.b;
+        EXPECT_EQ(SKT64(c.a).Difference(SKT64(c.b)).m_Value, c.difference) << c.a << " - " << c.b;
         SKT64 t(c.a);
         SKT64& returned = t.Add(SKT64(c.b));
         EXPECT_EQ(&returned, &t);

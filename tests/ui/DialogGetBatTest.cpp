@@ -116,8 +116,7 @@ QByteArray FileText(const std::string& path)
 struct Snapshot {
     explicit Snapshot(TrelvaneDlg& dlg)
         : sig1(dlg.Record().m_Sig1), f1(dlg.Record().m_F1), abat(dlg.Record().m_Abat),
-          nameCall(dlg.Record().m_NameCall),
-          list(Entries(dlg.findChild<QComboBox*>("list1033"))),
+          nameCall(dlg.Record().m_NameCall), list(Entries(dlg.findChild<QComboBox*>("list1033"))),
           selected(dlg.findChild<QComboBox*>("list1033")->currentIndex())
     {
     }
@@ -141,8 +140,10 @@ private slots:
         QTest::addColumn<int>("useP");
         QTest::addColumn<QString>("label");
         QTest::addColumn<QString>("value");
-        QTest::newRow("elevation") << 0 << "Elevation (m)" << "120";
-        QTest::newRow("pressure") << 1 << "Pressure (atmos)" << "0.95";
+        QTest::newRow("elevation") << 0 << "Elevation (m)"
+                                   << "120";
+        QTest::newRow("pressure") << 1 << "Pressure (atmos)"
+                                  << "0.95";
     }
     void showsTheWindowsValues()
     {
@@ -169,9 +170,10 @@ private slots:
                 shown[QString::number(id)] = Box(dialog, id)->text();
             for (int id : {1042, 1045, 1046, 1047, 1049})
                 readOnly = readOnly && Box(dialog, id)->isReadOnly();
-            readOnly = readOnly && !Box(dialog, 1048)->isReadOnly() && !Box(dialog, 1050)->isReadOnly();
-            for (const char* frame : {"From main window - cannot be changed", "Enter new value here",
-                                      "Enter a name to save as file"}) {
+            readOnly =
+                readOnly && !Box(dialog, 1048)->isReadOnly() && !Box(dialog, 1050)->isReadOnly();
+            for (const char* frame : {"From main window - cannot be changed",
+                                      "Enter new value here", "Enter a name to save as file"}) {
                 bool found = false;
                 for (auto* child : dialog.findChildren<QWidget*>())
                     found = found || child->property("title").toString() == frame;
@@ -208,11 +210,14 @@ private slots:
         QTest::addColumn<QString>("name");
         QTest::addColumn<double>("amplitude"); // dB, to the digit given
         QTest::addColumn<QString>("dmaxText");
-        QTest::newRow("40 kHz, 20 m") << 40.0 << "20" << "myotis" << 98.4 << "Dmax = 20.0 (m)";
+        QTest::newRow("40 kHz, 20 m") << 40.0 << "20"
+                                      << "myotis" << 98.4 << "Dmax = 20.0 (m)";
         // At 1 kHz the absorption is below a ten-thousandth of the excess
         // level, and the range solver counts spreading alone.
-        QTest::newRow("1 kHz, 100 m") << 1.0 << "100" << "low" << 86.5 << "Dmax = 106 (m)";
-        QTest::newRow("no name saves nothing") << 40.0 << "20" << "" << 98.4 << "Dmax = 20.0 (m)";
+        QTest::newRow("1 kHz, 100 m") << 1.0 << "100"
+                                      << "low" << 86.5 << "Dmax = 106 (m)";
+        QTest::newRow("no name saves nothing") << 40.0 << "20"
+                                               << "" << 98.4 << "Dmax = 20.0 (m)";
     }
     void derivesAppliesSavesAndLists()
     {
@@ -227,7 +232,8 @@ private slots:
         auto* list = dlg->findChild<QComboBox*>("list1033");
 
         bool closed = false;
-        QVERIFY(NewBatCall(*dlg, [&](DialogGetBat& dialog) { closed = Enter(dialog, dmax, name); }));
+        QVERIFY(
+            NewBatCall(*dlg, [&](DialogGetBat& dialog) { closed = Enter(dialog, dmax, name); }));
         QVERIFY(closed);
         const CalcRecord& r = dlg->Record();
         QVERIFY2(std::fabs(r.m_Sig1 - amplitude) < 0.05, qPrintable(QString::number(r.m_Sig1)));
@@ -241,8 +247,8 @@ private slots:
             QCOMPARE(Entries(list), QStringList({"None", "pip45"}));
         } else {
             QCOMPARE(Entries(list), QStringList({"None", name, "pip45"}));
-            QCOMPARE(FileText(file), QByteArray(qPrintable(
-                QString::asprintf("frequency = %f\r\namplitude = %f\r\n", kHz, r.m_Sig1))));
+            QCOMPARE(FileText(file), QByteArray(qPrintable(QString::asprintf(
+                                         "frequency = %f\r\namplitude = %f\r\n", kHz, r.m_Sig1))));
         }
         QVERIFY(messages.m_Shown.empty());
     }
@@ -270,20 +276,46 @@ private slots:
         QTest::addColumn<QString>("dmax");
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("message");
-        QTest::newRow("no distance") << "0" << "" << "Dmax must be a distance greater than 0";
-        QTest::newRow("negative distance") << "-5" << "x" << "Dmax must be a distance greater than 0";
-        QTest::newRow("endless distance") << "inf" << "" << "Dmax must be a distance greater than 0";
-        QTest::newRow("not a number") << "far" << "" << "Enter a number.";
-        QTest::newRow("comma decimal") << "20,5" << "" << "Enter a number.";
-        QTest::newRow("letter after the number") << "20m" << "" << "Enter a number.";
+        QTest::newRow("no distance") << "0"
+                                     << ""
+                                     << "Dmax must be a distance greater than 0";
+        QTest::newRow("negative distance") << "-5"
+                                           << "x"
+                                           << "Dmax must be a distance greater than 0";
+        QTest::newRow("endless distance") << "inf"
+                                          << ""
+                                          << "Dmax must be a distance greater than 0";
+        QTest::newRow("not a number") << "far"
+                                      << ""
+                                      << "Enter a number.";
+        QTest::newRow("comma decimal") << "20,5"
+                                       << ""
+                                       << "Enter a number.";
+        QTest::newRow("letter after the number") << "20m"
+                                                 << ""
+                                                 << "Enter a number.";
         // 1.32 dB/m over 400 m: beyond the 500 dB a definition holds.
-        QTest::newRow("amplitude too high") << "400" << "" << "Invalid value calculated for amplitude";
-        QTest::newRow("slash") << "20" << "a/b" << "The name cannot hold the character /";
-        QTest::newRow("backslash") << "20" << "a\\b" << "The name cannot hold the character \\";
-        QTest::newRow("dot dot") << "20" << ".." << "The name cannot be \"..\"";
-        QTest::newRow("colon") << "20" << "c:call" << "The name cannot hold the character :";
-        QTest::newRow("question mark") << "20" << "what?" << "The name cannot hold the character ?";
-        QTest::newRow("bar") << "20" << "a|b" << "The name cannot hold the character |";
+        QTest::newRow("amplitude too high") << "400"
+                                            << ""
+                                            << "Invalid value calculated for amplitude";
+        QTest::newRow("slash") << "20"
+                               << "a/b"
+                               << "The name cannot hold the character /";
+        QTest::newRow("backslash") << "20"
+                                   << "a\\b"
+                                   << "The name cannot hold the character \\";
+        QTest::newRow("dot dot") << "20"
+                                 << ".."
+                                 << "The name cannot be \"..\"";
+        QTest::newRow("colon") << "20"
+                               << "c:call"
+                               << "The name cannot hold the character :";
+        QTest::newRow("question mark") << "20"
+                                       << "what?"
+                                       << "The name cannot hold the character ?";
+        QTest::newRow("bar") << "20"
+                             << "a|b"
+                             << "The name cannot hold the character |";
     }
     void refusedInsideTheDialog()
     {
@@ -335,7 +367,8 @@ private slots:
         }));
         QVERIFY(closed);
         const std::vector<std::string> expected =
-            message.isEmpty() ? std::vector<std::string>() : std::vector<std::string>{message.toStdString()};
+            message.isEmpty() ? std::vector<std::string>()
+                              : std::vector<std::string>{message.toStdString()};
         QCOMPARE(messages.m_Shown, expected);
         QVERIFY(Snapshot(*dlg) == before);
         QVERIFY(!QFile::exists(QString::fromStdString(folder.File("hot_batcall.txt"))));
@@ -368,11 +401,13 @@ private slots:
         messages.m_Answers = {true};
         messages.m_Asked.clear();
         bool closed = false;
-        QVERIFY(NewBatCall(*dlg, [&](DialogGetBat& dialog) { closed = Enter(dialog, "20", "pip45"); }));
+        QVERIFY(
+            NewBatCall(*dlg, [&](DialogGetBat& dialog) { closed = Enter(dialog, "20", "pip45"); }));
         QVERIFY(closed);
         QCOMPARE(messages.m_Asked.size(), size_t(1));
-        QCOMPARE(FileText(file), QByteArray(qPrintable(QString::asprintf(
-                                     "frequency = 40.000000\r\namplitude = %f\r\n", dlg->Record().m_Sig1))));
+        QCOMPARE(FileText(file),
+                 QByteArray(qPrintable(QString::asprintf(
+                     "frequency = 40.000000\r\namplitude = %f\r\n", dlg->Record().m_Sig1))));
         QVERIFY(messages.m_Shown.empty());
     }
 
@@ -385,7 +420,8 @@ private slots:
         auto dlg = OpenWindow(folder, 40);
         dlg->Record().m_PathDefinitions = folder.File("gone/");
         bool closed = false;
-        QVERIFY(NewBatCall(*dlg, [&](DialogGetBat& dialog) { closed = Enter(dialog, "20", "lost"); }));
+        QVERIFY(
+            NewBatCall(*dlg, [&](DialogGetBat& dialog) { closed = Enter(dialog, "20", "lost"); }));
         QVERIFY(closed);
         QCOMPARE(messages.m_Shown, std::vector<std::string>{"Cannot save BatCall Definition File"});
         QVERIFY(std::fabs(dlg->Record().m_Sig1 - 98.4) < 0.05);

@@ -27,7 +27,8 @@ std::string Folder(const QString& path)
     return AddTrailingBackslash(QDir::toNativeSeparators(path).toLocal8Bit().toStdString());
 }
 
-template <typename T> T* Find(const QWidget& parent, const QString& name)
+template <typename T>
+T* Find(const QWidget& parent, const QString& name)
 {
     T* child = parent.findChild<T*>(name);
     if (!child)
@@ -105,7 +106,8 @@ QString AnswerNewFolder(const QString& typed, bool accept)
         return "(no dialog)";
     auto* edit = Find<QLineEdit>(*ask, "edit3305");
     const QString proposed = edit->selectedText() == edit->text() && ask->focusWidget() == edit
-                                 ? edit->text() : "(not selected)";
+                                 ? edit->text()
+                                 : "(not selected)";
     QTest::keyClicks(edit, typed);
     QTest::mouseClick(Button(*ask, accept ? 1 : 2), Qt::LeftButton);
     return proposed;
@@ -151,9 +153,12 @@ private slots:
             QRect rect; // dialog units
         };
         const Control controls[] = {
-            {"label3259", nullptr, {7, 7, 207, 11}},    {"tree3304", nullptr, {7, 22, 207, 204}},
-            {"button3305", "New Folder", {7, 231, 43, 14}}, {"button2103", "Last", {58, 231, 36, 14}},
-            {"button2104", "Current", {96, 231, 36, 14}}, {"button1", "OK", {138, 231, 36, 14}},
+            {"label3259", nullptr, {7, 7, 207, 11}},
+            {"tree3304", nullptr, {7, 22, 207, 204}},
+            {"button3305", "New Folder", {7, 231, 43, 14}},
+            {"button2103", "Last", {58, 231, 36, 14}},
+            {"button2104", "Current", {96, 231, 36, 14}},
+            {"button1", "OK", {138, 231, 36, 14}},
             {"button2", "Cancel", {178, 231, 36, 14}},
         };
         for (const Control& c : controls) {
@@ -169,7 +174,8 @@ private slots:
         QVERIFY(!Button(*dlg, 2104)->isVisible());
         QCOMPARE(QApplication::focusWidget(), Button(*dlg, 1));
         // Tab order: OK, Cancel, tree, New Folder (Last and Current are hidden).
-        const QWidget* order[] = {Button(*dlg, 2), dlg->m_Tree, Button(*dlg, 3305), Button(*dlg, 1)};
+        const QWidget* order[] = {Button(*dlg, 2), dlg->m_Tree, Button(*dlg, 3305),
+                                  Button(*dlg, 1)};
         for (const QWidget* next : order) {
             QTest::keyClick(dlg->focusWidget(), Qt::Key_Tab);
             QCOMPARE(dlg->focusWidget(), next);
@@ -179,7 +185,8 @@ private slots:
     void startsAtAPathAndOkReturnsItWithATrailingSeparator()
     {
         // Written without the separator, as a user types it.
-        const std::string start = At("Surveys/Site A/2016 meadow transects").toLocal8Bit().toStdString();
+        const std::string start =
+            At("Surveys/Site A/2016 meadow transects").toLocal8Bit().toStdString();
         auto dlg = Open(start);
         const std::string expected = start + "/";
         QCOMPARE(dlg->m_Tree->currentItem()->text(0), QString("2016 meadow transects"));
@@ -234,10 +241,14 @@ private slots:
         QTest::addColumn<QString>("made");    // the folder made under Surveys, "" for none
         QTest::addColumn<QString>("message"); // the message shown, "" for none
         const QString notOne = FolderChooser::NOT_ONE_FOLDER_NAME;
-        QTest::newRow("trimmed") << "  Site B  " << true << "Site B" << "";
-        QTest::newRow("spaces only") << "   " << true << "" << "";
-        QTest::newRow("cancelled") << "Site C" << false << "" << "";
-        QTest::newRow("exists already") << "Weather" << true << "" << "";
+        QTest::newRow("trimmed") << "  Site B  " << true << "Site B"
+                                 << "";
+        QTest::newRow("spaces only") << "   " << true << ""
+                                     << "";
+        QTest::newRow("cancelled") << "Site C" << false << ""
+                                   << "";
+        QTest::newRow("exists already") << "Weather" << true << ""
+                                        << "";
         QTest::newRow("slash") << "Site D/x" << true << "" << notOne;
         QTest::newRow("backslash") << "Site D\\x" << true << "" << notOne;
         QTest::newRow("up") << " .. " << true << "" << notOne;
@@ -256,9 +267,9 @@ private slots:
         QCOMPARE(NewFolder(*dlg, typed, accept), QString("New Folder"));
 
         const QStringList after = QDir(At("Surveys")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
-        QCOMPARE(messages.m_Shown,
-                 message.isEmpty() ? std::vector<std::string>{}
-                                   : std::vector<std::string>{message.toStdString()});
+        QCOMPARE(messages.m_Shown, message.isEmpty()
+                                       ? std::vector<std::string>{}
+                                       : std::vector<std::string>{message.toStdString()});
         if (made.isEmpty()) {
             QCOMPARE(after, before);
             QCOMPARE(dlg->m_ChosenPath, surveys);
@@ -344,8 +355,8 @@ private slots:
         surveys->setExpanded(true);
         QCOMPARE(surveys->childCount(), 0);
         QVERIFY(!surveys->isExpanded());
-        QFile::setPermissions(At("Surveys"), QFileDevice::ReadOwner | QFileDevice::WriteOwner
-                                                 | QFileDevice::ExeOwner);
+        QFile::setPermissions(At("Surveys"), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                                 QFileDevice::ExeOwner);
     }
 
     // A refresh asked for from outside brings an opened drive up to date.

@@ -50,7 +50,8 @@ struct Seen {
 // Runs a menu command of the window; act works in the chooser it opens and
 // must end it (OK or Cancel). Whatever act does, the chooser is cancelled if
 // it is still open, so a failed check cannot hang the test.
-Seen RunCommand(TrelvaneDlg& dlg, const char* action, const std::function<void(FolderChooser&)>& act)
+Seen RunCommand(TrelvaneDlg& dlg, const char* action,
+                const std::function<void(FolderChooser&)>& act)
 {
     Seen seen;
     QTimer::singleShot(0, [&] {

@@ -87,7 +87,8 @@ private slots:
         QVERIFY(text);
         QCOMPARE(AccessibleName(text), QStringLiteral("User guide"));
         const QString shown = text->toPlainText();
-        QVERIFY2(shown.contains(QStringLiteral("Sound levels and what Dmax means")), qPrintable(shown.left(200)));
+        QVERIFY2(shown.contains(QStringLiteral("Sound levels and what Dmax means")),
+                 qPrintable(shown.left(200)));
         QVERIFY(!shown.contains(QStringLiteral("## ")));
 
         // Asked again, the one guide window comes to the front.

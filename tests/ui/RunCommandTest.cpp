@@ -162,8 +162,8 @@ void WriteLongSurvey(const SurveyFolder& survey, int days)
     QByteArray activity = "elevation = 120\r\ndetector = alder12 8\r\nbatcall = pip45\r\n";
     QByteArray weather = "date time temperature humidity\r\n";
     for (int day = 1; day <= days + 1; ++day) {
-        const QByteArray date = QByteArray("2023/07/") + (day < 10 ? "0" : "")
-                                + QByteArray::number(day);
+        const QByteArray date =
+            QByteArray("2023/07/") + (day < 10 ? "0" : "") + QByteArray::number(day);
         if (day <= days)
             activity += "date = " + date + "\r\n";
         for (int minute = 0; minute < 24 * 60; minute += 10) {
@@ -259,9 +259,12 @@ private slots:
         QCOMPARE(user.m_Messages.size(), 2);
         const QStringList failure = user.m_Messages[1].split('|');
         QCOMPARE(failure[0], QString("Cannot find weather data"));
-        QVERIFY2(failure.value(1).contains("meadow_activity.txt, line "), qPrintable(user.m_Messages[1]));
-        QVERIFY2(failure.value(1).contains("period 2023/06/15 21:50"), qPrintable(user.m_Messages[1]));
-        QVERIFY2(failure.value(1).contains("the weather file covers 2023/06/14 21:00 to 2023/06/15 01:30"),
+        QVERIFY2(failure.value(1).contains("meadow_activity.txt, line "),
+                 qPrintable(user.m_Messages[1]));
+        QVERIFY2(failure.value(1).contains("period 2023/06/15 21:50"),
+                 qPrintable(user.m_Messages[1]));
+        QVERIFY2(failure.value(1).contains(
+                     "the weather file covers 2023/06/14 21:00 to 2023/06/15 01:30"),
                  qPrintable(user.m_Messages[1]));
         // Work waits for the user under the ordinary pointer, and the wait
         // cursor is gone once the run has ended.
@@ -294,8 +297,10 @@ private slots:
         Run(*dlg);
         QCOMPARE(user.m_Messages.size(), 2); // the question, then the warnings
         const QStringList lines = user.m_Messages[1].split('\n');
-        QCOMPARE(lines.value(0), QString("The run gave 2 warnings; the numbers stand as computed:"));
-        QVERIFY2(lines.value(2).startsWith("meadow_activity.txt:4: Detector assignment without a setting"),
+        QCOMPARE(lines.value(0),
+                 QString("The run gave 2 warnings; the numbers stand as computed:"));
+        QVERIFY2(lines.value(2).startsWith(
+                     "meadow_activity.txt:4: Detector assignment without a setting"),
                  qPrintable(user.m_Messages[1]));
         QVERIFY2(lines.value(3).startsWith("meadow_weather.txt:5: Humidity 0.71 %"),
                  qPrintable(user.m_Messages[1]));
@@ -314,7 +319,8 @@ private slots:
         Run(*dlg);
         QVERIFY(!user.m_Messages.isEmpty());
         for (const QString& seen : user.m_Messages)
-            QVERIFY2(!seen.startsWith(SHAPE_QUESTION_START), qPrintable(user.m_Messages.join('\n')));
+            QVERIFY2(!seen.startsWith(SHAPE_QUESTION_START),
+                     qPrintable(user.m_Messages.join('\n')));
         QVERIFY2(user.m_Messages.last().startsWith("Cannot load weather file|"),
                  qPrintable(user.m_Messages.last()));
         QVERIFY(!QFile::exists(survey.Path("meadow_actdens.txt")));
@@ -390,8 +396,8 @@ private slots:
             QCOMPARE(user.m_Messages[1], QString("Run cancelled"));
             QCOMPARE(user.m_ProgressAtMessage, 0);
             QCOMPARE(FolderContent(survey), before);
-            QCOMPARE(StatusLine(*dlg), "Run cancelled: " + survey.Path("long_actdens.txt")
-                                           + " was not changed");
+            QCOMPARE(StatusLine(*dlg),
+                     "Run cancelled: " + survey.Path("long_actdens.txt") + " was not changed");
         }
         QVERIFY(!QApplication::overrideCursor());
         SetProgressHandler(previous);

@@ -28,15 +28,24 @@ namespace {
 // The record field behind each scaled key.
 double& ScaledField(CalcRecord& r, const QString& key)
 {
-    if (key == "dlgF1") return r.m_F1;
-    if (key == "dlgP1") return r.m_P1;
-    if (key == "dlgRH") return r.m_RH;
-    if (key == "dlgSens1") return r.m_Sens1;
-    if (key == "dlgSS") return r.m_SensSetting;
-    if (key == "dlgSig1") return r.m_Sig1;
-    if (key == "dlgT") return r.m_T;
-    if (key == "dlgDiam1") return r.m_Diam1;
-    if (key == "dlgElev") return r.m_Elev;
+    if (key == "dlgF1")
+        return r.m_F1;
+    if (key == "dlgP1")
+        return r.m_P1;
+    if (key == "dlgRH")
+        return r.m_RH;
+    if (key == "dlgSens1")
+        return r.m_Sens1;
+    if (key == "dlgSS")
+        return r.m_SensSetting;
+    if (key == "dlgSig1")
+        return r.m_Sig1;
+    if (key == "dlgT")
+        return r.m_T;
+    if (key == "dlgDiam1")
+        return r.m_Diam1;
+    if (key == "dlgElev")
+        return r.m_Elev;
     qFatal("no scaled key %s", qPrintable(key));
 }
 
@@ -128,14 +137,14 @@ private slots:
         QTest::newRow("four decimals keep three") << "dlgElev" << 123.4567 << 123457 << 123.457;
         QTest::newRow("negative elevation") << "dlgElev" << -99.9994 << -99999 << -99.999;
         QTest::newRow("diameter in thousandths") << "dlgDiam1" << 16.25 << 16250 << 16.25;
-        QTest::newRow("last value the store holds") << "dlgSig1" << 2147.483647 << highest
-                                                    << 2147.483647;
-        QTest::newRow("too large is held, not wrapped") << "dlgSig1" << 5000.0 << highest
-                                                        << 2147.483647;
-        QTest::newRow("too small is held, not wrapped") << "dlgElev" << -3e9 << lowest
-                                                        << -2147483.648;
-        QTest::newRow("infinity is held") << "dlgRH" << std::numeric_limits<double>::infinity()
-                                          << highest << 2147.483647;
+        QTest::newRow("last value the store holds")
+            << "dlgSig1" << 2147.483647 << highest << 2147.483647;
+        QTest::newRow("too large is held, not wrapped")
+            << "dlgSig1" << 5000.0 << highest << 2147.483647;
+        QTest::newRow("too small is held, not wrapped")
+            << "dlgElev" << -3e9 << lowest << -2147483.648;
+        QTest::newRow("infinity is held")
+            << "dlgRH" << std::numeric_limits<double>::infinity() << highest << 2147.483647;
         QTest::newRow("not a number stores the default")
             << "dlgT" << std::numeric_limits<double>::quiet_NaN() << 20000000 << 20.0;
     }
@@ -288,9 +297,9 @@ private slots:
         });
         TrelvaneApp app;
         QCOMPARE(app.InitInstance(), false);
-        QCOMPARE(messages.m_Shown,
-                 std::vector<std::string>{"The settings file is not a regular file: the first-start "
-                                          "values are used, and the settings are not saved"});
+        QCOMPARE(messages.m_Shown, std::vector<std::string>{
+                                       "The settings file is not a regular file: the first-start "
+                                       "values are used, and the settings are not saved"});
         QCOMPARE(messages.m_Locations.at(0).m_File, path.toStdString());
         QCOMPARE(shownTemperature, 20.0);
         struct stat info {};

@@ -53,7 +53,8 @@ std::unique_ptr<TrelvaneDlg> OpenWindow(const QString& definitions,
     return dlg;
 }
 
-template <typename T> T* Find(const TrelvaneDlg& dlg, const QString& name)
+template <typename T>
+T* Find(const TrelvaneDlg& dlg, const QString& name)
 {
     T* child = dlg.findChild<T*>(name);
     if (!child)
@@ -91,9 +92,10 @@ void Type(QLineEdit* box, const QString& text)
 }
 
 // Each control with a value is enabled (1) or disabled (0), in this order.
-const int STATE_IDS[] = {CTL_F,  CTL_ABAT, CTL_P,  CTL_ELEV,       CTL_TDET,     CTL_DIAM,
-                         CTL_SENS_SETTING, CTL_SENS_LABEL, CTL_SHAPE, CTL_VS,
-                         CTL_AA, CTL_W,    CTL_SE, CTL_DMAX_TEXT, CTL_VOL_TEXT};
+const int STATE_IDS[] = {
+    CTL_F,          CTL_ABAT,  CTL_P,  CTL_ELEV, CTL_TDET, CTL_DIAM, CTL_SENS_SETTING,
+    CTL_SENS_LABEL, CTL_SHAPE, CTL_VS, CTL_AA,   CTL_W,    CTL_SE,   CTL_DMAX_TEXT,
+    CTL_VOL_TEXT};
 
 QString EnabledStates(const TrelvaneDlg& dlg)
 {
@@ -132,21 +134,27 @@ private slots:
         QTest::addColumn<QString>("action");
         QTest::addColumn<QString>("text");
         QTest::addColumn<bool>("enabled");
-        QTest::newRow("exit") << "actionExit" << "E&xit" << true;
-        QTest::newRow("definitions") << "actionPathDefinitions" << "&Path for Definition files"
-                                     << true;
-        QTest::newRow("data") << "actionPathData" << "Path for &Data files" << true;
-        QTest::newRow("heading") << "actionGraphScaleHeading" << "Graph Scale:" << false;
-        const char* scales[] = {"&Auto",        "&1m x 1m",     "&3m x 3m",
-                                "10m &square",  "30m s&quare",  "100m squ&are",
-                                "300m squa&re", "1&km x 1km"};
+        QTest::newRow("exit") << "actionExit"
+                              << "E&xit" << true;
+        QTest::newRow("definitions") << "actionPathDefinitions"
+                                     << "&Path for Definition files" << true;
+        QTest::newRow("data") << "actionPathData"
+                              << "Path for &Data files" << true;
+        QTest::newRow("heading") << "actionGraphScaleHeading"
+                                 << "Graph Scale:" << false;
+        const char* scales[] = {"&Auto",       "&1m x 1m",     "&3m x 3m",     "10m &square",
+                                "30m s&quare", "100m squ&are", "300m squa&re", "1&km x 1km"};
         for (int i = 0; i < 8; ++i)
-            QTest::addRow("scale %d", i) << QString("actionGraphScale%1").arg(i) << scales[i]
-                                         << true;
-        QTest::newRow("refresh") << "actionRefresh" << "R&efresh" << true;
-        QTest::newRow("recalc") << "actionRecalc" << "Re&Calc" << true;
-        QTest::newRow("run") << "actionRun" << "&Run" << true;
-        QTest::newRow("about") << "actionAbout" << "&About Trelvane..." << true;
+            QTest::addRow("scale %d", i)
+                << QString("actionGraphScale%1").arg(i) << scales[i] << true;
+        QTest::newRow("refresh") << "actionRefresh"
+                                 << "R&efresh" << true;
+        QTest::newRow("recalc") << "actionRecalc"
+                                << "Re&Calc" << true;
+        QTest::newRow("run") << "actionRun"
+                             << "&Run" << true;
+        QTest::newRow("about") << "actionAbout"
+                               << "&About Trelvane..." << true;
     }
 
     void menuHoldsEveryCommand()
@@ -161,8 +169,8 @@ private slots:
         QCOMPARE(item->isEnabled(), enabled);
         QCOMPARE(item->isCheckable(), action.startsWith("actionGraphScale") && enabled);
         // The three commands sit on the menu bar itself.
-        const bool onBar = action == "actionRefresh" || action == "actionRecalc"
-                           || action == "actionRun";
+        const bool onBar =
+            action == "actionRefresh" || action == "actionRecalc" || action == "actionRun";
         QCOMPARE(dlg->findChild<QMenuBar*>()->actions().contains(item), onBar);
     }
 
@@ -171,10 +179,9 @@ private slots:
         MessageRecorder messages;
         auto dlg = OpenWindow(SAMPLE_DEFINITIONS);
         const QStringList expected = {
-            "edit1000", "edit1001", "edit1002",  "edit1003",   "edit1012",  "edit1013",
-            "edit1014", "edit1015", "edit1018",  "edit1022",   "edit1024",  "edit1025",
-            "list1033", "edit1004", "list1035",  "check1037",  "button1053", "radio1027",
-            "radio1028"};
+            "edit1000", "edit1001",  "edit1002",   "edit1003",  "edit1012", "edit1013", "edit1014",
+            "edit1015", "edit1018",  "edit1022",   "edit1024",  "edit1025", "list1033", "edit1004",
+            "list1035", "check1037", "button1053", "radio1027", "radio1028"};
         QStringList chain;
         QWidget* w = Box(*dlg, CTL_T);
         do {
@@ -190,16 +197,26 @@ private slots:
         QTest::addColumn<QString>("control");
         QTest::addColumn<QString>("name");
         const std::pair<const char*, const char*> rows[] = {
-            {"edit1000", "T (C)"},        {"edit1001", "RH (%)"},
-            {"edit1024", "Elev (m)"},     {"edit1002", "P (atmos)"},
-            {"edit1003", "F (kHz)"},      {"edit1012", "Abat (dB re 1uPa@1cm)"},
-            {"edit1004", "Sens Setting"}, {"check1037", "Shape"},
-            {"edit1022", "Diam (mm)"},    {"edit1014", "Tdet (dB re 1uPa)"},
-            {"edit1018", "Vs (m per s)"}, {"edit1025", "W (mm)"},
-            {"edit1015", "AA (dB per m)"}, {"edit1013", "Se (dB)"},
-            {"list1033", "BatCall"},      {"list1035", "Detector"},
-            {"radio1027", "Elevation input"}, {"radio1028", "Pressure input"},
-            {"label1030", "Dmax = 501 (m)"}, {"label1031", "Vol = 2.57e+08 (m^3)"},
+            {"edit1000", "T (C)"},
+            {"edit1001", "RH (%)"},
+            {"edit1024", "Elev (m)"},
+            {"edit1002", "P (atmos)"},
+            {"edit1003", "F (kHz)"},
+            {"edit1012", "Abat (dB re 1uPa@1cm)"},
+            {"edit1004", "Sens Setting"},
+            {"check1037", "Shape"},
+            {"edit1022", "Diam (mm)"},
+            {"edit1014", "Tdet (dB re 1uPa)"},
+            {"edit1018", "Vs (m per s)"},
+            {"edit1025", "W (mm)"},
+            {"edit1015", "AA (dB per m)"},
+            {"edit1013", "Se (dB)"},
+            {"list1033", "BatCall"},
+            {"list1035", "Detector"},
+            {"radio1027", "Elevation input"},
+            {"radio1028", "Pressure input"},
+            {"label1030", "Dmax = 501 (m)"},
+            {"label1031", "Vol = 2.57e+08 (m^3)"},
             {"label1032", "Zone of Reception from theory"},
         };
         for (const auto& [control, name] : rows)
@@ -236,16 +253,19 @@ private slots:
         const QStringList example = {"Red_batcall.txt", "x_batdet.txt", "Big_brown_batcall.txt",
                                      "notes.txt", "y_batdet.txt.bak"};
         const QStringList exampleCalls = {"None", "Big_brown", "Red"};
-        QTest::newRow("case differs") << example << "red" << exampleCalls << "Red" << "red";
+        QTest::newRow("case differs") << example << "red" << exampleCalls << "Red"
+                                      << "red";
         QTest::newRow("first that begins with it")
-            << example << "Big" << exampleCalls << "Big_brown" << "Big";
-        QTest::newRow("unknown becomes None")
-            << example << "Blue" << exampleCalls << "None" << "None";
-        QTest::newRow("empty shows None and stays empty")
-            << example << "" << exampleCalls << "None" << "";
+            << example << "Big" << exampleCalls << "Big_brown"
+            << "Big";
+        QTest::newRow("unknown becomes None") << example << "Blue" << exampleCalls << "None"
+                                              << "None";
+        QTest::newRow("empty shows None and stays empty") << example << "" << exampleCalls << "None"
+                                                          << "";
         QTest::newRow("underscore first keeps the whole name")
             << QStringList{"_batcall.txt", "a_b_batcall.txt"} << "_b"
-            << QStringList{"None", "_batcall.txt", "a_b"} << "_batcall.txt" << "_b";
+            << QStringList{"None", "_batcall.txt", "a_b"} << "_batcall.txt"
+            << "_b";
         QTest::newRow("empty folder") << QStringList{} << "red" << QStringList{"None"} << "None"
                                       << "None";
     }
@@ -264,14 +284,13 @@ private slots:
         }
         QVERIFY(QDir(folder.path()).mkdir("z_batcall.txt")); // a folder is no definition
         MessageRecorder messages; // the empty files themselves do not load
-        auto dlg = OpenWindow(folder.path() + "/", [&](CalcRecord& r) {
-            r.m_NameCall = remembered.toStdString();
-        });
+        auto dlg = OpenWindow(folder.path() + "/",
+                              [&](CalcRecord& r) { r.m_NameCall = remembered.toStdString(); });
         QCOMPARE(Entries(List(*dlg, CTL_CALL_LIST)), calls);
         QCOMPARE(List(*dlg, CTL_CALL_LIST)->currentText(), selected);
         QCOMPARE(QString::fromStdString(dlg->Record().m_NameCall), kept);
-        const QStringList detectors = files.contains("x_batdet.txt") ? QStringList{"None", "x"}
-                                                                     : QStringList{"None"};
+        const QStringList detectors =
+            files.contains("x_batdet.txt") ? QStringList{"None", "x"} : QStringList{"None"};
         QCOMPARE(Entries(List(*dlg, CTL_DETECTOR_LIST)), detectors);
     }
 
@@ -284,8 +303,7 @@ private slots:
         dlg->Record().m_PathDefinitions = SAMPLE_DEFINITIONS.toStdString();
         QCOMPARE(Entries(List(*dlg, CTL_CALL_LIST)), QStringList{"None"});
         Find<QAction>(*dlg, "actionRefresh")->trigger();
-        QCOMPARE(Entries(List(*dlg, CTL_CALL_LIST)),
-                 (QStringList{"None", "noctule22", "pip45"}));
+        QCOMPARE(Entries(List(*dlg, CTL_CALL_LIST)), (QStringList{"None", "noctule22", "pip45"}));
         QCOMPARE(Entries(List(*dlg, CTL_DETECTOR_LIST)),
                  (QStringList{"None", "alder12", "fieldmic16"}));
     }
@@ -353,16 +371,16 @@ private slots:
             QCOMPARE(box == CTL_T ? r.m_T : r.m_RH, value);
             // The speed of sound shown is that of the number typed.
             QCOMPARE(Box(*dlg, CTL_VS)->text(),
-                     QString::fromStdString(FormatC(
-                         "%.*g", 15, SKcalc().SpeedOfSound(r.m_P, r.m_T, r.m_RH))));
+                     QString::fromStdString(
+                         FormatC("%.*g", 15, SKcalc().SpeedOfSound(r.m_P, r.m_T, r.m_RH))));
             QCOMPARE(status->text(QAccessible::Name), QString());
             QVERIFY(dlg->DoDataExchange(true));
         } else {
             QCOMPARE(status->text(QAccessible::Name),
                      QString("Results not current: %1 does not hold a number")
                          .arg(box == CTL_T ? "T (C)" : "RH (%)"));
-            QVERIFY(Find<QLabel>(*dlg, "label1030")->palette().color(QPalette::WindowText)
-                    != dlg->palette().color(QPalette::WindowText));
+            QVERIFY(Find<QLabel>(*dlg, "label1030")->palette().color(QPalette::WindowText) !=
+                    dlg->palette().color(QPalette::WindowText));
             QTest::keyClick(edit, Qt::Key_Return);
             QCOMPARE(messages.m_Shown, std::vector<std::string>{"Enter a number."});
             QCOMPARE(QApplication::focusWidget(), edit);
@@ -395,8 +413,7 @@ private slots:
         const CalcRecord& r = dlg->Record();
         QCOMPARE(r.m_RH, 8.0);
         QCOMPARE(Box(*dlg, CTL_VS)->text(),
-                 QString::fromStdString(
-                     FormatC("%.*g", 15, SKcalc().SpeedOfSound(r.m_P, 20, 8))));
+                 QString::fromStdString(FormatC("%.*g", 15, SKcalc().SpeedOfSound(r.m_P, 20, 8))));
         QCOMPARE(Box(*dlg, CTL_AA)->text(),
                  QString::fromStdString(FormatC(
                      "%.*g", 15, SKcalc().AtmosphericAbsorption(r.m_P, 20, 8, r.m_F * 1000))));
@@ -412,10 +429,13 @@ private slots:
         QTest::addColumn<int>("box");
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("why");
-        QTest::newRow("pressure") << CTL_P << "1013" << "pressure 1013 atm is outside 0.1 to 2 atm";
-        QTest::newRow("humidity") << CTL_RH << "111" << "humidity 111 % is outside 0 to 110 %";
+        QTest::newRow("pressure") << CTL_P << "1013"
+                                  << "pressure 1013 atm is outside 0.1 to 2 atm";
+        QTest::newRow("humidity") << CTL_RH << "111"
+                                  << "humidity 111 % is outside 0 to 110 %";
         QTest::newRow("call below the threshold")
-            << CTL_TDET << "150" << "the call does not reach the detector's threshold: 50 dB short";
+            << CTL_TDET << "150"
+            << "the call does not reach the detector's threshold: 50 dB short";
     }
 
     void statusLineSaysWhyThereIsNoZone()
@@ -488,8 +508,8 @@ private slots:
         QCOMPARE(dlg->Record().m_Elev, -1.5);
         QVERIFY(p->text() != atMinusOne);
         Type(elev, "2500");
-        QCOMPARE(p->text(), QString::fromStdString(FormatC(
-                                "%.*g", 15, SKcalc().PressureFromElevation(2500))));
+        QCOMPARE(p->text(),
+                 QString::fromStdString(FormatC("%.*g", 15, SKcalc().PressureFromElevation(2500))));
         // An unfinished text is read, and refused, at the next exchange.
         Type(elev, ".");
         QVERIFY(messages.m_Shown.empty());
@@ -506,15 +526,24 @@ private slots:
         QTest::addColumn<QString>("trigger");
         QTest::addColumn<QString>("states");
         // F Abat P Elev Tdet Diam Sens SensLabel Shape Vs AA W Se Dmax Vol
-        QTest::newRow("bat call list") << "call" << "000111000111111";
-        QTest::newRow("detector list") << "detector" << "110100111111111";
-        QTest::newRow("pressure radio") << "pressure" << "111011000111111";
-        QTest::newRow("elevation radio") << "elevation" << "110111000111111";
-        QTest::newRow("Shape") << "shape" << "000100111111111";
-        QTest::newRow("typing an elevation") << "typing" << "110111000111111";
-        QTest::newRow("Enter") << "enter" << "110111000111111";
-        QTest::newRow("ReCalc") << "recalc" << "110111000111111";
-        QTest::newRow("Refresh") << "refresh" << "110111000111111";
+        QTest::newRow("bat call list") << "call"
+                                       << "000111000111111";
+        QTest::newRow("detector list") << "detector"
+                                       << "110100111111111";
+        QTest::newRow("pressure radio") << "pressure"
+                                        << "111011000111111";
+        QTest::newRow("elevation radio") << "elevation"
+                                         << "110111000111111";
+        QTest::newRow("Shape") << "shape"
+                               << "000100111111111";
+        QTest::newRow("typing an elevation") << "typing"
+                                             << "110111000111111";
+        QTest::newRow("Enter") << "enter"
+                               << "110111000111111";
+        QTest::newRow("ReCalc") << "recalc"
+                                << "110111000111111";
+        QTest::newRow("Refresh") << "refresh"
+                                 << "110111000111111";
     }
 
     void everyTriggerRecalculates()
@@ -547,9 +576,9 @@ private slots:
             list->setFocus();
             QTest::keyClick(list, Qt::Key_Down);
         } else if (trigger == "pressure" || trigger == "elevation") {
-            QTest::mouseClick(Find<QRadioButton>(*dlg, trigger == "pressure" ? "radio1028"
-                                                                               : "radio1027"),
-                              Qt::LeftButton);
+            QTest::mouseClick(
+                Find<QRadioButton>(*dlg, trigger == "pressure" ? "radio1028" : "radio1027"),
+                Qt::LeftButton);
         } else if (trigger == "shape") {
             QTest::mouseClick(Find<QCheckBox>(*dlg, "check1037"), Qt::LeftButton);
         } else if (trigger == "typing") {
@@ -558,8 +587,7 @@ private slots:
             QTest::keyClick(Box(*dlg, CTL_T), Qt::Key_Return);
             QVERIFY(dlg->isVisible());
         } else {
-            Find<QAction>(*dlg, trigger == "recalc" ? "actionRecalc" : "actionRefresh")
-                ->trigger();
+            Find<QAction>(*dlg, trigger == "recalc" ? "actionRecalc" : "actionRefresh")->trigger();
         }
 
         QVERIFY(messages.m_Shown.empty());

@@ -148,7 +148,8 @@ private slots:
         };
         for (const Expect& e : expected)
             QVERIFY2(image.pixel(e.x, e.y) == e.colour,
-                     qPrintable(QString("%1 at %2: %3").arg(e.what, Where(QPoint(e.x, e.y)))
+                     qPrintable(QString("%1 at %2: %3")
+                                    .arg(e.what, Where(QPoint(e.x, e.y)))
                                     .arg(image.pixel(e.x, e.y), 8, 16)));
     }
 
@@ -161,8 +162,8 @@ private slots:
         QTest::addColumn<QPoint>("bare");
         // Across, halves round away from zero; the neighbours on either side
         // must stay free of red.
-        QTest::newRow("0.5 m ahead on the axis") << Points{{0, 0.5}, {0, 0.55}} << QPoint(362, 242)
-                                                  << QPoint(362, 232);
+        QTest::newRow("0.5 m ahead on the axis")
+            << Points{{0, 0.5}, {0, 0.55}} << QPoint(362, 242) << QPoint(362, 232);
         QTest::newRow("-0.0025 m across goes one left")
             << Points{{-0.0025, 0.5}, {-0.0025, 0.55}} << QPoint(361, 242) << QPoint(361, 232);
         QTest::newRow("+0.0025 m across goes one right")
@@ -219,8 +220,8 @@ private slots:
         // 1 m square. Two 45-degree runs of 20 pixels each, with a point far
         // beyond the top between them; a line across the whole square from
         // one side to the other.
-        const Points points = {{0, 0.2}, {0.1, 0.3}, {0, 1.2}, {-0.1, 0.3}, {-0.2, 0.2},
-                               {-0.6, 0.9}, {0.6, 0.9}};
+        const Points points = {{0, 0.2},    {0.1, 0.3},  {0, 1.2},  {-0.1, 0.3},
+                               {-0.2, 0.2}, {-0.6, 0.9}, {0.6, 0.9}};
         const QImage image = Render(Zone(points, 200));
         const std::vector<QPoint> red = RedPixels(image);
         QCOMPARE(image.pixel(362, 302), RED); // first point
@@ -286,9 +287,9 @@ private slots:
         const double ps = record.m_PlotScale;
         bool pointInside = false;
         for (int i = 0; i < record.m_ZoneCount; ++i)
-            pointInside = pointInside
-                          || (std::abs(ps * record.m_ZoneLateral[i]) < 95
-                              && ps * record.m_ZoneForward[i] > 5 && ps * record.m_ZoneForward[i] < 195);
+            pointInside = pointInside ||
+                          (std::abs(ps * record.m_ZoneLateral[i]) < 95 &&
+                           ps * record.m_ZoneForward[i] > 5 && ps * record.m_ZoneForward[i] < 195);
         if (pointInside || scale == 3)
             QVERIFY(!red.empty());
         const double reach = record.m_ZoneDmax * ps; // units
@@ -359,10 +360,11 @@ private slots:
         const QString text = QString::fromUtf8(file.readAll());
         QVERIFY(text.startsWith("<?xml"));
         // 224 x 266 report units at 96 to the inch.
-        QVERIFY2(text.contains("width=\"59.2667mm\" height=\"70.3792mm\""), qPrintable(text.left(400)));
+        QVERIFY2(text.contains("width=\"59.2667mm\" height=\"70.3792mm\""),
+                 qPrintable(text.left(400)));
         QVERIFY(text.contains("#ff0000"));
-        for (const char* shown : {"Zone of Reception from theory", "Dmax = 20.0 (m)", "Vol = 123 (m^3)",
-                                  "Height = 1.0 m"})
+        for (const char* shown : {"Zone of Reception from theory", "Dmax = 20.0 (m)",
+                                  "Vol = 123 (m^3)", "Height = 1.0 m"})
             QVERIFY2(text.contains(shown), shown);
     }
 

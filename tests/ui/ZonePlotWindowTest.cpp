@@ -161,14 +161,14 @@ private slots:
         r.m_ZoneCount = 3;
         QImage window = Window(*dlg);
         QCOMPARE(window.pixel(362, 242 + menu), RED);
-        QCOMPARE(window.pixel(361, 252 + menu), RED); // -0.0025 m: one to the left
+        QCOMPARE(window.pixel(361, 252 + menu), RED);  // -0.0025 m: one to the left
         QVERIFY(window.pixel(363, 252 + menu) != RED); // +0.0025 m: the line's bare end
 
         r.m_ZoneValid = 0;
         window = Window(*dlg);
         QCOMPARE(CountRed(window, window.rect()), 0);
         QCOMPARE(window.pixel(300, 200 + menu), BLUE);
-        QCOMPARE(window.pixel(262, 200 + menu), GREY);  // first grid column
+        QCOMPARE(window.pixel(262, 200 + menu), GREY);          // first grid column
         QCOMPARE(window.pixel(362, 200 + menu), qRgb(0, 0, 0)); // the axis
     }
 
@@ -180,14 +180,22 @@ private slots:
         QTest::addColumn<double>("plotScale"); // pixels per metre, 0: fitted
         QTest::addColumn<QString>("height");
         QTest::addColumn<QString>("marks");
-        QTest::newRow("&Auto") << 0 << 0.0 << "" << "x.......";
-        QTest::newRow("&1m x 1m") << 1 << 200.0 << "1.0 m" << ".x......";
-        QTest::newRow("&3m x 3m") << 2 << 200.0 / 3 << "3.0 m" << "..x.....";
-        QTest::newRow("10m &square") << 3 << 20.0 << " 10 m" << "...x....";
-        QTest::newRow("30m s&quare") << 4 << 200.0 / 30 << " 30 m" << "....x...";
-        QTest::newRow("100m squ&are") << 5 << 2.0 << "100 m" << ".....x..";
-        QTest::newRow("300m squa&re") << 6 << 200.0 / 300 << "300 m" << "......x.";
-        QTest::newRow("1&km x 1km") << 7 << 0.2 << " 1 km" << ".......x";
+        QTest::newRow("&Auto") << 0 << 0.0 << ""
+                               << "x.......";
+        QTest::newRow("&1m x 1m") << 1 << 200.0 << "1.0 m"
+                                  << ".x......";
+        QTest::newRow("&3m x 3m") << 2 << 200.0 / 3 << "3.0 m"
+                                  << "..x.....";
+        QTest::newRow("10m &square") << 3 << 20.0 << " 10 m"
+                                     << "...x....";
+        QTest::newRow("30m s&quare") << 4 << 200.0 / 30 << " 30 m"
+                                     << "....x...";
+        QTest::newRow("100m squ&are") << 5 << 2.0 << "100 m"
+                                      << ".....x..";
+        QTest::newRow("300m squa&re") << 6 << 200.0 / 300 << "300 m"
+                                      << "......x.";
+        QTest::newRow("1&km x 1km") << 7 << 0.2 << " 1 km"
+                                    << ".......x";
     }
     void graphScaleCommands()
     {
@@ -242,7 +250,8 @@ private slots:
 
         chooser.m_Answer = folder.File("zone.png");
         save->trigger();
-        QCOMPARE(chooser.m_Filter, std::string("PNG image (*.png)|*.png|SVG drawing (*.svg)|*.svg||"));
+        QCOMPARE(chooser.m_Filter,
+                 std::string("PNG image (*.png)|*.png|SVG drawing (*.svg)|*.svg||"));
         QImage png(QString::fromStdString(chooser.m_Answer));
         QCOMPARE(png.size(), ZoneReportSize() * REPORT_MAGNIFICATION);
         // The window's plot drawn at the image's resolution: each red pixel
@@ -312,8 +321,8 @@ private slots:
         t->selectAll();
         QTest::keyClicks(t, "12,5");
         QVERIFY(!dlg->ResultsCurrent());
-        QVERIFY(dlg->findChild<QLabel*>("label1030")->palette().color(QPalette::WindowText)
-                != dlg->palette().color(QPalette::WindowText));
+        QVERIFY(dlg->findChild<QLabel*>("label1030")->palette().color(QPalette::WindowText) !=
+                dlg->palette().color(QPalette::WindowText));
         QCOMPARE(CountRed(Window(*dlg), dlg->ZonePlotRect()), 0);
         dlg->findChild<QAction*>("actionSavePlotAs")->trigger();
         QCOMPARE(messages.m_Shown, std::vector<std::string>{"Enter a number."});

@@ -14,8 +14,8 @@ constexpr int DIALOG_HEIGHT = 45;
 } // namespace
 
 DlgNewFolder::DlgNewFolder(QWidget* parent)
-    : FirstShowDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint
-                          | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint)
+    : FirstShowDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                                  Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint)
 {
     setObjectName(QStringLiteral("DlgNewFolder"));
     setWindowTitle(QString::fromLatin1(CAPTION));

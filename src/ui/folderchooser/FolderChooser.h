@@ -32,9 +32,9 @@ public:
                            std::unique_ptr<FolderFileSystem> fileSystem = {});
 
     FolderTree* m_Tree = nullptr;
-    std::string m_PathText;      // the label: m_ChosenPath shortened to 50 characters
-    std::string m_LastPath;      // offered by "Last" when not empty
-    std::string m_CurrentPath;   // offered by "Current" when not empty
+    std::string m_PathText;    // the label: m_ChosenPath shortened to 50 characters
+    std::string m_LastPath;    // offered by "Last" when not empty
+    std::string m_CurrentPath; // offered by "Current" when not empty
     std::string m_Title = "Choose Folder";
     std::string m_ChosenPath;
 

@@ -17,7 +17,8 @@ class FolderTree : public QTreeWidget {
 
 public:
     // fileSystem: the file system shown; nullptr for the machine's own.
-    explicit FolderTree(QWidget* parent = nullptr, std::unique_ptr<FolderFileSystem> fileSystem = {});
+    explicit FolderTree(QWidget* parent = nullptr,
+                        std::unique_ptr<FolderFileSystem> fileSystem = {});
     ~FolderTree() override;
 
     // Empties the tree and fills the top level.

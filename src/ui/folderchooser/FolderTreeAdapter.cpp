@@ -15,14 +15,21 @@ QTreeWidgetItem* ItemOf(TreeItem item)
 QStyle::StandardPixmap Picture(int image)
 {
     switch (image) {
-    case 1: return QStyle::SP_DriveFDIcon;
-    case 2: return QStyle::SP_DriveCDIcon;
-    case 3: return QStyle::SP_DriveNetIcon;
+    case 1:
+        return QStyle::SP_DriveFDIcon;
+    case 2:
+        return QStyle::SP_DriveCDIcon;
+    case 3:
+        return QStyle::SP_DriveNetIcon;
     case 5:
-    case 6: return QStyle::SP_DirHomeIcon;
-    case 7: return QStyle::SP_DirClosedIcon;
-    case 8: return QStyle::SP_DirOpenIcon;
-    default: return QStyle::SP_DriveHDIcon; // fixed drive, RAM disk, placeholder
+    case 6:
+        return QStyle::SP_DirHomeIcon;
+    case 7:
+        return QStyle::SP_DirClosedIcon;
+    case 8:
+        return QStyle::SP_DirOpenIcon;
+    default:
+        return QStyle::SP_DriveHDIcon; // fixed drive, RAM disk, placeholder
     }
 }
 
@@ -49,7 +56,8 @@ QIcon FolderTreeAdapter::Icon(int image, int selectedImage)
     return icon;
 }
 
-QTreeWidgetItem* FolderTreeAdapter::MakeItem(const std::string& text, int image, int selectedImage) const
+QTreeWidgetItem* FolderTreeAdapter::MakeItem(const std::string& text, int image,
+                                             int selectedImage) const
 {
     auto* item = new QTreeWidgetItem;
     // Names are the file system's bytes; the shown text is only for the eye.
@@ -69,7 +77,8 @@ void FolderTreeAdapter::DeleteAll()
     m_SelectionMoved = false;
 }
 
-TreeItem FolderTreeAdapter::Append(TreeItem parent, const std::string& text, int image, int selectedImage)
+TreeItem FolderTreeAdapter::Append(TreeItem parent, const std::string& text, int image,
+                                   int selectedImage)
 {
     QuietScope quiet(m_Quiet);
     QTreeWidgetItem* item = MakeItem(text, image, selectedImage);

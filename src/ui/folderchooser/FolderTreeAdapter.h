@@ -21,7 +21,8 @@ public:
     explicit FolderTreeAdapter(QTreeWidget& tree) : m_Tree(tree) {}
 
     void DeleteAll() override;
-    TreeItem Append(TreeItem parent, const std::string& text, int image, int selectedImage) override;
+    TreeItem Append(TreeItem parent, const std::string& text, int image,
+                    int selectedImage) override;
     TreeItem InsertSorted(TreeItem parent, const std::string& text, int image,
                           int selectedImage) override;
     void Delete(TreeItem item) override;

@@ -41,9 +41,10 @@ std::string DecodeMountField(const std::string& field)
 {
     std::string text;
     for (std::size_t i = 0; i < field.size(); ++i) {
-        if (field[i] == '\\' && i + 3 < field.size() && field[i + 1] >= '0' && field[i + 1] <= '3') {
-            text += static_cast<char>((field[i + 1] - '0') * 64 + (field[i + 2] - '0') * 8
-                                      + (field[i + 3] - '0'));
+        if (field[i] == '\\' && i + 3 < field.size() && field[i + 1] >= '0' &&
+            field[i + 1] <= '3') {
+            text += static_cast<char>((field[i + 1] - '0') * 64 + (field[i + 2] - '0') * 8 +
+                                      (field[i + 3] - '0'));
             i += 3;
         } else {
             text += field[i];
@@ -128,12 +129,18 @@ std::vector<std::string> PlatformFileSystem::Drives()
 DriveKind PlatformFileSystem::DriveType(const std::string& root)
 {
     switch (GetDriveTypeA(root.c_str())) {
-    case DRIVE_REMOVABLE: return DriveKind::REMOVABLE;
-    case DRIVE_FIXED: return DriveKind::FIXED;
-    case DRIVE_REMOTE: return DriveKind::REMOTE;
-    case DRIVE_CDROM: return DriveKind::CDROM;
-    case DRIVE_RAMDISK: return DriveKind::RAMDISK;
-    default: return DriveKind::UNKNOWN;
+    case DRIVE_REMOVABLE:
+        return DriveKind::REMOVABLE;
+    case DRIVE_FIXED:
+        return DriveKind::FIXED;
+    case DRIVE_REMOTE:
+        return DriveKind::REMOTE;
+    case DRIVE_CDROM:
+        return DriveKind::CDROM;
+    case DRIVE_RAMDISK:
+        return DriveKind::RAMDISK;
+    default:
+        return DriveKind::UNKNOWN;
     }
 }
 
