@@ -45,16 +45,6 @@ const char* const SHAPE_QUESTION = "Using this detector and batcall combination,
 
 const double DENSITY_VOLUME = 1000000; // m³: densities are per million cubic metres
 
-std::size_t LastPathSeparator(const std::string& path)
-{
-#ifdef _WIN32
-    // The dialogs of some toolkits hand back forward slashes on Windows too.
-    return path.find_last_of("\\/");
-#else
-    return path.find_last_of('/');
-#endif
-}
-
 // The handler below `self` is current while this lives: a handler that
 // passes a message on shows it through the one it was installed over.
 struct PassOn {
@@ -68,6 +58,37 @@ struct PassOn {
     MessageHandler* m_Self;
 };
 
+// Installed over the current handler for as long as it lives, and passes
+// every message, warning and question on to it; a handler of the run
+// overrides only what it notes or changes on the way.
+class PassingHandler : public MessageHandler {
+public:
+    PassingHandler() : m_Previous(SetMessageHandler(this)) {}
+    ~PassingHandler() override { SetMessageHandler(m_Previous); }
+    PassingHandler(const PassingHandler&) = delete;
+    PassingHandler& operator=(const PassingHandler&) = delete;
+
+    void Show(const std::string& text) override { ShowAt(text, MessageLocation()); }
+    void ShowAt(const std::string& text, const MessageLocation& location) override
+    {
+        const PassOn pass(m_Previous, this);
+        ShowMessage(text, location);
+    }
+    bool WarnAt(const std::string& text, const MessageLocation& location) override
+    {
+        const PassOn pass(m_Previous, this);
+        return ::ShowWarning(text, location);
+    }
+    bool AskYesNo(const std::string& text) override
+    {
+        const PassOn pass(m_Previous, this);
+        return ::AskYesNo(text);
+    }
+
+protected:
+    MessageHandler* m_Previous;
+};
+
 // From the moment the output is open to the end of the run: notes the
 // first message shown (passing every message on), and at the end puts the
 // output in the old file's place. After a message the results so far stay,
@@ -78,19 +99,19 @@ struct PassOn {
 // beside it always come from one run: an earlier table goes before stopped
 // results take their place, and a new one is put in place before the
 // results it belongs to.
-class FinishOutput final : public MessageHandler {
+class FinishOutput final : public PassingHandler {
 public:
     // written: where the path of each file goes once it is in place.
     // table: the table written beside the output, or nullptr.
     // summary: its outcome is set as the output is kept or dropped.
     FinishOutput(ActDensity& output, ActDensityCsv* table, std::vector<std::string>& written,
                  RunSummary& summary)
-        : m_Output(output), m_Table(table), m_Written(written), m_Summary(summary),
-          m_Previous(SetMessageHandler(this))
+        : m_Output(output), m_Table(table), m_Written(written), m_Summary(summary)
     {
     }
     ~FinishOutput() override
     {
+        // What follows shows its messages as any other part of the run.
         SetMessageHandler(m_Previous);
         if (m_Summary.m_Outcome == RunSummary::CANCELLED) {
             // Dropped before its message: the earlier output, and the table
@@ -128,25 +149,13 @@ public:
     // takes the place of the old ones.
     void WriteFailed() { m_WriteFailed = true; }
 
-    void Show(const std::string& text) override { ShowAt(text, MessageLocation()); }
     void ShowAt(const std::string& text, const MessageLocation& location) override
     {
         if (!m_Stopped) {
             m_Stopped = true;
             m_Why = WhyText(text, location);
         }
-        const PassOn pass(m_Previous, this);
-        ShowMessage(text, location);
-    }
-    bool WarnAt(const std::string& text, const MessageLocation& location) override
-    {
-        const PassOn pass(m_Previous, this);
-        return ::ShowWarning(text, location);
-    }
-    bool AskYesNo(const std::string& text) override
-    {
-        const PassOn pass(m_Previous, this);
-        return ::AskYesNo(text);
+        PassingHandler::ShowAt(text, location);
     }
 
 private:
@@ -205,7 +214,6 @@ private:
     ActDensityCsv* m_Table;
     std::vector<std::string>& m_Written;
     RunSummary& m_Summary;
-    MessageHandler* m_Previous;
     bool m_Stopped = false;
     bool m_WriteFailed = false;
     std::string m_Why;
@@ -214,37 +222,18 @@ private:
 // While it lives, a message with one text is shown at another place, every
 // other message as it came: a detector's sensitivity table that lacks the
 // setting an activity file asked for is the activity file's line to mend.
-class MoveMessage final : public MessageHandler {
+class MoveMessage final : public PassingHandler {
 public:
-    MoveMessage(const char* text, MessageLocation to)
-        : m_Text(text), m_To(std::move(to)), m_Previous(SetMessageHandler(this))
-    {
-    }
-    ~MoveMessage() override { SetMessageHandler(m_Previous); }
-    MoveMessage(const MoveMessage&) = delete;
-    MoveMessage& operator=(const MoveMessage&) = delete;
+    MoveMessage(const char* text, MessageLocation to) : m_Text(text), m_To(std::move(to)) {}
 
-    void Show(const std::string& text) override { ShowAt(text, MessageLocation()); }
     void ShowAt(const std::string& text, const MessageLocation& location) override
     {
-        const PassOn pass(m_Previous, this);
-        ShowMessage(text, text == m_Text ? m_To : location);
-    }
-    bool WarnAt(const std::string& text, const MessageLocation& location) override
-    {
-        const PassOn pass(m_Previous, this);
-        return ::ShowWarning(text, location);
-    }
-    bool AskYesNo(const std::string& text) override
-    {
-        const PassOn pass(m_Previous, this);
-        return ::AskYesNo(text);
+        PassingHandler::ShowAt(text, text == m_Text ? m_To : location);
     }
 
 private:
     std::string m_Text;
     MessageLocation m_To;
-    MessageHandler* m_Previous;
 };
 
 } // namespace
@@ -280,68 +269,33 @@ namespace {
 // Passes every message, warning and question on, noting whether the run
 // must stop (a message, or a warning the host takes for an error) and
 // counting the warnings.
-class NoteStop final : public MessageHandler {
+class NoteStop final : public PassingHandler {
 public:
-    NoteStop() : m_Previous(SetMessageHandler(this)) {}
-    ~NoteStop() override { SetMessageHandler(m_Previous); }
-    NoteStop(const NoteStop&) = delete;
-    NoteStop& operator=(const NoteStop&) = delete;
-
-    void Show(const std::string& text) override { ShowAt(text, MessageLocation()); }
     void ShowAt(const std::string& text, const MessageLocation& location) override
     {
         m_Stopped = true;
-        const PassOn pass(m_Previous, this);
-        ShowMessage(text, location);
+        PassingHandler::ShowAt(text, location);
     }
     bool WarnAt(const std::string& text, const MessageLocation& location) override
     {
         ++m_Warnings;
-        const PassOn pass(m_Previous, this);
-        if (::ShowWarning(text, location))
+        if (PassingHandler::WarnAt(text, location))
             return true;
         m_Stopped = true;
         m_StoppedByWarning = true;
         return false;
     }
-    bool AskYesNo(const std::string& text) override
-    {
-        const PassOn pass(m_Previous, this);
-        return ::AskYesNo(text);
-    }
 
     bool m_Stopped = false;
     bool m_StoppedByWarning = false; // the stop was a warning taken for an error
     int m_Warnings = 0;
-
-private:
-    MessageHandler* m_Previous;
 };
 
 // Drops warnings: the files are read a second time to write the results, and
 // every warning was shown when they were checked.
-class DropWarnings final : public MessageHandler {
+class DropWarnings final : public PassingHandler {
 public:
-    DropWarnings() : m_Previous(SetMessageHandler(this)) {}
-    ~DropWarnings() override { SetMessageHandler(m_Previous); }
-    DropWarnings(const DropWarnings&) = delete;
-    DropWarnings& operator=(const DropWarnings&) = delete;
-
-    void Show(const std::string& text) override { ShowAt(text, MessageLocation()); }
-    void ShowAt(const std::string& text, const MessageLocation& location) override
-    {
-        const PassOn pass(m_Previous, this);
-        ShowMessage(text, location);
-    }
     bool WarnAt(const std::string&, const MessageLocation&) override { return true; }
-    bool AskYesNo(const std::string& text) override
-    {
-        const PassOn pass(m_Previous, this);
-        return ::AskYesNo(text);
-    }
-
-private:
-    MessageHandler* m_Previous;
 };
 
 } // namespace

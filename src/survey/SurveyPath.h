@@ -11,6 +11,11 @@ inline constexpr const char* ACTIVITY_SUFFIX = "_activity.txt";
 inline constexpr const char* MSG_ACTIVITY_NAME_EXPECTED =
     "an activity file's name ends in _activity.txt";
 
+// The place of the last path separator in path, npos when it has none. On
+// Windows both separators count: the dialogs of some toolkits hand back
+// forward slashes there too.
+std::size_t LastPathSeparator(const std::string& path);
+
 // The length of the base name of an activity file's name (without folder):
 // the name less ACTIVITY_SUFFIX at its end, in any letter case; npos when
 // the name does not end in it.

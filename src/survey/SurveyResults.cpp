@@ -7,6 +7,7 @@
 #include "platform/MessageRecorder.h"
 #include "platform/Messages.h"
 #include "survey/ActDensityCsv.h"
+#include "survey/SurveyPath.h"
 #include "survey/Activity.h"
 #include "survey/Weather.h"
 
@@ -42,15 +43,6 @@ SKT64 OneDay()
     SKT64 day;
     day.SetSpan(SKT64::SPAN_DAYS, 1);
     return day;
-}
-
-std::size_t LastPathSeparator(const std::string& path)
-{
-#ifdef _WIN32
-    return path.find_last_of("\\/");
-#else
-    return path.find_last_of('/');
-#endif
 }
 
 // A whole text as a number, as the engineering form writes one ("16.0e-3",
