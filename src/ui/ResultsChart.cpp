@@ -1,13 +1,10 @@
 #include "ui/ResultsChart.h"
 
 #include "survey/SurveyResults.h"
+#include "ui/SavePicture.h"
 
-#include <QBuffer>
 #include <QFontMetricsF>
-#include <QImage>
 #include <QPainter>
-#include <QSaveFile>
-#include <QSvgGenerator>
 
 #include <algorithm>
 #include <iterator>
@@ -340,41 +337,9 @@ void PaintResultsChart(QPainter& painter, const QSize& size, const ResultsChartD
 bool SaveResultsChart(const QString& path, const ResultsChartData& chart, const QSize& size,
                       int magnification)
 {
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    if (path.endsWith(QStringLiteral(".svg"), Qt::CaseInsensitive)) {
-        QSvgGenerator svg;
-        svg.setOutputDevice(&buffer);
-        svg.setSize(size);
-        svg.setViewBox(QRect(QPoint(0, 0), size));
-        svg.setTitle(QStringLiteral("Survey results"));
-        QPainter painter;
-        if (!painter.begin(&svg))
-            return false;
-        PaintResultsChart(painter, size, chart);
-        painter.end();
-    } else {
-        // Drawn as vectors at the full resolution, so lines and text stay
-        // sharp however far the picture is enlarged in a report.
-        QImage image(size * magnification, QImage::Format_RGB32);
-        image.setDotsPerMeterX(image.dotsPerMeterX() * magnification);
-        image.setDotsPerMeterY(image.dotsPerMeterY() * magnification);
-        {
-            QPainter painter(&image);
-            painter.scale(magnification, magnification);
-            PaintResultsChart(painter, size, chart);
-        }
-        if (!image.save(&buffer, "PNG"))
-            return false;
-    }
-    buffer.close();
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    if (file.write(bytes) != bytes.size())
-        return false;
-    return file.commit();
+    // 72 units to the inch, the SVG's own default.
+    return SavePicture(path, size, magnification, 72, QStringLiteral("Survey results"),
+                       [&](QPainter& painter) { PaintResultsChart(painter, size, chart); });
 }
 
 ResultsChart::ResultsChart(QWidget* parent) : QWidget(parent)

@@ -2,17 +2,14 @@
 
 #include "calc/PlotScale.h"
 #include "recalc/CalcRecord.h"
+#include "ui/SavePicture.h"
 
-#include <QBuffer>
 #include <QFont>
-#include <QImage>
 #include <QPaintEngine>
 #include <QPainter>
 #include <QPalette>
 #include <QPen>
 #include <QRegion>
-#include <QSaveFile>
-#include <QSvgGenerator>
 
 #include <algorithm>
 #include <cmath>
@@ -312,43 +309,8 @@ void PaintZoneReport(QPainter& painter, const CalcRecord& record, const QPalette
 
 bool SaveZoneReport(const QString& path, const CalcRecord& record, const QPalette& palette)
 {
-    const QSize size = ZoneReportSize();
-    const QSize pixels = size * REPORT_MAGNIFICATION;
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    if (path.endsWith(".svg", Qt::CaseInsensitive)) {
-        // The drawing's true size: a report unit is a pixel of a screen at
-        // REPORT_UNITS_PER_INCH.
-        QSvgGenerator svg;
-        svg.setOutputDevice(&buffer);
-        svg.setResolution(REPORT_UNITS_PER_INCH);
-        svg.setSize(size);
-        svg.setViewBox(QRect(QPoint(0, 0), size));
-        svg.setTitle("Zone of reception");
-        QPainter painter;
-        if (!painter.begin(&svg))
-            return false;
-        PaintZoneReport(painter, record, palette);
-        painter.end();
-    } else {
-        QImage image(pixels, QImage::Format_RGB32);
-        {
-            QPainter painter(&image);
-            painter.scale(REPORT_MAGNIFICATION, REPORT_MAGNIFICATION);
-            PaintZoneReport(painter, record, palette);
-        }
-        if (!image.save(&buffer, "PNG"))
-            return false;
-    }
-    buffer.close();
-
-    // Written in full under another name and then renamed, so a failure
-    // leaves any earlier file of that name as it was.
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    if (file.write(bytes) != bytes.size())
-        return false;
-    return file.commit();
+    // An SVG's unit is a pixel of a screen at REPORT_UNITS_PER_INCH.
+    return SavePicture(path, ZoneReportSize(), REPORT_MAGNIFICATION, REPORT_UNITS_PER_INCH,
+                       QStringLiteral("Zone of reception"),
+                       [&](QPainter& painter) { PaintZoneReport(painter, record, palette); });
 }

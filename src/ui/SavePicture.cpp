@@ -1,0 +1,48 @@
+#include "ui/SavePicture.h"
+
+#include <QBuffer>
+#include <QImage>
+#include <QPainter>
+#include <QRect>
+#include <QSaveFile>
+#include <QSvgGenerator>
+
+bool SavePicture(const QString& path, const QSize& size, int magnification, int unitsPerInch,
+                 const QString& title, const std::function<void(QPainter&)>& paint)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    if (path.endsWith(QStringLiteral(".svg"), Qt::CaseInsensitive)) {
+        QSvgGenerator svg;
+        svg.setOutputDevice(&buffer);
+        svg.setResolution(unitsPerInch);
+        svg.setSize(size);
+        svg.setViewBox(QRect(QPoint(0, 0), size));
+        svg.setTitle(title);
+        QPainter painter;
+        if (!painter.begin(&svg))
+            return false;
+        paint(painter);
+        painter.end();
+    } else {
+        QImage image(size * magnification, QImage::Format_RGB32);
+        image.setDotsPerMeterX(image.dotsPerMeterX() * magnification);
+        image.setDotsPerMeterY(image.dotsPerMeterY() * magnification);
+        {
+            QPainter painter(&image);
+            painter.scale(magnification, magnification);
+            paint(painter);
+        }
+        if (!image.save(&buffer, "PNG"))
+            return false;
+    }
+    buffer.close();
+
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    if (file.write(bytes) != bytes.size())
+        return false;
+    return file.commit();
+}
