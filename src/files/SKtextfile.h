@@ -181,6 +181,9 @@ private:
     std::size_t ReadBytes(char* data, std::size_t size, bool& failed);
     // Stops reading with m_ReadFailed and the reason; the file is closed.
     void StopReading(const std::string& why);
+    // Every reading state as at the first byte of a file: no items, no line
+    // read, no failure, an empty buffer, the encoding not yet seen.
+    void StartReading();
     // Stops reading at a line over MAX_LINE_BYTES, counted as read; false.
     bool RefuseLongLine(std::string& line);
     // Reads on in a UTF-16 file until some text is decoded into the buffer;

@@ -107,29 +107,14 @@ bool SKtextfile::OpenRead(const std::string& path)
 {
     if (m_ReadOpen || m_WriteOpen)
         return false;
-    Reset();
-    m_SyntaxError = false;
-    m_ReadFailed = false;
-    m_ReadFailure.clear();
-    m_ReadFailedLine = 0;
-    m_LineNumber = 0;
+    StartReading();
     m_File = OpenForReading(path);
     if (m_File == nullptr)
         return false;
-    m_Buffer.resize(READ_CHUNK);
-    m_BufferPos = 0;
-    m_BufferEnd = 0;
-    m_AtFileStart = true;
-    m_AtEof = false;
-    m_Encoding = Encoding::BYTES;
-    m_Carry.clear();
-    m_HighSurrogate = 0;
-    m_ChunkBytes = 0;
     m_ReadOpen = true;
     std::error_code ec;
     const auto size = std::filesystem::file_size(path, ec);
     m_FileSize = ec ? 0 : static_cast<long long>(size);
-    m_BytesFilled = 0;
     return true;
 }
 
@@ -157,23 +142,28 @@ bool SKtextfile::Rewind()
         return false;
     }
     std::clearerr(m_File);
+    StartReading();
+    return true;
+}
+
+void SKtextfile::StartReading()
+{
     Reset();
     m_SyntaxError = false;
     m_ReadFailed = false;
     m_ReadFailure.clear();
     m_ReadFailedLine = 0;
     m_LineNumber = 0;
+    m_Buffer.resize(READ_CHUNK);
     m_BufferPos = 0;
     m_BufferEnd = 0;
     m_AtFileStart = true;
     m_AtEof = false;
     m_BytesFilled = 0;
     m_Encoding = Encoding::BYTES;
-    m_Buffer.resize(READ_CHUNK);
     m_Carry.clear();
     m_HighSurrogate = 0;
     m_ChunkBytes = 0;
-    return true;
 }
 
 void SKtextfile::StopReading(const std::string& why)

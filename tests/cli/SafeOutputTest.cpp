@@ -233,17 +233,24 @@ int RunWithClosedOutput(const std::vector<std::string>& args, const std::string&
     return WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
 }
 
+// The sample survey's results as a plain run in its own folder writes
+// them; empty when that run fails.
+std::string SampleResults()
+{
+    TempFolder reference;
+    CopyFolder(SURVEY, reference.Folder());
+    if (RunCli({"run", "meadow_activity.txt", "--definitions", DEFINITIONS}, reference.Folder())
+            .status != 0)
+        return std::string();
+    return reference.Read("meadow_actdens.txt");
+}
+
 // A closed standard output ends the printing, not the batch: every survey
 // is written whole, and the exit status says the output was cut.
 TEST(CliSafeOutput, AClosedOutputStopsThePrintingNotTheRun)
 {
-    TempFolder reference;
-    CopyFolder(SURVEY, reference.Folder());
-    ASSERT_EQ(
-        RunCli({"run", "meadow_activity.txt", "--definitions", DEFINITIONS}, reference.Folder())
-            .status,
-        0);
-    const std::string whole = reference.Read("meadow_actdens.txt");
+    const std::string whole = SampleResults();
+    ASSERT_FALSE(whole.empty());
 
     TempFolder dir;
     TempFolder scratch;
@@ -264,12 +271,8 @@ TEST(CliSafeOutput, AClosedOutputStopsThePrintingNotTheRun)
 // run works with the names as typed, as zone and newcall do.
 TEST(CliSafeOutput, RunWorksInAFolderDeeperThanPathMax)
 {
-    TempFolder reference;
-    CopyFolder(SURVEY, reference.Folder());
-    ASSERT_EQ(
-        RunCli({"run", "meadow_activity.txt", "--definitions", DEFINITIONS}, reference.Folder())
-            .status,
-        0);
+    const std::string whole = SampleResults();
+    ASSERT_FALSE(whole.empty());
 
     TempFolder dir;
     const std::string step(250, 'd');
@@ -287,7 +290,7 @@ TEST(CliSafeOutput, RunWorksInAFolderDeeperThanPathMax)
     for (std::size_t got; (got = std::fread(buffer, 1, sizeof buffer, shell)) > 0;)
         out.append(buffer, got);
     pclose(shell);
-    EXPECT_EQ(out, "status 0\n" + reference.Read("meadow_actdens.txt"));
+    EXPECT_EQ(out, "status 0\n" + whole);
 }
 
 } // namespace
