@@ -1,5 +1,7 @@
 #include "files/ReplacingFile.h"
 
+#include "platform/PathUtil.h"
+
 #include <atomic>
 #include <cerrno>
 #include <cstdint>
@@ -80,17 +82,6 @@ std::string Hex(std::uint64_t value, std::size_t digits)
     for (std::size_t i = digits; i-- > 0; value >>= 4)
         text[i] = hex[value & 0xF];
     return text;
-}
-
-// The folder part of a path with its separator, empty for a bare name.
-std::size_t FileNameStart(const std::string& path)
-{
-#if defined(_WIN32)
-    const std::size_t separator = path.find_last_of("\\/:");
-#else
-    const std::size_t separator = path.find_last_of('/');
-#endif
-    return separator == std::string::npos ? 0 : separator + 1;
 }
 
 long ProcessId()
