@@ -5,6 +5,7 @@
 #include "files/LowerCase.h"
 #include "platform/Messages.h"
 #include "platform/PathUtil.h"
+#include "platform/StopSignals.h"
 #include "survey/BatchRun.h"
 #include "survey/SurveyPath.h"
 
@@ -263,6 +264,10 @@ struct RunChoices {
 // once. Returns the number of messages shown.
 int RunSurveys(std::vector<Survey>& surveys, const RunChoices& choices)
 {
+    // Ctrl-C or a request to end: the surveys under way end as cancelled,
+    // leaving their earlier files, no further survey starts, and once the
+    // messages are out the program ends as the signal asked.
+    const StopSignals signals;
     const bool several = surveys.size() > 1;
     std::vector<std::size_t> tasks; // the first survey of each output
     for (std::size_t i = 0; i < surveys.size(); ++i) {
@@ -286,6 +291,13 @@ int RunSurveys(std::vector<Survey>& surveys, const RunChoices& choices)
                 const std::string folder = FolderOf(request.activityFile);
                 auto messages = std::make_unique<SurveyMessages>(choices.strict, survey.argument,
                                                                  folder, several);
+                if (StopRequested()) {
+                    const std::lock_guard<std::mutex> lock(mutex);
+                    survey.messages = std::move(messages);
+                    survey.done = true;
+                    finished.notify_all();
+                    continue;
+                }
                 // The handler is this thread's own: other surveys run beside it.
                 MessageHandler* previousMessages = SetMessageHandler(messages.get());
                 // Progress is for a person watching; --quiet shows none.

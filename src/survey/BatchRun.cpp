@@ -8,6 +8,7 @@
 #include "files/Detector.h"
 #include "platform/Messages.h"
 #include "platform/PathUtil.h"
+#include "platform/StopSignals.h"
 #include "survey/ActDensity.h"
 #include "survey/ActDensityCsv.h"
 #include "survey/Activity.h"
@@ -147,7 +148,8 @@ public:
         m_Host.BeginWork();
         m_Begun = true;
     }
-    bool Report(double share) { return m_Host.ReportWork(share); }
+    // False when the host asks to stop, or a signal does (Ctrl-C).
+    bool Report(double share) { return !StopRequested() && m_Host.ReportWork(share); }
 
 private:
     RunHost& m_Host;
@@ -191,6 +193,14 @@ MessageLocation PeriodLocation(const CheckedSurvey& survey, const CheckedPeriod&
     MessageLocation where(survey.activityPath, period.line);
     where.m_Period = PeriodText(period.start, period.end);
     return where;
+}
+
+// "Cannot output data" at the results file, with the system's reason.
+void ShowOutputFailure(const char* text, const ActDensity& results)
+{
+    MessageLocation where(results.m_Path);
+    where.m_Reason = results.WriteFailure();
+    ShowMessage(text, where);
 }
 
 // The message on one line, its file named without the folder (the output
@@ -434,9 +444,9 @@ void SurveyRun::WriteResults()
     if (!results.WriteHeader(s.detectorName, s.detectorSetting, diameter, s.threshold,
                              s.batCallName, frequency, s.amplitude, s.elevation, pressure, excess,
                              s.useDetector)) {
-        ShowMessage("Cannot save output header", MessageLocation(results.m_Path));
+        ShowOutputFailure("Cannot save output header", results);
     } else if (!results.WriteDate(s.periods.front().date)) {
-        ShowMessage("Cannot save output date", MessageLocation(results.m_Path));
+        ShowOutputFailure("Cannot save output date", results);
     } else {
         ++m_Report.summary.m_Nights;
         tableFailed = !WritePeriods(results, writeTable ? &table : nullptr);
@@ -461,7 +471,7 @@ bool SurveyRun::WritePeriods(ActDensity& results, ActDensityCsv* table)
         const CheckedPeriod& p = s.periods[i];
         if (i > 0 && p.dated) {
             if (!results.WriteDate(p.date)) {
-                ShowMessage("Cannot output date", MessageLocation(results.m_Path));
+                ShowOutputFailure("Cannot output date", results);
                 return true;
             }
             ++m_Report.summary.m_Nights;
@@ -488,7 +498,7 @@ bool SurveyRun::WritePeriods(ActDensity& results, ActDensityCsv* table)
         const double density = p.count / volume * DENSITY_VOLUME;
         if (!results.WriteData(p.start, p.end, absorption, speed, wavelength, dmax, volume,
                                density)) {
-            ShowMessage(MSG_OUTPUT_DATA, MessageLocation(results.m_Path));
+            ShowOutputFailure(MSG_OUTPUT_DATA, results);
             return true;
         }
         ++m_Report.summary.m_Periods;
@@ -517,6 +527,10 @@ void SurveyRun::CommitOrDrop(ActDensity& results, ActDensityCsv* table, bool tab
         if (table)
             table->Discard();
     };
+    // A signal that came while the last lines were written still stops the
+    // run, as late as this.
+    if (StopRequested() && m_Report.summary.m_Outcome != RunSummary::CANCELLED)
+        Cancel();
     if (m_Report.summary.m_Outcome == RunSummary::CANCELLED || tableFailed ||
         !results.m_WriteOpen) {
         // Cancelled, or a write failed and dropped its file (its message
@@ -525,34 +539,23 @@ void SurveyRun::CommitOrDrop(ActDensity& results, ActDensityCsv* table, bool tab
         return;
     }
     if (stopped && !results.WriteLine(STOP_COMMENT + WhyText(m_Report.stop))) {
-        ShowMessage(MSG_OUTPUT_DATA, MessageLocation(results.m_Path));
+        ShowOutputFailure(MSG_OUTPUT_DATA, results);
         keepOldFiles();
         return;
     }
-    // The results file and the table beside it always come from one run.
-    // The table of a complete run takes its place first. A stopped run's
-    // output ends with why it stopped, which a table cannot say; rather than
-    // leave a partial table that looks complete, or an earlier one with
-    // other numbers, it leaves none.
-    if (table && !stopped) {
-        if (!table->Close()) {
-            table->ShowWriteFailure(); // the table was complete, but not put in place
-            keepOldFiles();
-            return;
-        }
-    } else if (table) {
+    // The results file and the table beside it always come from one run:
+    // they take their places together, or neither does. A stopped run's
+    // output ends with why it stopped, which a table cannot say; rather
+    // than leave a partial table that looks complete, or an earlier one
+    // with other numbers, it leaves none.
+    if (table && stopped)
         table->Discard();
-        if (!table->RemoveEarlier()) {
+    SKtextfile* failed = nullptr;
+    if (!SKtextfile::CloseTogether(results, table, failed)) {
+        if (failed == table)
             table->ShowWriteFailure();
-            keepOldFiles();
-            return;
-        }
-    }
-    if (!results.Close()) {
-        ShowMessage(MSG_OUTPUT_DATA, MessageLocation(results.m_Path));
-        // The new table must not stand beside the old results.
-        if (table && !stopped && !table->RemoveEarlier())
-            table->ShowWriteFailure();
+        else
+            ShowOutputFailure(MSG_OUTPUT_DATA, results);
         return;
     }
     m_Report.written.push_back(results.m_Path);
@@ -565,6 +568,9 @@ void SurveyRun::CommitOrDrop(ActDensity& results, ActDensityCsv* table, bool tab
 
 RunReport RunSurvey(const RunRequest& request, RunHost& host)
 {
+    // Ctrl-C or a request to end leaves the earlier files as they were, as
+    // a cancel does; the program ends as asked once the run has returned.
+    const StopSignals signals;
     RunReport report;
     SurveyRun(request, host, report).Run();
     return report;

@@ -1,6 +1,6 @@
 // A run whose disk fails while it reads any of its inputs: it ends with the
-// open message of the file that failed, and never leaves a result that
-// looks complete.
+// open message of the file that failed, and leaves the earlier result as it
+// was, byte for byte.
 
 #include "files/SKtextfile.h"
 #include "platform/MessageRecorder.h"
@@ -77,7 +77,8 @@ TEST(BatchRunReadFault, ADiskFaultOnAnyInputEndsTheRunWithThatFilesMessage)
         }
         ASSERT_EQ(openMessages.count(faulty.m_Shown.front()), 1u) << faulty.m_Shown.front();
         met.insert(faulty.m_Shown.front());
-        EXPECT_NE(faulty.m_Result, whole.m_Result) << "a cut result that looks whole";
+        // The inputs are read once, before the output is begun.
+        EXPECT_EQ(faulty.m_Result, EARLIER);
     }
     EXPECT_EQ(met, openMessages) << "a fault met in each of the four inputs";
 }
