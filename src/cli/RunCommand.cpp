@@ -165,11 +165,12 @@ std::string FileIdentity(const std::string& path)
 }
 
 // The results file a survey argument writes, as the run finds it, and the
-// activity file it reads, each by its identity; both empty when the name
-// is not an activity file's.
+// inputs it reads, each by its identity; all empty when the name is not an
+// activity file's. Two names of one activity file (hard links) are one
+// file, but each finds the weather file of its own name.
 struct SurveyKeys {
     std::string output;
-    std::string activity;
+    std::string inputs; // the activity file's identity, then the weather file's
 };
 
 SurveyKeys KeysOf(const std::string& file)
@@ -190,21 +191,23 @@ SurveyKeys KeysOf(const std::string& file)
     std::string output = FileIdentity(results);
     if (output.rfind("path ", 0) == 0)
         output = FileIdentity(folder) + "/" + LowerCase(fs::path(results).filename().string());
-    return {output, FileIdentity(full.string())};
+    const std::string weather = SurveyFilePath(folder, name.substr(0, base), WEATHER_SUFFIX);
+    return {output, FileIdentity(full.string()) + "\n" + FileIdentity(weather)};
 }
 
-// Two arguments that are different activity files of one survey
-// ("Hedge_activity.txt" and "hedge_activity.txt", or one named through a
-// link to its folder) would write one results file, the second silently
-// replacing the first. Empty when there are none; else the two arguments.
-// One activity file named twice runs twice and writes the same.
+// Two arguments that are different surveys of one results file
+// ("Hedge_activity.txt" and "hedge_activity.txt", or two names of one
+// activity file each with its own weather file) would write one results
+// file, the second silently replacing the first. Empty when there are none;
+// else the two arguments. One survey named twice (the same file, or a link
+// to its folder) runs twice and writes the same.
 std::vector<std::string> SurveysOfOneName(const std::vector<std::string>& files,
                                           const std::vector<SurveyKeys>& keys)
 {
     for (std::size_t i = 0; i < files.size(); ++i) {
         for (std::size_t j = i + 1; j < files.size(); ++j) {
             if (!keys[i].output.empty() && keys[i].output == keys[j].output &&
-                keys[i].activity != keys[j].activity)
+                keys[i].inputs != keys[j].inputs)
                 return {files[i], files[j]};
         }
     }
