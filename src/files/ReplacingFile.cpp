@@ -563,9 +563,9 @@ void PutBack(const std::string& aside, const std::string& target)
 bool ReplacingFile::CommitTogether(ReplacingFile& main, ReplacingFile* companion,
                                    const ReplacingFile*& failed)
 {
-    // A step fails: everything of this commit is undone and given up.
+    // A step of `file` failed (its reason noted): everything of this
+    // commit is undone and given up.
     const auto fail = [&](ReplacingFile& file) {
-        file.m_Error = errno;
         failed = &file;
         main.Discard();
         if (companion)
@@ -586,8 +586,10 @@ bool ReplacingFile::CommitTogether(ReplacingFile& main, ReplacingFile* companion
     std::string companionAside;
     if (!companionTarget.empty() && Exists(companionTarget)) {
         companionAside = AsideName(companionTarget);
-        if (StepFails() || !RenameOver(companionTarget, companionAside))
+        if (StepFails() || !RenameOver(companionTarget, companionAside)) {
+            companion->m_Error = errno;
             return fail(*companion);
+        }
     }
     // A way back to the earlier main file, for a companion that cannot be
     // put in place after it.
@@ -595,9 +597,8 @@ bool ReplacingFile::CommitTogether(ReplacingFile& main, ReplacingFile* companion
     if (replacing && Exists(main.m_Target)) {
         mainAside = AsideName(main.m_Target);
         if (!KeepWayBack(main.m_Target, mainAside)) {
-            const int error = errno;
+            main.m_Error = errno;
             PutBack(companionAside, companionTarget);
-            errno = error;
             return fail(main);
         }
     }
