@@ -61,6 +61,7 @@ struct Scenario {
 };
 
 const Scenario SCENARIOS[] = {
+    {"results alone", false, true, false, false},
     {"both replaced", false, true, true, false},
     {"a first table", false, true, false, true},
     {"a first run", false, false, false, true},
@@ -243,7 +244,7 @@ TEST(RunCommit, ASignalLeavesTheEarlierFiles)
         long long m_At;
         long long m_Reports = 0;
     };
-    const Scenario& s = SCENARIOS[0];
+    const Scenario& s = SCENARIOS[1];
     // 13 periods: reports 1 to 13 while checking, 14 to 26 while writing.
     for (const int signal : {SIGINT, SIGTERM}) {
         for (const long long at : {1, 13, 14, 26}) {
@@ -299,7 +300,7 @@ TEST(RunCommit, InputsChangedAfterTheCheckChangeNothing)
         const TempFolder& m_Dir;
         bool m_Edited = false;
     };
-    const Scenario& s = SCENARIOS[0];
+    const Scenario& s = SCENARIOS[1];
     const Left reference = Reference(s);
     TempFolder dir;
     Prepare(dir, s);
