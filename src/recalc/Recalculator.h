@@ -73,12 +73,13 @@ public:
 private:
     // Where a recalculation gave up; each level also resets everything the
     // levels after it reset.
-    enum FailureLevel {
+    enum class FailureLevel {
         FAIL_WEATHER, // no speed of sound
         FAIL_CALL,    // no absorption or wavelength
         FAIL_EXCESS,  // no excess level
         FAIL_ZONE,    // no zone
     };
+    using enum FailureLevel;
     // Gives up at that level; reason says why, for m_FailReason.
     void Fail(FailureLevel level, const std::string& reason);
     void Succeed();

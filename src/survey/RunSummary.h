@@ -7,13 +7,14 @@
 // run fills it as it goes, the window shows its text in the status line.
 class RunSummary {
 public:
-    enum Outcome {
+    enum class Outcome {
         NOT_RUN,   // no run yet
         FAILED,    // stopped before the output was started, or the output could not be kept
         STOPPED,   // the output is in place, ending with why the run stopped
         CANCELLED, // the user stopped it: the earlier output stays as it was
         COMPLETED, // the output is in place, complete
     };
+    using enum Outcome; // RunSummary::COMPLETED
 
     RunSummary() = default;
     // A summary as a finished run leaves it.
