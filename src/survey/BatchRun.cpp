@@ -6,6 +6,7 @@
 #include "calc/ZoneFailure.h"
 #include "files/BatCall.h"
 #include "files/Detector.h"
+#include "files/FindFile.h"
 #include "files/LowerCase.h"
 #include "platform/FileDialog.h"
 #include "platform/Messages.h"
@@ -314,7 +315,8 @@ bool BatchRun::CheckPeriods(Progress& progress, const bool& stoppedByWarning)
         double humidity;    // %
         if (!m_Weather.GetPeriodMeans(m_Activity.m_Start, m_Activity.m_End, temperature,
                                       humidity)) {
-            if (!stoppedByWarning) {
+            // After a read error the weather reader's message is the one.
+            if (!stoppedByWarning && !m_Weather.m_ReadFailed) {
                 MessageLocation period = PeriodLocation();
                 period.m_Expected = m_Weather.CoverageText();
                 ShowMessage(MSG_NO_WEATHER, period);
@@ -331,7 +333,10 @@ bool BatchRun::CheckPeriods(Progress& progress, const bool& stoppedByWarning)
         if (record == RECORD_END)
             return true; // the end of the file, or a message of the activity reader
         if (record == RECORD_DATE && m_Activity.Next() != RECORD_DATA) {
-            ShowMessage(MSG_ILLEGAL_DATA, m_Activity.LineLocation());
+            // After a read error the activity reader's message is the one:
+            // the line after the date was never read.
+            if (!m_Activity.m_ReadFailed)
+                ShowMessage(MSG_ILLEGAL_DATA, m_Activity.LineLocation());
             return false;
         }
     }
@@ -372,9 +377,11 @@ void BatchRun::Run(const std::string& pathDefinitions, const std::string& path,
 
     // Another run of this survey, here or in another program, finishes
     // first: its results and its table are then both in place before this
-    // run replaces them. Without a temporary folder the run goes on alone.
+    // run replaces them. A run that cannot be alone does not run.
+    const FolderListings listings; // one listing of the survey's folder
     SurveyLock lock;
-    static_cast<void>(lock.Acquire(SurveyFilePath(folder, base, ACTDENS_SUFFIX)));
+    if (!lock.Acquire(SurveyFilePath(folder, base, ACTDENS_SUFFIX)))
+        return;
 
     Inputs inputs;
     if (!CheckInputs(pathDefinitions, folder, base, inputs))
@@ -544,7 +551,8 @@ bool BatchRun::WritePeriods(Inputs& inputs, bool writeTable)
         double humidity;    // %
         if (!m_Weather.GetPeriodMeans(m_Activity.m_Start, m_Activity.m_End, temperature,
                                       humidity)) {
-            ShowMessage(MSG_NO_WEATHER, PeriodLocation());
+            if (!m_Weather.m_ReadFailed)
+                ShowMessage(MSG_NO_WEATHER, PeriodLocation());
             return true;
         }
         const double speed = calc.SpeedOfSound(pressure, temperature, humidity); // m/s
@@ -599,7 +607,8 @@ bool BatchRun::WritePeriods(Inputs& inputs, bool writeTable)
             }
             ++m_Summary.m_Nights;
             if (m_Activity.Next() != RECORD_DATA) {
-                ShowMessage(MSG_ILLEGAL_DATA, m_Activity.LineLocation());
+                if (!m_Activity.m_ReadFailed)
+                    ShowMessage(MSG_ILLEGAL_DATA, m_Activity.LineLocation());
                 return true;
             }
         }
