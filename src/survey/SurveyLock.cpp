@@ -2,7 +2,7 @@
 
 #include "files/LowerCase.h"
 #include "platform/Messages.h"
-#include "survey/SurveyPath.h"
+#include "platform/PathUtil.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -59,8 +59,7 @@ std::string HeldText(std::chrono::milliseconds waited)
 
 std::string SurveyLock::LockPath(const std::string& resultsPath)
 {
-    const std::size_t separator = LastPathSeparator(resultsPath);
-    const std::size_t nameStart = separator == std::string::npos ? 0 : separator + 1;
+    const std::size_t nameStart = FileNameStart(resultsPath);
     char name[48];
     std::snprintf(
         name, sizeof name, ".trv-%016llx.trelvane-lock",

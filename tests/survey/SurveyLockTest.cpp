@@ -1,6 +1,5 @@
 #include "survey/SurveyLock.h"
 
-#include "platform/FileDialog.h"
 #include "platform/MessageRecorder.h"
 #include "survey/BatchRun.h"
 #include "survey/SurveyFixture.h"
@@ -104,23 +103,9 @@ TEST(SurveyLock, HeldLockStopsTheRunWithAMessage)
 
 namespace {
 
-struct OneChoice final : public FileDialogHandler {
-    OneChoice(std::string folder, std::string name)
-        : m_Folder(std::move(folder)), m_Name(std::move(name)),
-          m_Previous(SetFileDialogHandler(this))
-    {
-    }
-    ~OneChoice() override { SetFileDialogHandler(m_Previous); }
-    bool ChooseOpenFile(const std::string&, const std::string&, std::string& path,
-                        std::string& name) override
-    {
-        path = m_Folder + m_Name;
-        name = m_Name;
-        return true;
-    }
-    std::string m_Folder;
-    std::string m_Name;
-    FileDialogHandler* m_Previous;
+// Answers No, the one question of the run.
+struct NoTable final : public RunHost {
+    bool UseDetectorTable(const std::string&) override { return false; }
 };
 
 } // namespace
@@ -157,10 +142,11 @@ TEST(SurveyLock, AnythingButAFileAtItsNameIsRefused)
             std::filesystem::create_directory(lock);
 
         MessageRecorder messages;
-        const OneChoice choice(dir.Folder(), "meadow_activity.txt");
-        BatchRun run;
-        std::string runFilePath;
-        run.OnRun(TRELVANE_SAMPLES "definitions/", "", runFilePath);
+        RunRequest request;
+        request.activityFile = dir.File("meadow_activity.txt");
+        request.definitions = TRELVANE_SAMPLES "definitions/";
+        NoTable host;
+        RunSurvey(request, host);
         ASSERT_EQ(messages.m_Shown, std::vector<std::string>{"Cannot lock survey"});
         EXPECT_EQ(messages.m_Locations[0].m_File, lock);
         EXPECT_EQ(messages.m_Locations[0].m_Reason, c.reason);
