@@ -69,9 +69,8 @@ void BM_FolderOfSurveys(benchmark::State& state)
         if (std::system(command.c_str()) != 0)
             state.SkipWithError("trelvane-cli run failed");
     }
-    state.counters["ms_per_survey"] = benchmark::Counter(
-        static_cast<double>(surveys) * 1e-3,
-        benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    state.counters["surveys_per_s"] =
+        benchmark::Counter(surveys, benchmark::Counter::kIsIterationInvariantRate);
     std::error_code ec;
     std::filesystem::remove_all(folder, ec);
 }
