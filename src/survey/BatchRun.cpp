@@ -6,6 +6,7 @@
 #include "calc/ZoneFailure.h"
 #include "files/BatCall.h"
 #include "files/Detector.h"
+#include "files/UnitSlips.h"
 #include "files/LowerCase.h"
 #include "platform/FileDialog.h"
 #include "platform/Messages.h"
@@ -228,7 +229,14 @@ public:
 
     void ShowAt(const std::string& text, const MessageLocation& location) override
     {
-        PassingHandler::ShowAt(text, text == m_Text ? m_To : location);
+        if (text != m_Text) {
+            PassingHandler::ShowAt(text, location);
+            return;
+        }
+        // The place moves; why stays.
+        MessageLocation to = m_To;
+        to.m_Reason = location.m_Reason;
+        PassingHandler::ShowAt(text, to);
     }
 
 private:
@@ -427,7 +435,9 @@ bool BatchRun::CheckInputs(const std::string& pathDefinitions, const std::string
     if (!m_Activity.Open(folder, base))
         return false;
     if (!inputs.batCall.Load(pathDefinitions, m_Activity.m_BatCallName)) {
-        ShowMessage("Cannot load bat call definition", MessageLocation(inputs.batCall.m_Path));
+        // At the line that named it: a misspelt name is mended there.
+        ShowMessage("Cannot load bat call definition",
+                    MessageLocation(m_Activity.m_Path, m_Activity.m_BatCallLine));
         return false;
     }
     bool detectorLoaded = false;
@@ -439,8 +449,15 @@ bool BatchRun::CheckInputs(const std::string& pathDefinitions, const std::string
                                  m_Activity.m_DetectorSetting, inputs.batCall.m_Frequency);
     }
     if (!detectorLoaded) {
-        ShowMessage("Cannot load detector definition", MessageLocation(inputs.detector.m_Path));
+        ShowMessage("Cannot load detector definition",
+                    MessageLocation(m_Activity.m_Path, m_Activity.m_DetectorLine));
         return false;
+    }
+    // Levels that look typed in another unit, and a direction table missing
+    // at the call's frequency: once per run, before anything is computed.
+    for (const SlipWarning& warning : DefinitionWarnings(&inputs.batCall, &inputs.detector)) {
+        if (!ShowWarning(warning.m_Text, warning.m_Location))
+            return false;
     }
 
     if (!m_Weather.Open(folder, base)) {
