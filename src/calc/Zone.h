@@ -48,8 +48,6 @@ public:
     // The detector's direction table as loaded, every entry in table order.
     explicit ZoneDirections(const Detector& detector);
 
-    bool FromDetector() const { return m_FromDetector; }
-
     // Volume of the zone, m^3; -1.0 on failure (see the failure convention
     // in calc/SKcalc.h).
     // diameter: m (0 < D <= 10)   wavelength: m (0 < lambda <= 1e6)
