@@ -6,6 +6,7 @@
 #include "files/Detector.h"
 
 #include <cmath>
+#include <numbers>
 
 namespace {
 
@@ -52,7 +53,7 @@ double SplitSlices(double lateral1, double forward1, double lateral2, double for
 {
     const double t = lateral1 / (lateral1 - lateral2);
     const double crossing = forward1 + t * (forward2 - forward1);
-    return (lateral1 * lateral1 + lateral2 * lateral2) * std::fabs(crossing) * PI / 3;
+    return (lateral1 * lateral1 + lateral2 * lateral2) * std::fabs(crossing) * std::numbers::pi / 3;
 }
 
 } // namespace
