@@ -67,10 +67,11 @@ bool BatCall::Load(const std::string& folder, const std::string& name)
         return Fail(MSG_CANNOT_OPEN);
     if (!OpenRead(m_Path)) {
         // A misspelt name, or a forgotten definitions folder: say where the
-        // file was looked for and what is there.
+        // file was looked for and what is there; otherwise the system's reason.
+        if (m_Stamp.m_Exists)
+            return FailAt(MSG_CANNOT_OPEN, ReadFailureLocation(*this, m_Path));
         MessageLocation where(m_Path);
-        if (!m_Stamp.m_Exists)
-            where.m_Reason = MissingDefinitionReason(folder, name, BATCALL_SUFFIX);
+        where.m_Reason = MissingDefinitionReason(folder, name, BATCALL_SUFFIX);
         return FailAt(MSG_CANNOT_OPEN, where);
     }
 

@@ -149,10 +149,11 @@ bool Detector::Load(const std::string& folder, const std::string& name, double s
         return Fail(MSG_CANNOT_OPEN, 0);
     if (!OpenRead(m_Path)) {
         // A misspelt name, or a forgotten definitions folder: say where the
-        // file was looked for and what is there.
+        // file was looked for and what is there; otherwise the system's reason.
+        if (m_Stamp.m_Exists)
+            return FailRead();
         MessageLocation where(m_Path);
-        if (!m_Stamp.m_Exists)
-            where.m_Reason = MissingDefinitionReason(folder, name, DETECTOR_SUFFIX);
+        where.m_Reason = MissingDefinitionReason(folder, name, DETECTOR_SUFFIX);
         return Fail(MSG_CANNOT_OPEN, where);
     }
 
