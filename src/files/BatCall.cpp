@@ -68,7 +68,7 @@ bool BatCall::Load(const std::string& folder, const std::string& name)
     if (!OpenRead(m_Path)) {
         // A misspelt name, or a forgotten definitions folder: say where the
         // file was looked for and what is there; otherwise the system's reason.
-        if (m_Stamp.m_Exists)
+        if (!IsMissingFile(m_Path))
             return FailAt(MSG_CANNOT_OPEN, ReadFailureLocation(*this, m_Path));
         MessageLocation where(m_Path);
         where.m_Reason = MissingDefinitionReason(folder, name, BATCALL_SUFFIX);

@@ -96,3 +96,10 @@ std::string MissingDefinitionReason(const std::string& folder, const std::string
         reason += " and " + std::to_string(names.size() - MISSING_NAMES_SHOWN) + " more";
     return reason;
 }
+
+bool IsMissingFile(const std::string& path)
+{
+    std::error_code ec;
+    const auto status = std::filesystem::symlink_status(path, ec);
+    return status.type() == std::filesystem::file_type::not_found;
+}

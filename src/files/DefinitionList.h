@@ -26,5 +26,8 @@ int FindEntryByPrefix(const std::vector<std::string>& entries, const std::string
 // closest in spelling to `name` first, at most MISSING_NAMES_SHOWN of them.
 // "no pip46_batcall.txt in /data/defs/; closest names there: pip45, noctule22"
 inline constexpr std::size_t MISSING_NAMES_SHOWN = 5;
+// True when nothing at all stands at path (not even a folder or a FIFO):
+// the case MissingDefinitionReason is for.
+bool IsMissingFile(const std::string& path);
 std::string MissingDefinitionReason(const std::string& folder, const std::string& name,
                                     const std::string& suffix);

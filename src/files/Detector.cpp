@@ -150,7 +150,7 @@ bool Detector::Load(const std::string& folder, const std::string& name, double s
     if (!OpenRead(m_Path)) {
         // A misspelt name, or a forgotten definitions folder: say where the
         // file was looked for and what is there; otherwise the system's reason.
-        if (m_Stamp.m_Exists)
+        if (!IsMissingFile(m_Path))
             return FailRead();
         MessageLocation where(m_Path);
         where.m_Reason = MissingDefinitionReason(folder, name, DETECTOR_SUFFIX);
