@@ -46,6 +46,10 @@ public:
     std::string m_Name; // name of the definition held; empty when none
     bool m_HasFrequency = false;
     bool m_HasAmplitude = false;
+    // Lines of the assignments that gave the values, for a warning about
+    // them; 0 when they were not read from the file (a saved call).
+    long long m_AmplitudeLine = 0;
+    long long m_FrequencyLine = 0;
 
 private:
     // Shows the message, located at m_Path and line (0: the file as a

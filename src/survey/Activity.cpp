@@ -141,6 +141,7 @@ const char* Activity::ReadSetting()
         if (!ItemIs(1, ITEM_TEXT))
             return "Invalid batcall assignment";
         m_BatCallName = m_Texts[1];
+        m_BatCallLine = m_LineNumber;
         return nullptr;
     }
     if (key == "date") {
@@ -187,6 +188,7 @@ bool Activity::Open(const std::string& folder, const std::string& name)
     m_PrevStart = 0;
     m_Elevation = -100000;
     m_DetectorLine = 0;
+    m_BatCallLine = 0;
     m_NoSettingLine = 0;
     if (!OpenRead(m_Path)) {
         ShowMessage(MSG_CANNOT_OPEN, ReadFailureLocation(*this, m_Path));

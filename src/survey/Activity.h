@@ -69,6 +69,7 @@ public:
     std::string m_BatCallName;
     std::string m_DetectorName;
     long long m_DetectorLine = 0; // the line that named the detector and its setting
+    long long m_BatCallLine = 0;  // the line that named the bat call
     SKT64 m_PrevStart;            // time of day of the previous start; 0: none
     std::string m_Folder;
     std::string m_Name;

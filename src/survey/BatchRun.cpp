@@ -7,6 +7,7 @@
 #include "files/BatCall.h"
 #include "files/Detector.h"
 #include "files/FindFile.h"
+#include "files/UnitSlips.h"
 #include "platform/Messages.h"
 #include "platform/PathUtil.h"
 #include "platform/StopSignals.h"
@@ -124,7 +125,14 @@ public:
 
     void ShowAt(const std::string& text, const MessageLocation& location) override
     {
-        PassingHandler::ShowAt(text, text == m_Text ? m_To : location);
+        if (text != m_Text) {
+            PassingHandler::ShowAt(text, location);
+            return;
+        }
+        // The place moves; why stays.
+        MessageLocation to = m_To;
+        to.m_Reason = location.m_Reason;
+        PassingHandler::ShowAt(text, to);
     }
 
 private:
@@ -317,7 +325,9 @@ bool SurveyRun::CheckInputs()
     m_Survey.activityPath = activity.m_Path;
     BatCall batCall;
     if (!batCall.Load(m_Request.definitions, activity.m_BatCallName)) {
-        ShowMessage("Cannot load bat call definition", MessageLocation(batCall.m_Path));
+        // At the line that named it: a misspelt name is mended there.
+        ShowMessage("Cannot load bat call definition",
+                    MessageLocation(activity.m_Path, activity.m_BatCallLine));
         return false;
     }
     bool detectorLoaded = false;
@@ -328,8 +338,15 @@ bool SurveyRun::CheckInputs()
                                                 activity.m_DetectorSetting, batCall.m_Frequency);
     }
     if (!detectorLoaded) {
-        ShowMessage("Cannot load detector definition", MessageLocation(m_Survey.detector.m_Path));
+        ShowMessage("Cannot load detector definition",
+                    MessageLocation(activity.m_Path, activity.m_DetectorLine));
         return false;
+    }
+    // Levels that look typed in another unit, and a direction table missing
+    // at the call's frequency: once per run, before anything is computed.
+    for (const SlipWarning& warning : DefinitionWarnings(&batCall, &m_Survey.detector)) {
+        if (!ShowWarning(warning.m_Text, warning.m_Location))
+            return false;
     }
 
     Weather weather;

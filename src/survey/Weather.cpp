@@ -1,6 +1,7 @@
 #include "survey/Weather.h"
 
 #include "files/ReaderMessages.h"
+#include "files/UnitSlips.h"
 #include "platform/CNumeric.h"
 #include "platform/Messages.h"
 #include "survey/PeriodText.h"
@@ -25,10 +26,6 @@ constexpr double HUMIDITY_HIGHEST = 110;    // %
 const char* const MSG_READING_EXPECTED =
     "expected YYYY/MM/DD HH:MM temperature humidity; ISO dates with - are not read here";
 
-// Readings that are possible but more likely slips: a humidity typed as a
-// fraction (0.68 for 68 %), a temperature in degrees Fahrenheit.
-constexpr double HUMIDITY_SLIP = 1;     // %, this or less
-constexpr double TEMPERATURE_SLIP = 45; // °C, above this
 // Readings further apart than this are a logger gap, bridged by a straight line.
 constexpr int64_t READING_GAP = 6 * SKT64::MICROSECONDS_PER_HOUR;
 
@@ -65,17 +62,11 @@ bool Weather::WarnAboutReading()
 {
     const double temperature = m_Numbers[2];
     const double humidity = m_Numbers[3];
-    if (humidity <= HUMIDITY_SLIP &&
-        !ShowWarning(FormatC("Humidity %g %% is 1 %% or less (a fraction typed for a percentage?); "
-                             "used as written",
-                             humidity),
-                     LineLocation()))
+    const std::string humiditySlip = HumiditySlip(humidity);
+    if (!humiditySlip.empty() && !ShowWarning(humiditySlip, LineLocation()))
         return false;
-    if (temperature > TEMPERATURE_SLIP &&
-        !ShowWarning(FormatC("Temperature %g °C is above 45 °C (degrees Fahrenheit?); "
-                             "used as written",
-                             temperature),
-                     LineLocation()))
+    const std::string temperatureSlip = TemperatureSlip(temperature);
+    if (!temperatureSlip.empty() && !ShowWarning(temperatureSlip, LineLocation()))
         return false;
     return true;
 }

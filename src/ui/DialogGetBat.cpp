@@ -1,6 +1,6 @@
 #include "ui/DialogGetBat.h"
 
-#include "calc/NewCall.h"
+#include "recalc/NewCallFlow.h"
 #include "platform/CNumeric.h"
 #include "platform/Messages.h"
 #include "recalc/CalcRecord.h"

@@ -1,6 +1,6 @@
 #include "ui/TrelvaneDlg.h"
 
-#include "calc/NewCall.h"
+#include "recalc/NewCallFlow.h"
 #include "calc/PlotScale.h"
 #include "files/BatCall.h"
 #include "files/DefinitionList.h"
@@ -587,6 +587,9 @@ QString TrelvaneDlg::StatusText() const
         return tr("Results not current: %1 does not hold a number").arg(BoxCaption(id));
     if (!m_Recalc.m_Record.m_ZoneValid && !m_Recalc.m_FailReason.empty())
         return QString::fromStdString(m_Recalc.m_FailReason);
+    // An implausible input stays in view until it is mended.
+    if (!m_Recalc.m_Warnings.empty())
+        return QString::fromStdString(m_Recalc.WarningLine());
     return QString::fromStdString(m_RunOutcome);
 }
 

@@ -176,8 +176,16 @@ void DrawOutline(LinePen& pen, const CalcRecord& record)
     const size_t count = std::min({static_cast<size_t>(std::max(record.m_ZoneCount, 0)),
                                    record.m_ZoneLateral.size(), record.m_ZoneForward.size()});
     const double detectorX = AXIS_OFFSET;
-    const double detectorY = BORDER + PLOT_SIZE; // the inner area's bottom edge, outside it
-    bool penAtPrevious = false;                  // the pen stands on the previous point
+    // The inner area's bottom edge, outside it; raised by what the zone
+    // reaches behind the detector (a direction table beyond +-90 degrees),
+    // so that the whole zone the volume counts is drawn.
+    double behind = 0; // plot units
+    for (size_t i = 0; i < count; ++i)
+        behind = std::fmax(behind, -record.m_PlotScale * record.m_ZoneForward[i]);
+    // A fixed scale keeps at least the front half of the square ahead of it.
+    const double highest = record.m_Scale == FITTED_SCALE_CHOICE ? PLOT_SIZE : PLOT_HALF_WIDTH;
+    const double detectorY = BORDER + PLOT_SIZE - RoundForward(std::fmin(behind, highest));
+    bool penAtPrevious = false; // the pen stands on the previous point
     double previousX = 0;
     double previousY = 0;
     for (size_t i = 0; i < count; ++i) {

@@ -56,8 +56,15 @@ TEST(CliRun, DefinitionsDefaultToTheCurrentFolder)
     // Run from another folder, the definitions are not found there.
     const CliResult other = RunCli({"run", dir.File("meadow_activity.txt")}, dir.File("elsewhere"));
     EXPECT_EQ(other.status, 1);
-    EXPECT_EQ(other.err, "trelvane: pip45_batcall.txt: Cannot open BatCall Definition File\n"
-                         "trelvane: pip45_batcall.txt: Cannot load bat call definition\n");
+    // The message says which folder was searched, and the run's line names
+    // the call.
+    EXPECT_EQ(other.err, "trelvane: pip45_batcall.txt: Cannot open BatCall Definition File (no "
+                         "pip45_batcall.txt in the current folder " +
+                             dir.File("elsewhere") +
+                             "/; it holds no _batcall.txt files)\n"
+                             "trelvane: " +
+                             dir.File("meadow_activity.txt") +
+                             ":5: Cannot load bat call definition\n");
 }
 
 TEST(CliRun, EachFileRunsOnItsOwn)
@@ -135,7 +142,7 @@ TEST(CliRun, MistakesAreNamedWhereTheyStand)
         {"a decimal comma in a definition",
          {{"defs/pip45_batcall.txt", "amplitude = 166", "amplitude = 165,5"}},
          "trelvane: DEFS/pip45_batcall.txt:5: Invalid amplitude value\n"
-         "trelvane: DEFS/pip45_batcall.txt: Cannot load bat call definition\n",
+         "trelvane: meadow_activity.txt:5: Cannot load bat call definition\n",
          -1},
         // The reading after the typo goes back in time: found before any
         // period is computed.

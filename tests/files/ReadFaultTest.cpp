@@ -251,6 +251,14 @@ TEST(RefusedInput, TheMessageGivesTheFileAndWhy)
             EXPECT_EQ(recorder.m_Shown[0], loader.m_Message);
             MessageLocation expected(path);
             expected.m_Reason = kind.m_Reason;
+            // A missing definition says what its folder holds instead.
+            const bool definition =
+                loader.m_Loader == Loader::BATCALL || loader.m_Loader == Loader::DETECTOR;
+            if (what == "missing" && definition) {
+                const std::string name = loader.m_Name;
+                expected.m_Reason = "no " + name + " in " + dir.Folder() + "; it holds no " +
+                                    name.substr(name.find('_')) + " files";
+            }
             EXPECT_EQ(recorder.m_Locations[0], expected);
         }
     }

@@ -314,8 +314,11 @@ TEST(BatchRun, SettingOutsideTheSensitivityTableIsTheActivityFilesLine)
     const OneRun one(definitions.Folder(), survey.Folder(), "meadow_activity.txt");
     ASSERT_EQ(one.messages.m_Shown,
               (Messages{"Sensitivity data table incomplete", "Cannot load detector definition"}));
-    EXPECT_EQ(one.messages.m_Locations[0],
-              MessageLocation(survey.Folder() + "meadow_activity.txt", 4));
+    // With the detector's own words for what its table covers.
+    MessageLocation expected(survey.Folder() + "meadow_activity.txt", 4);
+    expected.m_Reason = "setting 8 is outside the 0 to 5 the table covers";
+    EXPECT_EQ(one.messages.m_Locations[0], expected);
+    EXPECT_EQ(one.messages.m_Locations[1], MessageLocation(expected.m_File, 4));
     EXPECT_EQ(one.report.summary.GetOutcome(), RunSummary::FAILED);
     EXPECT_EQ(one.report.stop.text, "Sensitivity data table incomplete");
     EXPECT_EQ(one.report.stop.location, one.messages.m_Locations[0]);

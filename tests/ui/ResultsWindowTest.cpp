@@ -138,7 +138,12 @@ private slots:
         dialogs.m_Open = survey.Path("hedge_activity.txt");
         const MessageRecorder messages;
         dlg->findChild<QAction*>("actionRun")->trigger();
-        QCOMPARE(messages.m_Shown.size(), size_t(0));
+        // The test call's old-style level (101.5 dB at 1 cm) and the
+        // detector's missing direction table at 25 kHz are warned of, once,
+        // after the run; nothing else is said.
+        QCOMPARE(messages.m_Shown.size(), size_t(1));
+        QVERIFY2(QString::fromStdString(messages.m_Shown[0]).startsWith("The run gave 2 warnings"),
+                 messages.m_Shown[0].c_str());
 
         auto* window = dlg->findChild<ResultsWindow*>();
         QVERIFY(window);

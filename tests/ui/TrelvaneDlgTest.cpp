@@ -432,7 +432,7 @@ private slots:
         QTest::newRow("pressure") << CTL_P << "1013"
                                   << "pressure 1013 atm is outside 0.1 to 2 atm";
         QTest::newRow("humidity") << CTL_RH << "111"
-                                  << "humidity 111 % is outside 0 to 110 %";
+                                  << "humidity 111 % is outside 0 to 100 %";
         QTest::newRow("call below the threshold")
             << CTL_TDET << "150"
             << "the call does not reach the detector's threshold: 50 dB short";

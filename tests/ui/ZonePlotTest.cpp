@@ -1,5 +1,6 @@
 #include "calc/PlotScale.h"
 #include "calc/Zone.h"
+#include "recalc/RecordZone.h"
 #include "files/Detector.h"
 #include "recalc/CalcRecord.h"
 #include "support/TempFolder.h"
@@ -302,6 +303,24 @@ private slots:
     }
 
     // The same picture wherever the painter puts it.
+    // A direction table that reaches behind the detector: the detector rises
+    // from the bottom edge by what lies behind it, and the part behind is
+    // drawn.
+    void zoneBehindTheDetectorIsDrawn()
+    {
+        // 0.4 m behind and 1.6 m ahead, fitted: 100 units per m.
+        CalcRecord record = Zone({{-0.4, -0.4}, {0, 1.6}, {0.4, -0.4}}, 100);
+        record.m_Scale = FITTED_SCALE_CHOICE;
+        const QImage image = Render(record);
+        const int detectorRow = ZONE_PLOT_RECT.top() + 2 + 200 - 40;
+        const std::vector<QPoint> red = RedPixels(image);
+        QVERIFY(std::any_of(red.begin(), red.end(),
+                            [&](const QPoint& p) { return p.y() > detectorRow + 20; }));
+        QVERIFY(std::any_of(red.begin(), red.end(), [&](const QPoint& p) {
+            return p == QPoint(ZONE_PLOT_RECT.left() + 102, detectorRow - 160);
+        }));
+    }
+
     void drawnAtAnyOrigin()
     {
         const CalcRecord record = Zone({{0, 0.2}, {0.1, 0.3}, {0.2, 0.5}}, 200);
