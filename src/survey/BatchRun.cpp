@@ -573,9 +573,13 @@ bool BatchRun::WritePeriods(Inputs& inputs, bool writeTable)
             return true;
         }
         ++m_Summary.m_Periods;
-        if (writeTable && !m_ActDensityCsv.WriteRow(
-                              m_Activity.m_Start, m_Activity.m_End, m_Activity.m_Count, temperature,
-                              humidity, absorption, speed, wavelength, dmax, volume, density)) {
+        if (writeTable &&
+            !m_ActDensityCsv.WriteRow(
+                m_Activity.m_Start, m_Activity.m_End, m_Activity.m_Count, temperature, humidity,
+                absorption, speed, wavelength, dmax, volume, density,
+                ComputeDensityFigures(directions, diameter, wavelength, absorption, excess,
+                                      m_Activity.m_Count, volume, m_Activity.m_Start,
+                                      m_Activity.m_End, m_Band))) {
             return false;
         }
 

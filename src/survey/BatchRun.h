@@ -3,6 +3,7 @@
 #include "platform/Progress.h"
 #include "survey/ActDensity.h"
 #include "survey/ActDensityCsv.h"
+#include "survey/DensityBand.h"
 #include "survey/RunSummary.h"
 #include "survey/Activity.h"
 #include "survey/Weather.h"
@@ -56,6 +57,9 @@ public:
     // a table never disagrees with the results file beside it. When either
     // file cannot be written, both earlier files stay as they were.
     bool m_WriteCsv = false;
+
+    // The uncertainties behind the table's level band (DensityBand).
+    BandSettings m_Band;
 
     // The files the last run wrote, full paths, for a caller that names them;
     // empty when it wrote none.
