@@ -270,6 +270,7 @@ struct RunChoices {
     bool csv = false;     // also write each survey's table
     bool quiet = false;   // no progress
     bool verbose = false; // name each file written on stdout
+    BandSettings band;    // the table's level band
 };
 
 // Runs the surveys on `jobs` threads and shows the messages of each survey
@@ -295,6 +296,7 @@ int RunSurveys(std::vector<Survey>& surveys, const RunChoices& choices)
         // run on its own, and a failure in one leaves the next unaffected.
         BatchRun run;
         run.m_WriteCsv = choices.csv;
+        run.m_Band = choices.band;
         std::string runFilePath;
         for (std::size_t task = nextTask++; task < tasks.size(); task = nextTask++) {
             for (std::size_t index : surveys[tasks[task]].group) {
@@ -378,7 +380,8 @@ int RunCommand(const std::vector<std::string>& args)
                                     : choices.verbose) = true;
             continue;
         }
-        if (option != "--definitions" && option != "--shape" && option != "--jobs")
+        if (option != "--definitions" && option != "--shape" && option != "--jobs" &&
+            option != "--sigma-level" && option != "--sigma-threshold")
             return UsageError("run", "unknown option '" + option + "'");
         if (!TakeOptionValue(args, i, argument))
             return UsageError("run", option + " needs a value");
@@ -392,6 +395,13 @@ int RunCommand(const std::vector<std::string>& args)
                 return UsageError("run", "--jobs must be a whole number from 1 to " +
                                              std::to_string(MAX_JOBS) + ", not '" + value + "'");
             choices.jobs = static_cast<unsigned>(number);
+        } else if (option == "--sigma-level" || option == "--sigma-threshold") {
+            if (!ReadNumber(value, number) || number < 0 || number > MAX_SIGMA)
+                return UsageError("run", option + " must be a number of dB from 0 to " +
+                                             ActDensityCsv::Number(MAX_SIGMA) + ", not '" + value +
+                                             "'");
+            (option == "--sigma-level" ? choices.band.m_SigmaLevel
+                                       : choices.band.m_SigmaThreshold) = number;
         } else if (value == "theory") {
             choices.useDetector = false;
         } else if (value == "detector" || value == "auto") {
