@@ -14,6 +14,7 @@
 #include "ui/AppIcon.h"
 #include "ui/DialogGetBat.h"
 #include "ui/DialogUnits.h"
+#include "ui/BandDlg.h"
 #include "ui/ResultsWindow.h"
 #include "ui/NumberBox.h"
 #include "ui/ZonePlot.h"
@@ -251,6 +252,8 @@ void TrelvaneDlg::CreateMenu()
     m_ActionPathDefinitions->setObjectName(QStringLiteral("actionPathDefinitions"));
     m_ActionPathData = m_MenuOptions->addAction(tr("Path for &Data files"));
     m_ActionPathData->setObjectName(QStringLiteral("actionPathData"));
+    m_ActionBand = m_MenuOptions->addAction(tr("Uncertainty &Band..."));
+    m_ActionBand->setObjectName(QStringLiteral("actionUncertaintyBand"));
     m_MenuOptions->addSeparator();
     m_ActionScaleHeading = m_MenuOptions->addAction(tr("Graph Scale:"));
     m_ActionScaleHeading->setObjectName(QStringLiteral("actionGraphScaleHeading"));
@@ -426,6 +429,7 @@ void TrelvaneDlg::ConnectHandlers()
     connect(m_ActionExit, &QAction::triggered, this, &TrelvaneDlg::OnExit);
     connect(m_ActionPathDefinitions, &QAction::triggered, this, &TrelvaneDlg::OnPathDefinitions);
     connect(m_ActionPathData, &QAction::triggered, this, &TrelvaneDlg::OnPathData);
+    connect(m_ActionBand, &QAction::triggered, this, &TrelvaneDlg::OnUncertaintyBand);
     for (int scale = FITTED_SCALE_CHOICE; scale <= LAST_SCALE_CHOICE; ++scale)
         connect(m_ActionScale[scale], &QAction::triggered, this,
                 [this, scale] { OnGraphScale(scale); });
@@ -708,6 +712,7 @@ void TrelvaneDlg::OnRun()
     // counts them for the status line).
     WarningList warnings;
     m_BatchRun.m_Written.clear(); // a cancelled dialog writes nothing
+    m_BatchRun.m_Band = Band();
     m_BatchRun.OnRun(r.m_PathDefinitions, r.m_PathData, r.m_RunFilePath);
     // A cancelled file dialog leaves the line as it was.
     if (m_BatchRun.m_Summary.m_Outcome != RunSummary::NOT_RUN) {
@@ -715,7 +720,7 @@ void TrelvaneDlg::OnRun()
         ShowCurrentState();
     }
     warnings.ShowOnce();
-    ResultsWindow::ShowRunResults(m_BatchRun.m_Written, this);
+    ResultsWindow::ShowRunResults(m_BatchRun.m_Written, this, Band(), r.m_PathDefinitions);
 }
 
 void TrelvaneDlg::OnOpenResults()
@@ -725,7 +730,7 @@ void TrelvaneDlg::OnOpenResults()
     if (ChooseOpenFile(RESULTS_FILTER,
                        ResultsWindow::DialogStart(Record().m_RunFilePath, Record().m_PathData),
                        path, name))
-        ResultsWindow::Open(path, this);
+        ResultsWindow::Open(path, this, Band(), Record().m_PathDefinitions);
 }
 
 void TrelvaneDlg::OnAbout()
@@ -855,6 +860,25 @@ void TrelvaneDlg::OnPathDefinitions()
     // old folder would only fail to open.
     if (ChooseFolder(this, "Select Path to definition files ", m_Recalc.m_Record.m_PathDefinitions))
         RefreshLists();
+}
+
+void TrelvaneDlg::OnUncertaintyBand()
+{
+    const BandSettings band = Band();
+    BandDlg dialog(band.m_SigmaLevel, band.m_SigmaThreshold, this);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    Record().m_SigmaLevel = dialog.SigmaLevel();
+    Record().m_SigmaThreshold = dialog.SigmaThreshold();
+}
+
+BandSettings TrelvaneDlg::Band() const
+{
+    // Settings edited by hand may hold anything: the band takes the range.
+    BandSettings band;
+    band.m_SigmaLevel = std::clamp(m_Recalc.m_Record.m_SigmaLevel, 0.0, MAX_SIGMA);
+    band.m_SigmaThreshold = std::clamp(m_Recalc.m_Record.m_SigmaThreshold, 0.0, MAX_SIGMA);
+    return band;
 }
 
 void TrelvaneDlg::OnNewBatCall()

@@ -144,6 +144,10 @@ private:
     // Filled in by the folder chooser work: choose the two folders.
     void OnPathData();
     void OnPathDefinitions();
+    // The two uncertainties of the level band (BandDlg).
+    void OnUncertaintyBand();
+    // The level band's settings as the run and the results window take them.
+    BandSettings Band() const;
     // A new call from a measured distance: derive, apply, save, list.
     void OnNewBatCall();
     // Draws the zone in the plot area, at the end of every paint.
@@ -181,6 +185,7 @@ private:
     QAction* m_ActionExit = nullptr;
     QAction* m_ActionPathDefinitions = nullptr;
     QAction* m_ActionPathData = nullptr;
+    QAction* m_ActionBand = nullptr;
     QAction* m_ActionScaleHeading = nullptr;
     std::vector<QAction*> m_ActionScale; // graph scale choices 0 .. 7
     QAction* m_ActionRefresh = nullptr;
