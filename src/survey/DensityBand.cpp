@@ -4,6 +4,7 @@
 #include "files/Detector.h"
 #include "platform/MessageRecorder.h"
 #include "survey/ActDensityCsv.h"
+#include "survey/SurveyPath.h"
 #include "survey/SurveyResults.h"
 
 #include <algorithm>
@@ -12,7 +13,6 @@
 
 namespace {
 
-const double DENSITY_VOLUME = 1000000; // m³: densities are per million cubic metres
 const double MICROSECONDS_PER_HOUR = 3600.0 * 1000000.0;
 const double EPSILON = 1e-16;
 const int MAX_TERMS = 100000;
