@@ -2,6 +2,7 @@
 
 #include "recalc/RecalcView.h"
 #include "recalc/Recalculator.h"
+#include "survey/DensityBand.h"
 #include "ui/ControlIds.h"
 #include "ui/FirstShowDialog.h"
 
