@@ -6,6 +6,7 @@
 #include "platform/Messages.h"
 #include "platform/PathUtil.h"
 #include "platform/StopSignals.h"
+#include "survey/ActDensityCsv.h"
 #include "survey/BatchRun.h"
 #include "survey/SurveyPath.h"
 
