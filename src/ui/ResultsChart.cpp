@@ -105,17 +105,17 @@ std::vector<LegendEntry> LegendEntries(const ResultsChartData& chart)
     const std::size_t listed = nights <= LISTED_NIGHTS ? nights : LISTED_NIGHTS - 1;
     for (std::size_t i = 0; i < listed; ++i)
         entries.push_back(
-            {chart.m_Nights[i], NIGHT_COLOURS[i % std::size(NIGHT_COLOURS)], Qt::SolidLine});
+            {chart.m_Nights[i], NIGHT_COLOURS[i % std::size(NIGHT_COLOURS)], Qt::SolidLine, false});
     if (listed < nights)
         entries.push_back(
             {QStringLiteral("... to %1, %2 nights in all").arg(chart.m_Nights.back()).arg(nights),
-             Qt::white, Qt::SolidLine});
-    entries.push_back({QStringLiteral("density"), Qt::darkGray, Qt::SolidLine});
-    entries.push_back({QStringLiteral("volume"), Qt::darkGray, Qt::DashLine});
+             Qt::white, Qt::SolidLine, false});
+    entries.push_back({QStringLiteral("density"), Qt::darkGray, Qt::SolidLine, false});
+    entries.push_back({QStringLiteral("volume"), Qt::darkGray, Qt::DashLine, false});
     if (HasBand(chart))
         entries.push_back({QStringLiteral("90 % level band"), Qt::darkGray, Qt::SolidLine, true});
     if (!chart.m_Gaps.empty())
-        entries.push_back({QStringLiteral("not calculated"), Qt::lightGray, Qt::NoPen});
+        entries.push_back({QStringLiteral("not calculated"), Qt::lightGray, Qt::NoPen, false});
     return entries;
 }
 
