@@ -7,6 +7,7 @@
 #include "platform/Messages.h"
 #include "platform/PathUtil.h"
 #include "platform/StopSignals.h"
+#include "survey/ActDensityCsv.h"
 #include "survey/BatchRun.h"
 #include "survey/SurveyPath.h"
 
@@ -259,6 +260,7 @@ struct RunChoices {
     bool csv = false;     // also write each survey's table
     bool quiet = false;   // no progress
     bool verbose = false; // name each file written on stdout
+    BandSettings band;    // the table's level band
 };
 
 // Runs the surveys on `jobs` threads and shows the messages of each survey
@@ -292,6 +294,7 @@ int RunSurveys(std::vector<Survey>& surveys, const RunChoices& choices)
                 request.definitions = choices.definitions;
                 request.shape = choices.useDetector ? RunShape::DETECTOR : RunShape::THEORY;
                 request.writeTable = choices.csv;
+                request.band = choices.band;
                 const std::string folder = FolderOf(request.activityFile);
                 auto messages = std::make_unique<SurveyMessages>(choices.strict, survey.argument,
                                                                  folder, several);
@@ -373,7 +376,8 @@ int RunCommand(const std::vector<std::string>& args)
                                     : choices.verbose) = true;
             continue;
         }
-        if (option != "--definitions" && option != "--shape" && option != "--jobs")
+        if (option != "--definitions" && option != "--shape" && option != "--jobs" &&
+            option != "--sigma-level" && option != "--sigma-threshold")
             return UsageError("run", "unknown option '" + option + "'");
         if (!TakeOptionValue(args, i, argument))
             return UsageError("run", option + " needs a value");
@@ -387,6 +391,13 @@ int RunCommand(const std::vector<std::string>& args)
                 return UsageError("run", "--jobs must be a whole number from 1 to " +
                                              std::to_string(MAX_JOBS) + ", not '" + value + "'");
             choices.jobs = static_cast<unsigned>(number);
+        } else if (option == "--sigma-level" || option == "--sigma-threshold") {
+            if (!ReadNumber(value, number) || number < 0 || number > MAX_SIGMA)
+                return UsageError("run", option + " must be a number of dB from 0 to " +
+                                             ActDensityCsv::Number(MAX_SIGMA) + ", not '" + value +
+                                             "'");
+            (option == "--sigma-level" ? choices.band.m_SigmaLevel
+                                       : choices.band.m_SigmaThreshold) = number;
         } else if (value == "theory") {
             choices.useDetector = false;
         } else if (value == "detector" || value == "auto") {

@@ -16,7 +16,9 @@ const char* const HEADER = "survey,start,end,count,temperature_c,humidity_pct,"
                            "absorption_db_per_m,speed_of_sound_m_per_s,wavelength_m,dmax_m,"
                            "volume_m3,density_per_million_m3,"
                            "detector,setting,diameter_m,threshold_db,batcall,frequency_khz,"
-                           "amplitude_db,elevation_m,pressure_atm,effective_sensitivity_db,shape";
+                           "amplitude_db,elevation_m,pressure_atm,effective_sensitivity_db,shape,"
+                           "density_low,density_high,density_poisson_low,density_poisson_high,"
+                           "passes_per_hour,density_per_hour";
 
 // ISO 8601 local date and time, without a zone: the files hold local civil
 // time and no zone.
@@ -117,7 +119,8 @@ bool ActDensityCsv::OpenAt(const std::string& path, const Survey& survey)
 
 bool ActDensityCsv::WriteRow(SKT64 start, SKT64 end, double count, double temperature,
                              double humidity, double absorption, double speed, double wavelength,
-                             double dmax, double volume, double density)
+                             double dmax, double volume, double density,
+                             const DensityFigures& figures)
 {
     std::string row = m_SurveyName;
     row += ',';
@@ -130,6 +133,12 @@ bool ActDensityCsv::WriteRow(SKT64 start, SKT64 end, double count, double temper
         row += Number(number);
     }
     row += m_Settings;
+    for (double number :
+         {figures.m_Low, figures.m_High, figures.m_PoissonLow, figures.m_PoissonHigh,
+          figures.m_PassesPerHour, figures.m_DensityPerHour}) {
+        row += ',';
+        row += Number(number);
+    }
     if (!WriteLine(row)) {
         ShowWriteFailure();
         return false;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "files/SKtextfile.h"
+#include "survey/DensityBand.h"
 #include "time/SKT64.h"
 
 #include <string>
@@ -16,7 +17,12 @@
 //     absorption_db_per_m, speed_of_sound_m_per_s, wavelength_m, dmax_m,
 //     volume_m3, density_per_million_m3,
 //     detector, setting, diameter_m, threshold_db, batcall, frequency_khz,
-//     amplitude_db, elevation_m, pressure_atm, effective_sensitivity_db, shape
+//     amplitude_db, elevation_m, pressure_atm, effective_sensitivity_db, shape,
+//     density_low, density_high, density_poisson_low, density_poisson_high,
+//     passes_per_hour, density_per_hour
+// The last six (DensityBand) are per million m³ like the density, the rates
+// per hour of the period; the level band is "nan" when it is off, and
+// density_high "inf" when the lowered level leaves no zone.
 // The start and end are ISO 8601 local date-times (2023-06-15T00:15:00), the
 // real dates, so a period after midnight carries the next day's date. Every
 // number is the shortest text that reads back as exactly the same double,
@@ -51,11 +57,12 @@ public:
 
     // One period. count as in the activity file   temperature: °C
     // humidity: %   absorption: dB/m   speed: m/s   wavelength: m   dmax: m
-    // volume: m³   density: activity per 1 000 000 m³. False after
-    // "Cannot write CSV file" (the file is then given up).
+    // volume: m³   density: activity per 1 000 000 m³   figures: its band,
+    // interval and rates. False after "Cannot write CSV file" (the file is
+    // then given up).
     bool WriteRow(SKT64 start, SKT64 end, double count, double temperature, double humidity,
                   double absorption, double speed, double wavelength, double dmax, double volume,
-                  double density);
+                  double density, const DensityFigures& figures);
 
     // Removes the table a former run left at m_Path: once the results file
     // holds other numbers, that table would no longer agree with it. False

@@ -527,7 +527,10 @@ bool SurveyRun::WritePeriods(ActDensity& results, ActDensityCsv* table)
         }
         m_Report.summary.AddPeriod();
         if (table && !table->WriteRow(p.start, p.end, p.count, p.temperature, p.humidity,
-                                      absorption, speed, wavelength, dmax, volume, density))
+                                      absorption, speed, wavelength, dmax, volume, density,
+                                      ComputeDensityFigures(directions, diameter, wavelength,
+                                                            absorption, excess, p.count, volume,
+                                                            p.start, p.end, m_Request.band)))
             return false;
 
         // Cancel drops what this run wrote: the earlier output and table

@@ -419,7 +419,7 @@ bool WriteResultsTable(const SurveyResults& results, const std::string& path)
     for (const ResultsPeriod& p : results.m_Periods)
         if (!table.WriteRow(p.m_Start, p.m_End, p.m_Count, p.m_Temperature, p.m_Humidity,
                             p.m_Absorption, p.m_Speed, p.m_Wavelength, p.m_Dmax, p.m_Volume,
-                            p.m_Density))
+                            p.m_Density, p.m_Figures))
             return false;
     if (!table.Close()) {
         table.ShowWriteFailure();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "survey/DensityBand.h"
 #include "time/SKT64.h"
 
 #include <cstddef>
@@ -34,6 +35,9 @@ struct ResultsPeriod {
     // the survey rather than a zero.
     bool m_Calculated = true;
     long long m_Line = 0; // line of the results file; 0 for the period a stopped run names
+    // The density's band, interval and rates (AddDensityFigures); unknown
+    // until then.
+    DensityFigures m_Figures;
 };
 
 struct SurveyResults {
@@ -71,6 +75,11 @@ struct SurveyResults {
     // Where the counts and the weather came from, or why they are missing.
     std::string m_InputsNote;
 
+    // The uncertainties of the level band (AddDensityFigures), and why the
+    // band is missing when it is.
+    BandSettings m_Band;
+    std::string m_BandNote;
+
     bool LooksWritten() const { return m_Doubts.empty(); }
 };
 
@@ -86,6 +95,17 @@ bool ReadSurveyResults(const std::string& path, SurveyResults& results);
 // when it gives the speed of sound the results file shows. The survey files'
 // own messages are not shown: m_InputsNote says what was used, or why not.
 void AddSurveyInputs(SurveyResults& results);
+
+// Adds each period's level band, Poisson interval and rates per hour
+// (DensityBand), from the figures of the results file, the counts
+// AddSurveyInputs found and the uncertainties of settings. The two extra
+// volumes come from the zone the run used: the theoretical one, or the
+// direction table of the detector the header names, loaded from
+// pathDefinitions. The edges are scaled to the file's own volume, so the
+// band brackets the density shown even though the file's figures are
+// rounded. Sets m_Band, and m_BandNote when the band cannot be shown.
+void AddDensityFigures(SurveyResults& results, const BandSettings& settings,
+                       const std::string& pathDefinitions);
 
 // Writes the periods to path as the table `trelvane-cli run --csv` writes
 // (ActDensityCsv), in the order of the results file, with the figures the

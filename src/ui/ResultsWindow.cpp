@@ -40,7 +40,13 @@ const char* const COLUMNS[] = {"Date",
                                "Humidity (%)",
                                "Dmax (m)",
                                "Volume (m³)",
-                               "Density (per million m³)"};
+                               "Density (per million m³)",
+                               "Band low (per million m³)",
+                               "Band high (per million m³)",
+                               "Poisson low (per million m³)",
+                               "Poisson high (per million m³)",
+                               "Passes per hour",
+                               "Density per hour (per million m³ per hour)"};
 
 // The sort key of a cell: numbers by value, an empty cell before them all.
 const int SORT_ROLE = Qt::UserRole;
@@ -87,6 +93,8 @@ QString NotesText(const SurveyResults& r)
     }
     if (!r.m_InputsNote.empty())
         notes << QObject::tr("Table: %1.").arg(QString::fromStdString(r.m_InputsNote));
+    if (!r.m_BandNote.empty())
+        notes << QObject::tr("Table: %1.").arg(QString::fromStdString(r.m_BandNote));
     return notes.join(QLatin1Char('\n'));
 }
 
@@ -126,16 +134,19 @@ ResultsWindow* ResultsWindow::Show(SurveyResults results, QWidget* parent)
     return window;
 }
 
-ResultsWindow* ResultsWindow::Open(const std::string& path, QWidget* parent)
+ResultsWindow* ResultsWindow::Open(const std::string& path, QWidget* parent,
+                                   const BandSettings& band, const std::string& pathDefinitions)
 {
     SurveyResults results;
     if (!ReadSurveyResults(path, results))
         return nullptr;
     AddSurveyInputs(results);
+    AddDensityFigures(results, band, pathDefinitions);
     return Show(std::move(results), parent);
 }
 
-void ResultsWindow::ShowRunResults(const std::vector<std::string>& written, QWidget* parent)
+void ResultsWindow::ShowRunResults(const std::vector<std::string>& written, QWidget* parent,
+                                   const BandSettings& band, const std::string& pathDefinitions)
 {
     const std::string suffix = RESULTS_SUFFIX;
     for (const std::string& path : written) {
@@ -146,6 +157,7 @@ void ResultsWindow::ShowRunResults(const std::vector<std::string>& written, QWid
         if (!ReadSurveyResults(path, results) || results.m_Stopped)
             return;
         AddSurveyInputs(results);
+        AddDensityFigures(results, band, pathDefinitions);
         Show(std::move(results), parent);
         return;
     }
@@ -165,7 +177,9 @@ ResultsWindow::ResultsWindow(SurveyResults results, QWidget* parent)
     setWindowTitle(
         PlainTitle(QString::fromLatin1(TITLE) + QString::fromStdString(m_Results.m_Name)));
 
-    m_Summary = PlainLabel(QString::fromStdString(SurveySummary(m_Results, m_Nights)), this);
+    m_Summary = PlainLabel(
+        QString::fromStdString(SurveySummary(m_Results, m_Nights) + "\n" + BandSummary(m_Results)),
+        this);
     m_Summary->setObjectName(QStringLiteral("resultsSummary"));
     m_Summary->setAccessibleName(tr("Summary"));
     m_Summary->setWordWrap(true);
@@ -251,7 +265,10 @@ void ResultsWindow::FillTable()
             << Cell(QString::fromStdString(p.m_End.Format("hh:mm")), p.m_End.AsDouble(), false)
             << Cell(CountText(p.m_Count), p.m_Count, true) << NumberCell(p.m_Temperature)
             << NumberCell(p.m_Humidity) << NumberCell(p.m_Dmax) << NumberCell(p.m_Volume)
-            << NumberCell(p.m_Density);
+            << NumberCell(p.m_Density) << NumberCell(p.m_Figures.m_Low)
+            << NumberCell(p.m_Figures.m_High) << NumberCell(p.m_Figures.m_PoissonLow)
+            << NumberCell(p.m_Figures.m_PoissonHigh) << NumberCell(p.m_Figures.m_PassesPerHour)
+            << NumberCell(p.m_Figures.m_DensityPerHour);
         if (!p.m_Calculated)
             for (QStandardItem* item : row)
                 item->setToolTip(tr("The volume of this period could not be calculated"));

@@ -18,6 +18,7 @@
 #include "ui/AppIcon.h"
 #include "ui/DialogGetBat.h"
 #include "ui/DialogUnits.h"
+#include "ui/BandDlg.h"
 #include "ui/ResultsWindow.h"
 #include "ui/NumberBox.h"
 #include "ui/ZonePlot.h"
@@ -257,6 +258,8 @@ void TrelvaneDlg::CreateMenu()
     m_ActionPathDefinitions->setObjectName(QStringLiteral("actionPathDefinitions"));
     m_ActionPathData = m_MenuOptions->addAction(tr("Path for &Data files"));
     m_ActionPathData->setObjectName(QStringLiteral("actionPathData"));
+    m_ActionBand = m_MenuOptions->addAction(tr("Uncertainty &Band..."));
+    m_ActionBand->setObjectName(QStringLiteral("actionUncertaintyBand"));
     m_MenuOptions->addSeparator();
     m_ActionScaleHeading = m_MenuOptions->addAction(tr("Graph Scale:"));
     m_ActionScaleHeading->setObjectName(QStringLiteral("actionGraphScaleHeading"));
@@ -432,6 +435,7 @@ void TrelvaneDlg::ConnectHandlers()
     connect(m_ActionExit, &QAction::triggered, this, &TrelvaneDlg::OnExit);
     connect(m_ActionPathDefinitions, &QAction::triggered, this, &TrelvaneDlg::OnPathDefinitions);
     connect(m_ActionPathData, &QAction::triggered, this, &TrelvaneDlg::OnPathData);
+    connect(m_ActionBand, &QAction::triggered, this, &TrelvaneDlg::OnUncertaintyBand);
     for (int scale = FITTED_SCALE_CHOICE; scale <= LAST_SCALE_CHOICE; ++scale)
         connect(m_ActionScale[scale], &QAction::triggered, this,
                 [this, scale] { OnGraphScale(scale); });
@@ -757,12 +761,13 @@ void TrelvaneDlg::OnRun()
     RunRequest request;
     request.activityFile = path;
     request.definitions = r.m_PathDefinitions;
+    request.band = Band();
     WindowRunHost host;
     const RunReport report = RunSurvey(request, host);
     m_RunOutcome = RunSummaryText(report.summary);
     ShowCurrentState();
     warnings.ShowOnce();
-    ResultsWindow::ShowRunResults(report.written, this);
+    ResultsWindow::ShowRunResults(report.written, this, Band(), r.m_PathDefinitions);
 }
 
 void TrelvaneDlg::OnOpenResults()
@@ -772,7 +777,7 @@ void TrelvaneDlg::OnOpenResults()
     if (ChooseOpenFile(RESULTS_FILTER,
                        ResultsWindow::DialogStart(Record().m_RunFilePath, Record().m_PathData),
                        path, name))
-        ResultsWindow::Open(path, this);
+        ResultsWindow::Open(path, this, Band(), Record().m_PathDefinitions);
 }
 
 void TrelvaneDlg::OnAbout()
@@ -902,6 +907,25 @@ void TrelvaneDlg::OnPathDefinitions()
     // old folder would only fail to open.
     if (ChooseFolder(this, "Select Path to definition files ", m_Recalc.m_Record.m_PathDefinitions))
         RefreshLists();
+}
+
+void TrelvaneDlg::OnUncertaintyBand()
+{
+    const BandSettings band = Band();
+    BandDlg dialog(band.m_SigmaLevel, band.m_SigmaThreshold, this);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    Record().m_SigmaLevel = dialog.SigmaLevel();
+    Record().m_SigmaThreshold = dialog.SigmaThreshold();
+}
+
+BandSettings TrelvaneDlg::Band() const
+{
+    // Settings edited by hand may hold anything: the band takes the range.
+    BandSettings band;
+    band.m_SigmaLevel = std::clamp(m_Recalc.m_Record.m_SigmaLevel, 0.0, MAX_SIGMA);
+    band.m_SigmaThreshold = std::clamp(m_Recalc.m_Record.m_SigmaThreshold, 0.0, MAX_SIGMA);
+    return band;
 }
 
 void TrelvaneDlg::OnNewBatCall()

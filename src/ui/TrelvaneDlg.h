@@ -2,6 +2,7 @@
 
 #include "recalc/RecalcView.h"
 #include "recalc/Recalculator.h"
+#include "survey/DensityBand.h"
 #include "ui/ControlIds.h"
 #include "ui/FirstShowDialog.h"
 
@@ -145,6 +146,10 @@ private:
     // Choose the data folder and the definitions folder in the folder chooser.
     void OnPathData();
     void OnPathDefinitions();
+    // The two uncertainties of the level band (BandDlg).
+    void OnUncertaintyBand();
+    // The level band's settings as the run and the results window take them.
+    BandSettings Band() const;
     // A new call from a measured distance: derive, apply, save, list.
     void OnNewBatCall();
     // Draws the zone in the plot area, at the end of every paint.
@@ -181,6 +186,7 @@ private:
     QAction* m_ActionExit = nullptr;
     QAction* m_ActionPathDefinitions = nullptr;
     QAction* m_ActionPathData = nullptr;
+    QAction* m_ActionBand = nullptr;
     QAction* m_ActionScaleHeading = nullptr;
     std::vector<QAction*> m_ActionScale; // graph scale choices 0 .. 7
     QAction* m_ActionRefresh = nullptr;

@@ -22,6 +22,8 @@ HEADER = [
     "volume_m3", "density_per_million_m3",
     "detector", "setting", "diameter_m", "threshold_db", "batcall", "frequency_khz",
     "amplitude_db", "elevation_m", "pressure_atm", "effective_sensitivity_db", "shape",
+    "density_low", "density_high", "density_poisson_low", "density_poisson_high",
+    "passes_per_hour", "density_per_hour",
 ]
 
 # The results file's data columns, in its order, and the table's names for them.
@@ -101,7 +103,7 @@ def read_counts(path):
     return counts
 
 
-def check_survey(folder, base, activity_file, shape):
+def check_survey(folder, base, activity_file, shape, band=True):
     table_path = os.path.join(folder, base + "_actdens.csv")
     settings, periods = read_results(os.path.join(folder, base + "_actdens.txt"))
     counts = read_counts(os.path.join(folder, activity_file))
@@ -155,6 +157,21 @@ def check_survey(folder, base, activity_file, shape):
         check(float(row["amplitude_db"]) - float(row["threshold_db"]) ==
               float(row["effective_sensitivity_db"]), f"{what}: effective sensitivity")
 
+        # The band and the interval round the density; the rates per hour.
+        density = float(row["density_per_million_m3"])
+        count = float(row["count"])
+        low, high = float(row["density_low"]), float(row["density_high"])
+        if band:
+            check(low <= density <= high and (count == 0 or low < density < high),
+                  f"{what}: band {low} {high} round {density}")
+        else:
+            check(math.isnan(low) and math.isnan(high), f"{what}: band off, {low} {high}")
+        check(float(row["density_poisson_low"]) <= density < float(row["density_poisson_high"]),
+              f"{what}: Poisson interval round {density}")
+        hours = (end - start).total_seconds() / 3600
+        check(float(row["passes_per_hour"]) == count / hours, f"{what}: passes per hour")
+        check(float(row["density_per_hour"]) == density / hours, f"{what}: density per hour")
+
 
 def run(cli, folder, args):
     done = subprocess.run([cli, "run", "--csv"] + args, cwd=folder,
@@ -192,8 +209,9 @@ def main():
             f.write(activity)
         shutil.copy(os.path.join(folder, "meadow_weather.txt"),
                     os.path.join(folder, base + "_weather.txt"))
-        run(cli, folder, ["--definitions", "defs", base + "_activity.txt"])
-        check_survey(folder, base, base + "_activity.txt", "detector")
+        run(cli, folder, ["--definitions", "defs", "--sigma-level", "0", "--sigma-threshold=0",
+                          base + "_activity.txt"])
+        check_survey(folder, base, base + "_activity.txt", "detector", band=False)
 
     for failure in failures:
         print("FAIL:", failure)

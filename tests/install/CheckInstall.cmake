@@ -11,7 +11,8 @@ if(NOT status EQUAL 0)
 endif()
 
 set(expected bin/trelvane-cli share/man/man1/trelvane-cli.1
-  share/doc/trelvane/user-guide.md share/doc/trelvane/trelvane-window.png)
+  share/doc/trelvane/user-guide.md share/doc/trelvane/method.md
+  share/doc/trelvane/trelvane-window.png)
 if(WITH_UI)
   list(APPEND expected
     bin/trelvane

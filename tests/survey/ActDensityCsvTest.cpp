@@ -66,6 +66,16 @@ double Read(const std::string& text)
     return value;
 }
 
+// A table's ISO 8601 date-time ("2023-06-15T00:15:00").
+SKT64 TimeOf(std::string text)
+{
+    for (char& c : text)
+        c = c == '-' ? '/' : c == 'T' ? ' ' : c;
+    SKT64 t;
+    EXPECT_TRUE(t.TryParse(text)) << text;
+    return t;
+}
+
 TEST(ActDensityCsv, NumbersAndFieldsAsReadersWantThem)
 {
     struct NumberCase {
@@ -136,12 +146,12 @@ TEST(ActDensityCsv, EveryNumberReadsBackExactly)
 
         const std::vector<std::vector<std::string>> rows = Rows(dir.Read("meadow_actdens.csv"));
         ASSERT_EQ(rows.size(), 1u + 13u); // the header and 13 periods
-        ASSERT_EQ(rows[0].size(), 23u);
+        ASSERT_EQ(rows[0].size(), 29u);
         const SKcalc calc;
         for (std::size_t i = 1; i < rows.size(); ++i) {
             SCOPED_TRACE(i);
             const std::vector<std::string>& row = rows[i];
-            ASSERT_EQ(row.size(), 23u);
+            ASSERT_EQ(row.size(), 29u);
             const double count = Read(row[3]), temperature = Read(row[4]), humidity = Read(row[5]);
             const double frequency = Read(row[17]) * 1000, excess = Read(row[21]);
             const double pressure = Read(row[20]);
@@ -155,9 +165,25 @@ TEST(ActDensityCsv, EveryNumberReadsBackExactly)
             EXPECT_EQ(Read(row[8]), speed / frequency);
             EXPECT_EQ(Read(row[9]), calc.DetectionRange(absorption, excess));
             if (!useDetector) {
-                EXPECT_EQ(Read(row[10]), ZoneDirections().Volume(Read(row[14]), speed / frequency,
-                                                                 absorption, excess));
+                const ZoneDirections theory;
+                auto volume = [&](double level) {
+                    return theory.Volume(Read(row[14]), speed / frequency, absorption, level);
+                };
+                EXPECT_EQ(Read(row[10]), volume(excess));
+                // The band's edges: the densities with the excess raised and
+                // lowered by 1.645 sigma, sigma = sqrt(3² + 2²) by default.
+                const double margin = 1.6448536269514722 * std::sqrt(13.0);
+                EXPECT_EQ(Read(row[23]), count / volume(excess + margin) * 1000000);
+                EXPECT_EQ(Read(row[24]), count / volume(excess - margin) * 1000000);
             }
+            double low = 0;
+            double high = 0;
+            PoissonInterval90(count, low, high);
+            EXPECT_EQ(Read(row[25]), low / Read(row[10]) * 1000000);
+            EXPECT_EQ(Read(row[26]), high / Read(row[10]) * 1000000);
+            const double hours = PeriodHours(TimeOf(row[1]), TimeOf(row[2]));
+            EXPECT_EQ(Read(row[27]), count / hours);
+            EXPECT_EQ(Read(row[28]), Read(row[11]) / hours);
             EXPECT_EQ(Read(row[11]), count / Read(row[10]) * 1000000);
             EXPECT_EQ(row[22], useDetector ? "detector" : "theory");
         }

@@ -249,6 +249,9 @@ TEST(SurveyResults, CountsAndWeatherComeFromTheSurveyFilesOnlyWhileTheyAgree)
     }
 }
 
+// The night's mean is its densities over its hours: a period of an hour
+// counts twice one of half an hour, and a gap counts neither its density nor
+// its time.
 TEST(SurveyResults, TheSummarySaysWhatTheSurveyHolds)
 {
     TempFolder folder;
@@ -261,12 +264,14 @@ TEST(SurveyResults, TheSummarySaysWhatTheSurveyHolds)
     ASSERT_TRUE(ReadSurveyResults(folder.Write("s_actdens.txt", text), results));
     EXPECT_EQ(SurveySummary(results, GroupByNight(results)),
               "s: detector d1 at setting 8, call c1, shape theory; 2 nights, 4 periods "
-              "(1 not calculated), mean density per night 2000 per million m³");
+              "(1 not calculated), mean density 4000 per million m³ per hour (each night's "
+              "periods weighted by their length, the nights averaged alike)");
     for (ResultsPeriod& p : results.m_Periods)
         p.m_Count = 3;
     EXPECT_EQ(SurveySummary(results, GroupByNight(results)),
               "s: detector d1 at setting 8, call c1, shape theory; 2 nights, 4 periods "
-              "(1 not calculated), total count 12, mean density per night 2000 per million m³");
+              "(1 not calculated), total count 12, mean density 4000 per million m³ per hour "
+              "(each night's periods weighted by their length, the nights averaged alike)");
 }
 
 TEST(SurveyResults, TheTableIsWrittenAsTheRunWritesItsTable)
@@ -280,13 +285,16 @@ TEST(SurveyResults, TheTableIsWrittenAsTheRunWritesItsTable)
         results));
     results.m_Periods[0].m_Count = 12;
     ASSERT_TRUE(WriteResultsTable(results, folder.File("table.csv")));
-    const std::string settings = ",d1,8,0.016,30,c1,45,110,120,0.986,80,theory\r\n";
+    // Figures not added (AddDensityFigures) are not known.
+    const std::string settings =
+        ",d1,8,0.016,30,c1,45,110,120,0.986,80,theory,nan,nan,nan,nan,nan,nan\r\n";
     EXPECT_EQ(
         folder.Read("table.csv"),
         "survey,start,end,count,temperature_c,humidity_pct,absorption_db_per_m,"
         "speed_of_sound_m_per_s,wavelength_m,dmax_m,volume_m3,density_per_million_m3,"
         "detector,setting,diameter_m,threshold_db,batcall,frequency_khz,amplitude_db,"
-        "elevation_m,pressure_atm,effective_sensitivity_db,shape\r\n"
+        "elevation_m,pressure_atm,effective_sensitivity_db,shape,density_low,density_high,"
+        "density_poisson_low,density_poisson_high,passes_per_hour,density_per_hour\r\n"
         "s,2023-06-14T23:45:00,2023-06-15T00:15:00,12,nan,nan,1.52,343,0.00763,18.2,3000,4000" +
             settings +
             "s,2023-06-15T00:15:00,2023-06-15T00:45:00,nan,nan,nan,1.52,343,0.00763,18.2,nan,nan" +

@@ -11,6 +11,7 @@
 #include <QMenuBar>
 #include <QTest>
 #include <QTextBrowser>
+#include <QUrl>
 
 #include <memory>
 
@@ -90,6 +91,13 @@ private slots:
         QVERIFY2(shown.contains(QStringLiteral("Sound levels and what Dmax means")),
                  qPrintable(shown.left(200)));
         QVERIFY(!shown.contains(QStringLiteral("## ")));
+
+        // The method page, as the guide's link opens it: rendered too.
+        text->setSource(QUrl(QStringLiteral("method.md")));
+        const QString method = text->toPlainText();
+        QVERIFY2(method.contains(QStringLiteral("The uncertainty band")),
+                 qPrintable(method.left(200)));
+        QVERIFY(!method.contains(QStringLiteral("## ")));
 
         // Asked again, the one guide window comes to the front.
         QTest::keyClick(dlg.get(), Qt::Key_F1);

@@ -12,7 +12,9 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QDialog>
 #include <QDir>
+#include <QDoubleSpinBox>
 #include <QFile>
 #include <QHeaderView>
 #include <QImage>
@@ -22,6 +24,7 @@
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QWindow>
 
 #include <cmath>
@@ -159,6 +162,53 @@ private slots:
         QCOMPARE(table->model()->index(2, 0).data().toString(), QStringLiteral("2023/06/14"));
         const QString summary = window->findChild<QLabel*>("resultsSummary")->text();
         QVERIFY2(summary.contains("2 nights, 4 periods, total count 54"), qPrintable(summary));
+        // The band with the window's sigma, shared by the periods; the mean
+        // says which it is.
+        QVERIFY2(summary.contains("sigma 3.61 dB (source level 3 dB, threshold 2 dB)") &&
+                     summary.contains("averaging periods does not narrow it") &&
+                     summary.contains("weather's measurement error lies outside") &&
+                     summary.contains("per hour (each night's periods weighted by their length"),
+                 qPrintable(summary));
+        auto number = [table](int row, int column) {
+            return table->model()->index(row, column).data(Qt::UserRole).toDouble();
+        };
+        const int density = 8;
+        for (int row : {0, 2}) { // counts 12 and 37
+            QVERIFY(number(row, density + 1) < number(row, density));
+            QVERIFY(number(row, density) < number(row, density + 2));
+            QVERIFY(number(row, density + 3) < number(row, density));
+            QVERIFY(number(row, density) < number(row, density + 4));
+        }
+        QCOMPARE(number(0, density + 5), 24.0); // passes per hour: 12 in half an hour
+        QCOMPARE(number(0, density + 6), 2 * number(0, density));
+        QVERIFY(!window->Chart()->Chart().m_Series[0].m_Band.empty());
+
+        // Options > Uncertainty Band: 0 and 0 turn the band off for the next
+        // window, and stay with the window's settings.
+        QTimer::singleShot(0, [] {
+            auto* band = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+            QVERIFY(band);
+            for (const char* name : {"editSigmaLevel", "editSigmaThreshold"}) {
+                auto* box = band->findChild<QDoubleSpinBox*>(name);
+                box->selectAll();
+                QTest::keyClicks(box, "0");
+            }
+            band->accept();
+        });
+        dlg->findChild<QAction*>("actionUncertaintyBand")->trigger();
+        QCOMPARE(dlg->Record().m_SigmaLevel, 0.0);
+        QCOMPARE(dlg->Record().m_SigmaThreshold, 0.0);
+        dialogs.m_Open = survey.Path("hedge_actdens.txt");
+        dlg->findChild<QAction*>("actionOpenResults")->trigger();
+        ResultsWindow* off = nullptr;
+        for (ResultsWindow* w : dlg->findChildren<ResultsWindow*>())
+            if (w->isVisible())
+                off = w;
+        QVERIFY(off);
+        QVERIFY(off->findChild<QLabel*>("resultsSummary")->text().contains("Level band off"));
+        QVERIFY(std::isnan(off->Results().m_Periods[0].m_Figures.m_Low));
+        QVERIFY(off->Chart()->Chart().m_Series[0].m_Band.empty());
+        dialogs.m_Open = survey.Path("hedge_activity.txt");
 
         // A cancelled dialog opens nothing more; a second run of the survey
         // takes the place of the window on its earlier results.
@@ -381,7 +431,12 @@ private slots:
         const QStringList lines = QApplication::clipboard()->text().split('\n');
         QCOMPARE(lines.size(), 5); // headings, three rows, the last line's end
         QCOMPARE(lines[0], ResultsWindow::ColumnTitles().join('\t'));
-        QCOMPARE(lines[1], QStringLiteral("2023/06/14\t22:30\t23:00\t\t\t\t18.2\t3000\t900"));
+        // Without the activity file no count, so no Poisson interval and no
+        // passes; the level band and the rate need none.
+        QVERIFY2(lines[1].startsWith(
+                     QStringLiteral("2023/06/14\t22:30\t23:00\t\t\t\t18.2\t3000\t900\t")),
+                 qPrintable(lines[1]));
+        QVERIFY2(lines[1].endsWith(QStringLiteral("\t\t\t\t1800")), qPrintable(lines[1]));
     }
 
     void everyControlHasAName()
