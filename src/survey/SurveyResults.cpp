@@ -130,7 +130,7 @@ private:
             }
             m_Date = date;
             m_HaveDate = true;
-            m_PrevStart = 0;
+            m_HasPrevStart = false;
             return;
         }
         SurveyResults& r = m_Results;
@@ -186,9 +186,10 @@ private:
         // As the activity file is read: a start not later than the one
         // before has passed midnight, an end not later than its start lies
         // on the next day.
-        if (!m_PrevStart.Equals(0) && start.IsNotAfter(m_PrevStart))
+        if (m_HasPrevStart && start.IsNotAfter(m_PrevStart))
             m_Date.Add(OneDay());
         m_PrevStart = start;
+        m_HasPrevStart = true;
         if (end.IsNotAfter(start))
             end.Add(OneDay());
         start.Add(m_Date);
@@ -227,6 +228,11 @@ private:
                 line.pop_back();
             if (!line.empty())
                 last = line;
+            RunProvenance provenance;
+            if (provenance.ReadCommentLine(line)) {
+                m_Results.m_Provenance = provenance;
+                m_Results.m_HasProvenance = true;
+            }
         }
         if (last.rfind(STOP_COMMENT, 0) != 0)
             return;

@@ -72,6 +72,11 @@ TEST(SurveyResults, ReadsPeriodsAndGroupsThemByNight)
         {"a date line after midnight still belongs to its evening",
          h + date14 + Period("22:00", "22:30") + "date = 2023/06/15\r\n" + Period("01:00", "01:30"),
          "2023/06/14:2", false, true, 22.25},
+        // Read as the activity file is: 00:00 is a start, not "no start yet".
+        {"one period a day from 00:00",
+         h + date14 + Period("00:00", "04:00") + Period("00:00", "04:00") +
+             Period("00:00", "04:00"),
+         "2023/06/13:1 2023/06/14:1 2023/06/15:1", false, true, 26},
         {"a period the run could not calculate is a gap, not a zero",
          h + date14 + Period("23:15", "23:45") +
              "; run stopped: s_activity.txt:9: Cannot calculate volume (period 2023/06/14 23:45 "
