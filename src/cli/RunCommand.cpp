@@ -7,6 +7,8 @@
 #include "survey/BatchRun.h"
 #include "survey/SurveyPath.h"
 
+#include "Version.h"
+
 #include <algorithm>
 #include <cmath>
 #include <atomic>
@@ -295,6 +297,7 @@ int RunSurveys(std::vector<Survey>& surveys, const RunChoices& choices)
         // run on its own, and a failure in one leaves the next unaffected.
         BatchRun run;
         run.m_WriteCsv = choices.csv;
+        run.m_ProgramVersion = TRELVANE_VERSION; // recorded with the results
         std::string runFilePath;
         for (std::size_t task = nextTask++; task < tasks.size(); task = nextTask++) {
             for (std::size_t index : surveys[tasks[task]].group) {

@@ -1,6 +1,7 @@
 #include "survey/ActDensityCsv.h"
 
 #include "platform/Messages.h"
+#include "survey/SurveyNights.h"
 #include "survey/SurveyPath.h"
 
 #include <charconv>
@@ -16,11 +17,13 @@ const char* const HEADER = "survey,start,end,count,temperature_c,humidity_pct,"
                            "absorption_db_per_m,speed_of_sound_m_per_s,wavelength_m,dmax_m,"
                            "volume_m3,density_per_million_m3,"
                            "detector,setting,diameter_m,threshold_db,batcall,frequency_khz,"
-                           "amplitude_db,elevation_m,pressure_atm,effective_sensitivity_db,shape";
+                           "amplitude_db,elevation_m,pressure_atm,effective_sensitivity_db,shape,"
+                           "night,program,options";
 
 // ISO 8601 local date and time, without a zone: the files hold local civil
 // time and no zone.
 const char* const ISO_DATE_TIME = "YYYY-MM-DDThh:mm:ss";
+const char* const ISO_DATE = "YYYY-MM-DD";
 
 } // namespace
 
@@ -108,6 +111,7 @@ bool ActDensityCsv::OpenAt(const std::string& path, const Survey& survey)
                  Number(survey.amplitude) + "," + Number(survey.elevation) + "," +
                  Number(survey.pressure) + "," + Number(survey.effectiveSensitivity) + "," +
                  (survey.useDetector ? "detector" : "theory");
+    m_MadeBy = "," + Field(survey.program) + "," + Field(survey.options);
     if (!OpenWrite(m_Path) || !WriteLine(HEADER)) {
         ShowWriteFailure();
         return false;
@@ -130,6 +134,9 @@ bool ActDensityCsv::WriteRow(SKT64 start, SKT64 end, double count, double temper
         row += Number(number);
     }
     row += m_Settings;
+    row += ',';
+    row += NightOf(start).Format(ISO_DATE);
+    row += m_MadeBy;
     if (!WriteLine(row)) {
         ShowWriteFailure();
         return false;

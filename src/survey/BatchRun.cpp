@@ -13,11 +13,13 @@
 #include "platform/WaitCursor.h"
 #include "survey/PeriodText.h"
 #include "survey/SurveyLock.h"
+#include "survey/SurveyNights.h"
 #include "survey/SurveyPath.h"
 
 #include <cstddef>
 #include <filesystem>
 #include <optional>
+#include <set>
 #include <utility>
 #include <system_error>
 
@@ -482,6 +484,11 @@ void BatchRun::WriteResults(const std::string& folder, const std::string& base, 
     inputs.excess = excess;
     inputs.pressure = pressure;
 
+    // How the numbers were made, in the results and the table alike.
+    RunProvenance provenance;
+    provenance.version = m_ProgramVersion;
+    provenance.options.emplace_back("shape", inputs.useDetector ? "detector" : "theory");
+
     // A table left by an earlier run is written again, asked for or not, so
     // that it never stands beside results of another run.
     std::error_code ec;
@@ -501,6 +508,8 @@ void BatchRun::WriteResults(const std::string& folder, const std::string& base, 
         survey.pressure = pressure;
         survey.effectiveSensitivity = excess;
         survey.useDetector = inputs.useDetector;
+        survey.program = provenance.ProgramText();
+        survey.options = provenance.OptionsText();
         if (!m_ActDensityCsv.Open(folder, survey))
             return;
     }
@@ -512,7 +521,8 @@ void BatchRun::WriteResults(const std::string& folder, const std::string& base, 
                         m_Summary);
     if (!m_ActDensity.WriteHeader(m_Activity.m_DetectorName, m_Activity.m_DetectorSetting, diameter,
                                   threshold, m_Activity.m_BatCallName, frequency, amplitude,
-                                  elevation, pressure, excess, inputs.useDetector)) {
+                                  elevation, pressure, excess, inputs.useDetector) ||
+        !m_ActDensity.WriteProvenance(provenance)) {
         ShowMessage("Cannot save output header", MessageLocation(m_ActDensity.m_Path));
         return;
     }
@@ -520,7 +530,6 @@ void BatchRun::WriteResults(const std::string& folder, const std::string& base, 
         ShowMessage("Cannot save output date", MessageLocation(m_ActDensity.m_Path));
         return;
     }
-    ++m_Summary.m_Nights;
 
     if (!WritePeriods(inputs, writeTable))
         finish.WriteFailed();
@@ -538,6 +547,7 @@ bool BatchRun::WritePeriods(Inputs& inputs, bool writeTable)
     // The sines of the zone's directions are the same for every period.
     const ZoneDirections directions =
         inputs.useDetector ? ZoneDirections(inputs.detector) : ZoneDirections();
+    std::set<int64_t> nights;
 
     for (;;) {
         double temperature; // °C
@@ -573,6 +583,10 @@ bool BatchRun::WritePeriods(Inputs& inputs, bool writeTable)
             return true;
         }
         ++m_Summary.m_Periods;
+        // Nights as the results window and the table count them, by the
+        // evening each period belongs to, whatever the date lines say.
+        nights.insert(NightOf(m_Activity.m_Start).m_Value);
+        m_Summary.m_Nights = static_cast<long long>(nights.size());
         if (writeTable && !m_ActDensityCsv.WriteRow(
                               m_Activity.m_Start, m_Activity.m_End, m_Activity.m_Count, temperature,
                               humidity, absorption, speed, wavelength, dmax, volume, density)) {
@@ -597,7 +611,6 @@ bool BatchRun::WritePeriods(Inputs& inputs, bool writeTable)
                 ShowMessage("Cannot output date", MessageLocation(m_ActDensity.m_Path));
                 return true;
             }
-            ++m_Summary.m_Nights;
             if (m_Activity.Next() != RECORD_DATA) {
                 ShowMessage(MSG_ILLEGAL_DATA, m_Activity.LineLocation());
                 return true;

@@ -57,6 +57,10 @@ public:
     // file cannot be written, both earlier files stay as they were.
     bool m_WriteCsv = false;
 
+    // The version of the program that runs the survey ("1.3"), written with
+    // the results and the table; the core does not know it.
+    std::string m_ProgramVersion;
+
     // The files the last run wrote, full paths, for a caller that names them;
     // empty when it wrote none.
     std::vector<std::string> m_Written;

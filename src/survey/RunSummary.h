@@ -15,7 +15,7 @@ struct RunSummary {
     Outcome m_Outcome = NOT_RUN;
     std::string m_Output;          // the results file, full path
     long long m_Periods = 0;       // periods written to it
-    long long m_Nights = 0;        // dates written to it
+    long long m_Nights = 0;        // their nights (NightOf), as the results window counts
     long long m_NotCalculated = 0; // periods that could not be calculated
     long long m_Warnings = 0;      // warnings shown while the inputs were checked
 };

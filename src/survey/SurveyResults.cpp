@@ -214,8 +214,9 @@ private:
         m_Results.m_Periods.push_back(period);
     }
 
-    // The reader passes over comments, so the stop line is found by reading
-    // the file once more, line by line.
+    // The reader passes over comments, so the stop line, and the line that
+    // says how the file was made, are found by reading the file once more,
+    // line by line.
     void ReadLastLine()
     {
         if (!Rewind())
@@ -284,7 +285,8 @@ private:
     bool m_Seen[std::size(HEADER_KEYS)] = {};
     SKT64 m_Date;
     bool m_HaveDate = false;
-    SKT64 m_PrevStart; // time of day of the previous start; 0: none since the date
+    SKT64 m_PrevStart;           // time of day of the previous start since the date
+    bool m_HasPrevStart = false; // 00:00 is a start too
 };
 
 std::string MinuteText(SKT64 t)
@@ -413,6 +415,10 @@ bool WriteResultsTable(const SurveyResults& results, const std::string& path)
     survey.pressure = results.m_Pressure;
     survey.effectiveSensitivity = results.m_EffectiveSensitivity;
     survey.useDetector = results.m_Shape == "detector";
+    if (results.m_HasProvenance) {
+        survey.program = results.m_Provenance.ProgramText();
+        survey.options = results.m_Provenance.OptionsText();
+    }
     ActDensityCsv table;
     if (!table.OpenAt(path, survey))
         return false;

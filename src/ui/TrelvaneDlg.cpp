@@ -20,6 +20,8 @@
 #include "ui/folderchooser/FolderChooser.h"
 #include "folders/PathUtil.h"
 
+#include "Version.h"
+
 #include <QActionGroup>
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -708,6 +710,8 @@ void TrelvaneDlg::OnRun()
     // counts them for the status line).
     WarningList warnings;
     m_BatchRun.m_Written.clear(); // a cancelled dialog writes nothing
+    // Recorded with the results: the core does not know its version.
+    m_BatchRun.m_ProgramVersion = TRELVANE_VERSION;
     m_BatchRun.OnRun(r.m_PathDefinitions, r.m_PathData, r.m_RunFilePath);
     // A cancelled file dialog leaves the line as it was.
     if (m_BatchRun.m_Summary.m_Outcome != RunSummary::NOT_RUN) {

@@ -7,6 +7,7 @@
 #include "survey/BatchRun.h"
 #include "support/FileSizeLimit.h"
 #include "survey/SurveyFixture.h"
+#include "support/ExpectedResults.h"
 
 #include <gtest/gtest.h>
 
@@ -146,19 +147,20 @@ TEST(ActDensityCsv, EveryNumberReadsBackExactly)
         const TableRun table(dir.Folder(), "meadow_activity.txt", useDetector);
         EXPECT_TRUE(table.messages.m_Shown.empty());
         EXPECT_EQ(dir.Read("meadow_actdens.txt"),
-                  TempFolder::ReadBytes(EXPECTED + (useDetector ? "meadow_actdens_detector.txt"
-                                                                : "meadow_actdens_theory.txt")));
+                  ExpectedResults(EXPECTED + (useDetector ? "meadow_actdens_detector.txt"
+                                                          : "meadow_actdens_theory.txt")));
         EXPECT_EQ(table.run.m_Written, (std::vector<std::string>{dir.File("meadow_actdens.txt"),
                                                                  dir.File("meadow_actdens.csv")}));
 
         const std::vector<std::vector<std::string>> rows = Rows(dir.Read("meadow_actdens.csv"));
         ASSERT_EQ(rows.size(), 1u + 13u); // the header and 13 periods
-        ASSERT_EQ(rows[0].size(), 23u);
+        ASSERT_EQ(rows[0].size(), 26u);
+        EXPECT_EQ(rows[0][23] + "," + rows[0][24] + "," + rows[0][25], "night,program,options");
         const SKcalc calc;
         for (std::size_t i = 1; i < rows.size(); ++i) {
             SCOPED_TRACE(i);
             const std::vector<std::string>& row = rows[i];
-            ASSERT_EQ(row.size(), 23u);
+            ASSERT_EQ(row.size(), 26u);
             const double count = Read(row[3]), temperature = Read(row[4]), humidity = Read(row[5]);
             const double frequency = Read(row[17]) * 1000, excess = Read(row[21]);
             const double pressure = Read(row[20]);
@@ -177,6 +179,10 @@ TEST(ActDensityCsv, EveryNumberReadsBackExactly)
             }
             EXPECT_EQ(Read(row[11]), count / Read(row[10]) * 1000000);
             EXPECT_EQ(row[22], useDetector ? "detector" : "theory");
+            // The evening's date: the periods after midnight belong to it.
+            EXPECT_EQ(row[23], i <= 7 ? "2023-06-14" : "2023-06-15") << row[1];
+            EXPECT_EQ(row[24], "Trelvane");
+            EXPECT_EQ(row[25], useDetector ? "shape=detector" : "shape=theory");
         }
     }
 }
