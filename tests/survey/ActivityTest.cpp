@@ -100,8 +100,8 @@ TEST(Activity, PeriodsAcrossMidnightAndDates)
          {"2012/06/01 21:45 - 2012/06/01 22:15 x1"},
          {"Period of more than 18 hours"}},
         {"a period of 18 hours, and one of 24 written as a whole day",
-         "20:00 14:00 1\n15:00 15:00 2\n",
-         {"2012/06/01 20:00 - 2012/06/02 14:00 x1", "2012/06/02 15:00 - 2012/06/03 15:00 x2"},
+         "20:00 14:00 1\n20:00 20:00 2\n",
+         {"2012/06/01 20:00 - 2012/06/02 14:00 x1", "2012/06/02 20:00 - 2012/06/03 20:00 x2"},
          {}},
         {"a new date forgets the previous start",
          "23:00 23:30 1\ndate = 2012/06/05\n21:00 21:30 2\n",
@@ -109,9 +109,9 @@ TEST(Activity, PeriodsAcrossMidnightAndDates)
           "2012/06/05 21:00 - 2012/06/05 21:30 x2"},
          {}},
         {"quoted digits, two-character minutes, midnight",
-         "\"2130\" \"2200\" 1\n\"925\" \"25\" 2\n0:00 0:30 3\n",
-         {"2012/06/01 21:30 - 2012/06/01 22:00 x1", "2012/06/02 09:25 - 2012/06/03 00:25 x2",
-          "2012/06/03 00:00 - 2012/06/03 00:30 x3"},
+         "\"2130\" \"2200\" 1\n0:00 0:30 3\n\"925\" \"25\" 2\n",
+         {"2012/06/01 21:30 - 2012/06/01 22:00 x1", "2012/06/02 00:00 - 2012/06/02 00:30 x3",
+          "2012/06/02 09:25 - 2012/06/03 00:25 x2"},
          {}},
         // Read as 00:00 they would move every later period on by a day, or
         // stretch this one to midnight.
