@@ -16,7 +16,7 @@
 
 namespace {
 
-constexpr std::size_t COLUMNS = 23;
+constexpr std::size_t COLUMNS = 26; // with night, program and options
 
 // The rows and fields of an RFC 4180 text with CR LF row ends; false when
 // the text is not such a table.

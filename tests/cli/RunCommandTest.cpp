@@ -203,12 +203,13 @@ TEST(CliRun, MistakesAreNamedWhereTheyStand)
             EXPECT_FALSE(FileExists(dir.File("meadow_actdens.txt")));
         } else {
             // The periods before the stop as a complete run writes them, and
-            // not one period more.
-            const std::string kept = FirstLines(expected, 11 + c.periodsKept);
+            // not one period more (after the header, the line that says what
+            // made the file and the date).
+            const std::string kept = FirstLines(expected, 12 + c.periodsKept);
             if (c.periodsKept > 0) {
                 EXPECT_EQ(output.substr(0, kept.size()), kept);
             }
-            EXPECT_EQ(output.find(FirstLines(expected, 12 + c.periodsKept).substr(kept.size())),
+            EXPECT_EQ(output.find(FirstLines(expected, 13 + c.periodsKept).substr(kept.size())),
                       std::string::npos);
         }
     }
