@@ -97,7 +97,7 @@ public:
     bool WarnAt(const std::string& text, const MessageLocation& location) override
     {
         m_Report.warnings.push_back(RunMessage{text, location});
-        ++m_Report.summary.m_Warnings;
+        m_Report.summary.AddWarning();
         if (PassingHandler::WarnAt(text, location))
             return true;
         m_Stopped = true;
@@ -267,14 +267,14 @@ private:
 
 void SurveyRun::Run()
 {
-    m_Report.summary.m_Outcome = RunSummary::FAILED;
+    m_Report.summary.SetOutcome(RunSummary::FAILED);
     if (!NameSurvey())
         return;
     // Another run of this survey, here or in another program, finishes
     // first: its results and its table are then both in place before this
     // run replaces them. Without a temporary folder the run goes on alone.
     SurveyLock lock;
-    static_cast<void>(lock.Acquire(m_Report.summary.m_Output));
+    static_cast<void>(lock.Acquire(m_Report.summary.Output()));
     if (CheckInputs())
         WriteResults();
 }
@@ -301,7 +301,7 @@ bool SurveyRun::NameSurvey()
         ShowMessage("Selected file has invalid path");
         return false;
     }
-    m_Report.summary.m_Output = SurveyFilePath(m_Survey.folder, m_Survey.base, RESULTS_SUFFIX);
+    m_Report.summary.SetOutput(SurveyFilePath(m_Survey.folder, m_Survey.base, RESULTS_SUFFIX));
     return true;
 }
 
@@ -402,7 +402,7 @@ bool SurveyRun::CheckPeriods(Activity& activity, Weather& weather)
 
 void SurveyRun::Cancel()
 {
-    m_Report.summary.m_Outcome = RunSummary::CANCELLED;
+    m_Report.summary.SetOutcome(RunSummary::CANCELLED);
     ShowMessage(MSG_CANCELLED);
 }
 
@@ -511,11 +511,11 @@ bool SurveyRun::WritePeriods(ActDensity& results, ActDensityCsv* table)
             ShowOutputFailure(MSG_OUTPUT_DATA, results);
             return true;
         }
-        ++m_Report.summary.m_Periods;
+        m_Report.summary.AddPeriod();
         // Nights as the results window and the table count them, by the
         // evening each period belongs to, whatever the date lines say.
-        nights.insert(NightOf(p.start).m_Value);
-        m_Report.summary.m_Nights = static_cast<long long>(nights.size());
+        if (nights.insert(NightOf(p.start).m_Value).second)
+            m_Report.summary.AddNight();
         if (table && !table->WriteRow(p.start, p.end, p.count, p.temperature, p.humidity,
                                       absorption, speed, wavelength, dmax, volume, density))
             return false;
@@ -543,9 +543,9 @@ void SurveyRun::CommitOrDrop(ActDensity& results, ActDensityCsv* table, bool tab
     };
     // A signal that came while the last lines were written still stops the
     // run, as late as this.
-    if (StopRequested() && m_Report.summary.m_Outcome != RunSummary::CANCELLED)
+    if (StopRequested() && m_Report.summary.GetOutcome() != RunSummary::CANCELLED)
         Cancel();
-    if (m_Report.summary.m_Outcome == RunSummary::CANCELLED || tableFailed ||
+    if (m_Report.summary.GetOutcome() == RunSummary::CANCELLED || tableFailed ||
         !results.m_WriteOpen) {
         // Cancelled, or a write failed and dropped its file (its message
         // shown): both earlier files stay as they were.
@@ -573,7 +573,7 @@ void SurveyRun::CommitOrDrop(ActDensity& results, ActDensityCsv* table, bool tab
         return;
     }
     m_Report.written.push_back(results.m_Path);
-    m_Report.summary.m_Outcome = stopped ? RunSummary::STOPPED : RunSummary::COMPLETED;
+    m_Report.summary.SetOutcome(stopped ? RunSummary::STOPPED : RunSummary::COMPLETED);
     if (table && !stopped)
         m_Report.written.push_back(table->m_Path);
 }
