@@ -4,7 +4,7 @@
 #include "files/LowerCase.h"
 #include "files/ReaderMessages.h"
 #include "files/SKtextfile.h"
-#include "platform/MessageRecorder.h"
+#include "platform/MessageMute.h"
 #include "platform/Messages.h"
 #include "platform/PathUtil.h"
 #include "survey/ActDensityCsv.h"
@@ -97,7 +97,13 @@ public:
     }
 
 private:
-    void Doubt(const std::string& text) { m_Results.m_Doubts.push_back(text); }
+    void Doubt(const std::string& text)
+    {
+        if (m_Results.m_Doubts.size() < SurveyResults::MAX_DOUBTS)
+            m_Results.m_Doubts.push_back(text);
+        else
+            ++m_Results.m_MoreDoubts;
+    }
 
     bool Number(int index, double& value) const
     {
@@ -311,7 +317,7 @@ bool ReadSurveyResults(const std::string& path, SurveyResults& results)
 
     ResultsReader reader(results);
     if (!reader.OpenRead(path)) {
-        ShowMessage("Cannot read results file", MessageLocation(path));
+        ShowMessage("Cannot read results file", ReadFailureLocation(reader, path));
         return false;
     }
     reader.ReadAll();
@@ -336,7 +342,7 @@ void AddSurveyInputs(SurveyResults& results)
     }
     if (periods.empty())
         return;
-    const MessageRecorder quiet; // the survey files' own messages are not about the results
+    const MessageMute mute; // the survey files' own messages are not about the results
     Activity activity;
     if (!activity.Open(results.m_Folder, results.m_Name)) {
         results.m_InputsNote =
