@@ -16,7 +16,7 @@
 
 namespace {
 
-constexpr std::size_t COLUMNS = 29;
+constexpr std::size_t COLUMNS = 32; // with night, the band, the rates, program and options
 
 // The rows and fields of an RFC 4180 text with CR LF row ends; false when
 // the text is not such a table.

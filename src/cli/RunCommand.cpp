@@ -11,6 +11,8 @@
 #include "survey/BatchRun.h"
 #include "survey/SurveyPath.h"
 
+#include "Version.h"
+
 #include <algorithm>
 #include <cmath>
 #include <atomic>
@@ -295,6 +297,7 @@ int RunSurveys(std::vector<Survey>& surveys, const RunChoices& choices)
                 request.shape = choices.useDetector ? RunShape::DETECTOR : RunShape::THEORY;
                 request.writeTable = choices.csv;
                 request.band = choices.band;
+                request.programVersion = TRELVANE_VERSION; // recorded with the results
                 const std::string folder = FolderOf(request.activityFile);
                 auto messages = std::make_unique<SurveyMessages>(choices.strict, survey.argument,
                                                                  folder, several);

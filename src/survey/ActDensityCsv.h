@@ -18,13 +18,16 @@
 //     volume_m3, density_per_million_m3,
 //     detector, setting, diameter_m, threshold_db, batcall, frequency_khz,
 //     amplitude_db, elevation_m, pressure_atm, effective_sensitivity_db, shape,
-//     density_low, density_high, density_poisson_low, density_poisson_high,
-//     passes_per_hour, density_per_hour
-// The last six (DensityBand) are per million m³ like the density, the rates
+//     night, density_low, density_high, density_poisson_low, density_poisson_high,
+//     passes_per_hour, density_per_hour, program, options
+// The band's six (DensityBand) are per million m³ like the density, the rates
 // per hour of the period; the level band is "nan" when it is off, and
 // density_high "inf" when the lowered level leaves no zone.
 // The start and end are ISO 8601 local date-times (2023-06-15T00:15:00), the
-// real dates, so a period after midnight carries the next day's date. Every
+// real dates, so a period after midnight carries the next day's date; the
+// night is the date of its evening (2023-06-14), as NightOf gives it, so that
+// the rows group by night as they are. The program ("Trelvane 1.3") and the
+// options ("shape=theory") say how the numbers were made. Every
 // number is the shortest text that reads back as exactly the same double,
 // so the table loses nothing the run computed. The survey's settings repeat
 // on every row, so that the rows of many surveys stack into one table.
@@ -47,6 +50,10 @@ public:
         double pressure = 0;             // atm
         double effectiveSensitivity = 0; // dB, amplitude - threshold
         bool useDetector = false;        // the zone from the detector's direction table
+        // RunProvenance::ProgramText and OptionsText; empty when not known
+        // (results read back from a file written without them).
+        std::string program;
+        std::string options;
     };
 
     // Starts the new content of folder + survey.name + "_actdens.csv" and
@@ -84,5 +91,6 @@ public:
 
 private:
     std::string m_SurveyName; // the first field of every row
-    std::string m_Settings;   // the last fields of every row, with their leading comma
+    std::string m_Settings;   // the settings' fields of every row, with their leading comma
+    std::string m_MadeBy;     // the last fields of every row, with their leading comma
 };

@@ -15,12 +15,15 @@
 #include "survey/ActDensityCsv.h"
 #include "survey/Activity.h"
 #include "survey/PeriodText.h"
+#include "survey/RunProvenance.h"
 #include "survey/SurveyLock.h"
+#include "survey/SurveyNights.h"
 #include "survey/SurveyPath.h"
 #include "survey/Weather.h"
 
 #include <cstddef>
 #include <filesystem>
+#include <set>
 #include <system_error>
 #include <utility>
 
@@ -435,6 +438,11 @@ void SurveyRun::WriteResults()
     const double excess = s.amplitude - s.threshold;   // dB, the effective sensitivity
     const double pressure = SKcalc().PressureFromElevation(s.elevation); // atm
 
+    // How the numbers were made, in the results and the table alike.
+    RunProvenance provenance;
+    provenance.version = m_Request.programVersion;
+    provenance.options.emplace_back("shape", s.useDetector ? "detector" : "theory");
+
     // A table left by an earlier run is written again, asked for or not, so
     // that it never stands beside results of another run.
     std::error_code ec;
@@ -456,6 +464,8 @@ void SurveyRun::WriteResults()
         survey.pressure = pressure;
         survey.effectiveSensitivity = excess;
         survey.useDetector = s.useDetector;
+        survey.program = provenance.ProgramText();
+        survey.options = provenance.OptionsText();
         if (!table.Open(s.folder, survey))
             return;
     }
@@ -467,12 +477,12 @@ void SurveyRun::WriteResults()
     bool tableFailed = false;
     if (!results.WriteHeader(s.detectorName, s.detectorSetting, diameter, s.threshold,
                              s.batCallName, frequency, s.amplitude, s.elevation, pressure, excess,
-                             s.useDetector)) {
+                             s.useDetector) ||
+        !results.WriteProvenance(provenance)) {
         ShowOutputFailure("Cannot save output header", results);
     } else if (!results.WriteDate(s.periods.front().date)) {
         ShowOutputFailure("Cannot save output date", results);
     } else {
-        m_Report.summary.AddNight();
         tableFailed = !WritePeriods(results, writeTable ? &table : nullptr);
     }
     CommitOrDrop(results, writeTable ? &table : nullptr, tableFailed);
@@ -489,6 +499,7 @@ bool SurveyRun::WritePeriods(ActDensity& results, ActDensityCsv* table)
 
     // The sines of the zone's directions are the same for every period.
     const ZoneDirections directions = s.useDetector ? ZoneDirections(s.detector) : ZoneDirections();
+    std::set<int64_t> nights;
 
     const std::size_t count = s.periods.size();
     for (std::size_t i = 0; i < count; ++i) {
@@ -498,7 +509,6 @@ bool SurveyRun::WritePeriods(ActDensity& results, ActDensityCsv* table)
                 ShowOutputFailure("Cannot output date", results);
                 return true;
             }
-            m_Report.summary.AddNight();
         }
         const double speed = calc.SpeedOfSound(pressure, p.temperature, p.humidity); // m/s
         const double absorption =
@@ -526,6 +536,10 @@ bool SurveyRun::WritePeriods(ActDensity& results, ActDensityCsv* table)
             return true;
         }
         m_Report.summary.AddPeriod();
+        // Nights as the results window and the table count them, by the
+        // evening each period belongs to, whatever the date lines say.
+        if (nights.insert(NightOf(p.start).m_Value).second)
+            m_Report.summary.AddNight();
         if (table && !table->WriteRow(p.start, p.end, p.count, p.temperature, p.humidity,
                                       absorption, speed, wavelength, dmax, volume, density,
                                       ComputeDensityFigures(directions, diameter, wavelength,

@@ -61,6 +61,9 @@ struct RunRequest {
     bool writeTable = false;
     // The uncertainties behind the table's level band (DensityBand).
     BandSettings band;
+    // The version of the program that runs the survey ("1.3"), written with
+    // the results and the table; the core does not know it.
+    std::string programVersion;
 };
 
 // The one question of the run, word for word as the host shows it: Yes

@@ -30,7 +30,8 @@ public:
     const std::string& Output() const { return m_Output; }
     // Periods written to it.
     long long Periods() const { return m_Periods; }
-    // Dates written to it.
+    // The nights of those periods, by the evening each belongs to
+    // (NightOf), as the results window and the table count them.
     long long Nights() const { return m_Nights; }
     // Periods that could not be calculated.
     long long NotCalculated() const { return m_NotCalculated; }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "survey/DensityBand.h"
+#include "survey/RunProvenance.h"
 #include "time/SKT64.h"
 
 #include <cstddef>
@@ -58,6 +59,10 @@ struct SurveyResults {
     double m_Pressure = NO_VALUE;             // atm
     double m_EffectiveSensitivity = NO_VALUE; // dB
     std::string m_Shape;                      // "theory" or "detector"
+    // The program and the options that made the file, from its comment
+    // line; m_HasProvenance false for a file written without one.
+    RunProvenance m_Provenance;
+    bool m_HasProvenance = false;
 
     std::vector<ResultsPeriod> m_Periods; // in the order of the file
 

@@ -25,6 +25,8 @@
 #include "ui/folderchooser/FolderChooser.h"
 #include "platform/PathUtil.h"
 
+#include "Version.h"
+
 #include <QActionGroup>
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -762,6 +764,7 @@ void TrelvaneDlg::OnRun()
     request.activityFile = path;
     request.definitions = r.m_PathDefinitions;
     request.band = Band();
+    request.programVersion = TRELVANE_VERSION; // recorded with the results
     WindowRunHost host;
     const RunReport report = RunSurvey(request, host);
     m_RunOutcome = RunSummaryText(report.summary);
