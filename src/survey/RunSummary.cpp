@@ -27,8 +27,13 @@ std::string RunSummaryText(const RunSummary& s)
 {
     switch (s.m_Outcome) {
     case RunSummary::COMPLETED:
-        return "Wrote " + s.m_Output + ": " + PeriodsAndNights(s) + ", " +
-               Count(s.m_NotCalculated, "period", "periods") + " not calculated" + Warnings(s);
+        // A run stops at the first period it cannot calculate, so a
+        // completed one has none to count.
+        return "Wrote " + s.m_Output + ": " + PeriodsAndNights(s) +
+               (s.m_NotCalculated > 0
+                    ? ", " + Count(s.m_NotCalculated, "period", "periods") + " not calculated"
+                    : std::string()) +
+               Warnings(s);
     case RunSummary::STOPPED:
         return "Run stopped: " + s.m_Output + " holds " + PeriodsAndNights(s) +
                ", ending with why the run stopped" + Warnings(s);

@@ -222,11 +222,10 @@ private slots:
             const int nights = expected.count("date = ");
             const int lines = expected.count('\n');
             const int periods = lines - nights - 10; // ten header lines
-            QCOMPARE(StatusLine(*dlg),
-                     QString("Wrote %1: %2 periods over %3 nights, 0 periods not calculated")
-                         .arg(survey.Path("meadow_actdens.txt"))
-                         .arg(periods)
-                         .arg(nights));
+            QCOMPARE(StatusLine(*dlg), QString("Wrote %1: %2 periods over %3 nights")
+                                           .arg(survey.Path("meadow_actdens.txt"))
+                                           .arg(periods)
+                                           .arg(nights));
         }
         {
             User detector(activity, true);
