@@ -13,6 +13,7 @@
 #include <QTextBrowser>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QTimer>
 #include <QUrl>
 #include <QVBoxLayout>
 
@@ -106,8 +107,14 @@ HelpDlg::HelpDlg(QWidget* parent) : QDialog(parent, Qt::Window)
     connect(m_FindText, &QLineEdit::returnPressed, this, [this] { FindNext(); });
     connect(next, &QPushButton::clicked, this, [this] { FindNext(); });
     connect(previous, &QPushButton::clicked, this, [this] { FindNext(true); });
-    // Another page of the guide, opened from a link, gets its anchors too.
-    connect(m_Browser, &QTextBrowser::sourceChanged, this, &HelpDlg::PrepareDocument);
+    // A page opened from a link gets its anchors too; the browser has
+    // looked for the link's heading before they were there, so it is looked
+    // for again once they are.
+    connect(m_Browser, &QTextBrowser::sourceChanged, this, [this](const QUrl& url) {
+        PrepareDocument();
+        if (url.hasFragment())
+            QTimer::singleShot(0, this, [this, url] { m_Browser->scrollToAnchor(url.fragment()); });
+    });
 
     const QString guide = FindGuide();
     if (guide.isEmpty()) {
