@@ -166,10 +166,6 @@ const ResultBox* ComputedBox(int id)
     return nullptr;
 }
 
-// The labels below the plot, which move down (and, for the side of the
-// square, right) as the plot grows.
-const int BELOW_PLOT[] = {CTL_DMAX_TEXT, CTL_VOL_TEXT};
-
 // The controls that show each input and result the recalculation turns on
 // and off.
 const std::pair<int, bool RecalcEnabled::*> ENABLED_CONTROLS[] = {
