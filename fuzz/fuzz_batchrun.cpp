@@ -56,11 +56,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size)
     request.definitions = DEFINITIONS;
     Host host(size % 2 == 1);
     const RunReport report = RunSurvey(request, host);
-    const bool placed = report.summary.m_Outcome == RunSummary::COMPLETED ||
-                        report.summary.m_Outcome == RunSummary::STOPPED;
+    const bool placed = report.summary.GetOutcome() == RunSummary::COMPLETED ||
+                        report.summary.GetOutcome() == RunSummary::STOPPED;
     fuzz::Check(placed == !report.written.empty(), "the report names what it put in place");
     fuzz::Check(placed == messages.m_Shown.empty() ||
-                    report.summary.m_Outcome == RunSummary::STOPPED,
+                    report.summary.GetOutcome() == RunSummary::STOPPED,
                 "a run that shows a message completes nothing");
     if (messages.m_Shown.size() > 3) {
         for (const std::string& text : messages.m_Shown)

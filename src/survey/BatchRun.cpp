@@ -94,7 +94,7 @@ public:
     bool WarnAt(const std::string& text, const MessageLocation& location) override
     {
         m_Report.warnings.push_back(RunMessage{text, location});
-        ++m_Report.summary.m_Warnings;
+        m_Report.summary.AddWarning();
         if (PassingHandler::WarnAt(text, location))
             return true;
         m_Stopped = true;
@@ -264,14 +264,14 @@ private:
 
 void SurveyRun::Run()
 {
-    m_Report.summary.m_Outcome = RunSummary::FAILED;
+    m_Report.summary.SetOutcome(RunSummary::FAILED);
     if (!NameSurvey())
         return;
     // Another run of this survey, here or in another program, finishes
     // first: its results and its table are then both in place before this
     // run replaces them. Without a temporary folder the run goes on alone.
     SurveyLock lock;
-    static_cast<void>(lock.Acquire(m_Report.summary.m_Output));
+    static_cast<void>(lock.Acquire(m_Report.summary.Output()));
     if (CheckInputs())
         WriteResults();
 }
@@ -298,7 +298,7 @@ bool SurveyRun::NameSurvey()
         ShowMessage("Selected file has invalid path");
         return false;
     }
-    m_Report.summary.m_Output = SurveyFilePath(m_Survey.folder, m_Survey.base, RESULTS_SUFFIX);
+    m_Report.summary.SetOutput(SurveyFilePath(m_Survey.folder, m_Survey.base, RESULTS_SUFFIX));
     return true;
 }
 
@@ -399,7 +399,7 @@ bool SurveyRun::CheckPeriods(Activity& activity, Weather& weather)
 
 void SurveyRun::Cancel()
 {
-    m_Report.summary.m_Outcome = RunSummary::CANCELLED;
+    m_Report.summary.SetOutcome(RunSummary::CANCELLED);
     ShowMessage(MSG_CANCELLED);
 }
 
@@ -448,7 +448,7 @@ void SurveyRun::WriteResults()
     } else if (!results.WriteDate(s.periods.front().date)) {
         ShowOutputFailure("Cannot save output date", results);
     } else {
-        ++m_Report.summary.m_Nights;
+        m_Report.summary.AddNight();
         tableFailed = !WritePeriods(results, writeTable ? &table : nullptr);
     }
     CommitOrDrop(results, writeTable ? &table : nullptr, tableFailed);
@@ -474,7 +474,7 @@ bool SurveyRun::WritePeriods(ActDensity& results, ActDensityCsv* table)
                 ShowOutputFailure("Cannot output date", results);
                 return true;
             }
-            ++m_Report.summary.m_Nights;
+            m_Report.summary.AddNight();
         }
         const double speed = calc.SpeedOfSound(pressure, p.temperature, p.humidity); // m/s
         const double absorption =
@@ -501,7 +501,7 @@ bool SurveyRun::WritePeriods(ActDensity& results, ActDensityCsv* table)
             ShowOutputFailure(MSG_OUTPUT_DATA, results);
             return true;
         }
-        ++m_Report.summary.m_Periods;
+        m_Report.summary.AddPeriod();
         if (table && !table->WriteRow(p.start, p.end, p.count, p.temperature, p.humidity,
                                       absorption, speed, wavelength, dmax, volume, density))
             return false;
@@ -529,9 +529,9 @@ void SurveyRun::CommitOrDrop(ActDensity& results, ActDensityCsv* table, bool tab
     };
     // A signal that came while the last lines were written still stops the
     // run, as late as this.
-    if (StopRequested() && m_Report.summary.m_Outcome != RunSummary::CANCELLED)
+    if (StopRequested() && m_Report.summary.GetOutcome() != RunSummary::CANCELLED)
         Cancel();
-    if (m_Report.summary.m_Outcome == RunSummary::CANCELLED || tableFailed ||
+    if (m_Report.summary.GetOutcome() == RunSummary::CANCELLED || tableFailed ||
         !results.m_WriteOpen) {
         // Cancelled, or a write failed and dropped its file (its message
         // shown): both earlier files stay as they were.
@@ -559,7 +559,7 @@ void SurveyRun::CommitOrDrop(ActDensity& results, ActDensityCsv* table, bool tab
         return;
     }
     m_Report.written.push_back(results.m_Path);
-    m_Report.summary.m_Outcome = stopped ? RunSummary::STOPPED : RunSummary::COMPLETED;
+    m_Report.summary.SetOutcome(stopped ? RunSummary::STOPPED : RunSummary::COMPLETED);
     if (table && !stopped)
         m_Report.written.push_back(table->m_Path);
 }

@@ -888,7 +888,7 @@ void TrelvaneDlg::OnRun()
     const RunReport report = RunSurvey(request, host);
     m_RunOutcome = RunSummaryText(report.summary);
     // A run that failed before its output leaves the reason it gave.
-    if (report.summary.m_Outcome == RunSummary::FAILED && !report.stop.text.empty())
+    if (report.summary.GetOutcome() == RunSummary::FAILED && !report.stop.text.empty())
         m_RunOutcome = "Run failed: " + HeldMessageLine({report.stop.text, report.stop.location});
     ShowCurrentState();
     warnings.ShowOnce();

@@ -88,10 +88,10 @@ TEST(BatchRun, SampleSurveyGivesTheCheckedInOutput)
 
         // The report says what the files say.
         const RunReport& report = one.report;
-        EXPECT_EQ(report.summary.m_Outcome, RunSummary::COMPLETED);
-        EXPECT_EQ(report.summary.m_Output, dir.File("meadow_actdens.txt"));
-        EXPECT_EQ(report.summary.m_Periods, 13);
-        EXPECT_EQ(report.summary.m_Nights, 2);
+        EXPECT_EQ(report.summary.GetOutcome(), RunSummary::COMPLETED);
+        EXPECT_EQ(report.summary.Output(), dir.File("meadow_actdens.txt"));
+        EXPECT_EQ(report.summary.Periods(), 13);
+        EXPECT_EQ(report.summary.Nights(), 2);
         EXPECT_EQ(report.written, Messages{dir.File("meadow_actdens.txt")});
         EXPECT_EQ(report.stop.text, "");
         EXPECT_TRUE(report.warnings.empty());
@@ -163,7 +163,7 @@ TEST(BatchRun, ZeroVolumeIsRefused)
     EXPECT_EQ(one.messages.m_Shown, Messages{"Cannot calculate volume"});
     EXPECT_EQ(CountLines(dir.Read("cone_actdens.txt")), 12); // header, date, why it stopped
     ExpectNothingOpenIn(dir.Folder());
-    EXPECT_EQ(one.report.summary.m_Outcome, RunSummary::STOPPED);
+    EXPECT_EQ(one.report.summary.GetOutcome(), RunSummary::STOPPED);
     EXPECT_EQ(one.report.stop.text, "Cannot calculate volume");
     EXPECT_EQ(one.report.written, Messages{dir.File("cone_actdens.txt")});
 }
@@ -316,7 +316,7 @@ TEST(BatchRun, SettingOutsideTheSensitivityTableIsTheActivityFilesLine)
               (Messages{"Sensitivity data table incomplete", "Cannot load detector definition"}));
     EXPECT_EQ(one.messages.m_Locations[0],
               MessageLocation(survey.Folder() + "meadow_activity.txt", 4));
-    EXPECT_EQ(one.report.summary.m_Outcome, RunSummary::FAILED);
+    EXPECT_EQ(one.report.summary.GetOutcome(), RunSummary::FAILED);
     EXPECT_EQ(one.report.stop.text, "Sensitivity data table incomplete");
     EXPECT_EQ(one.report.stop.location, one.messages.m_Locations[0]);
 }
@@ -549,7 +549,7 @@ TEST(BatchRun, EveryFailureClosesTheSurveyFiles)
         if (!c.messages.empty()) {
             EXPECT_EQ(report.stop.location, messages.m_Locations.front());
         }
-        EXPECT_EQ(report.summary.m_Outcome,
+        EXPECT_EQ(report.summary.GetOutcome(),
                   c.outputLines < 0 ? RunSummary::FAILED
                                     : (*c.stopped ? RunSummary::STOPPED : RunSummary::COMPLETED));
         EXPECT_EQ(report.written.size(), c.outputLines < 0 ? 0u : 1u);
@@ -588,7 +588,7 @@ TEST(BatchRun, FileWithoutAFolderIsRefused)
     MessageRecorder messages;
     const RunReport report = RunOn("meadow_activity.txt", DEFINITIONS, host);
     EXPECT_EQ(messages.m_Shown, Messages{"Selected file has invalid path"});
-    EXPECT_EQ(report.summary.m_Outcome, RunSummary::FAILED);
+    EXPECT_EQ(report.summary.GetOutcome(), RunSummary::FAILED);
     EXPECT_EQ(report.stop.text, "Selected file has invalid path");
     EXPECT_EQ(host.m_Begun, 0);
 }
@@ -609,7 +609,7 @@ TEST(BatchRun, CancellingTheRunChangesNothing)
         MessageRecorder messages;
         const RunReport report = RunOn(dir.File("meadow_activity.txt"), DEFINITIONS, host);
         EXPECT_EQ(messages.m_Shown, Messages{"Run cancelled"});
-        EXPECT_EQ(report.summary.m_Outcome, RunSummary::CANCELLED);
+        EXPECT_EQ(report.summary.GetOutcome(), RunSummary::CANCELLED);
         EXPECT_TRUE(report.written.empty());
         EXPECT_EQ(dir.Read("meadow_actdens.txt"), earlier);
         EXPECT_EQ(host.m_Ended, 1);

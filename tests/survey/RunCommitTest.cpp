@@ -147,7 +147,7 @@ TEST(RunCommit, AFaultAtAnyStepLeavesBothEarlierFiles)
             FailNthCommitStep(0);
             const Left left = WhatIsLeft(dir);
             EXPECT_EQ(left.others, std::vector<std::string>{}) << "no temporary file left";
-            const bool faulted = report.summary.m_Outcome == RunSummary::FAILED;
+            const bool faulted = report.summary.GetOutcome() == RunSummary::FAILED;
             if (!faulted) {
                 // The fault would have come after the last step.
                 EXPECT_EQ(left.results, reference.results);
@@ -261,7 +261,7 @@ TEST(RunCommit, ASignalLeavesTheEarlierFiles)
                 request.definitions = DEFINITIONS;
                 const RunReport report = RunSurvey(request, host);
                 // Not reached: the signal is raised again as the run returns.
-                std::_Exit(report.summary.m_Outcome == RunSummary::CANCELLED ? 3 : 4);
+                std::_Exit(report.summary.GetOutcome() == RunSummary::CANCELLED ? 3 : 4);
             }
             int status = 0;
             ASSERT_EQ(waitpid(child, &status, 0), child);
@@ -313,7 +313,7 @@ TEST(RunCommit, InputsChangedAfterTheCheckChangeNothing)
     const RunReport report = RunSurvey(request, host);
     FailNthRead(0);
     EXPECT_EQ(messages.m_Shown, std::vector<std::string>{});
-    EXPECT_EQ(report.summary.m_Outcome, RunSummary::COMPLETED);
+    EXPECT_EQ(report.summary.GetOutcome(), RunSummary::COMPLETED);
     const Left left = WhatIsLeft(dir);
     EXPECT_EQ(left.results, reference.results);
     EXPECT_EQ(left.table, reference.table);
