@@ -78,7 +78,8 @@ private slots:
         QTimer::singleShot(0, [] {
             auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
             QVERIFY(box != nullptr);
-            QCOMPARE(box->defaultButton(), box->button(QMessageBox::No));
+            QCOMPARE(static_cast<QAbstractButton*>(box->defaultButton()),
+                     box->button(QMessageBox::No));
             QTest::keyClick(box, Qt::Key_Return);
         });
         QVERIFY(!boxes.AskYesNo("Replace the existing bat call definition x?"));
