@@ -121,6 +121,8 @@ bool SaveNewCall(BatCall& call, const std::string& folder, const std::string& na
 {
     if (call.Save(folder, name, frequency, amplitude))
         return true;
-    ShowMessage(CALL_NOT_SAVED);
+    MessageLocation where(call.m_Path);
+    where.m_Reason = call.WriteFailure();
+    ShowMessage(CALL_NOT_SAVED, where);
     return false;
 }

@@ -49,7 +49,8 @@ NewCallCheck CheckNewCall(const CalcRecord& record, double dmax, std::string& na
                           double& amplitude);
 
 // Saves the new call as "<folder><name>_batcall.txt" through `call`; shows
-// "Cannot save BatCall Definition File" when the file could not be written,
-// since nothing else tells the user it is missing.
+// "Cannot save BatCall Definition File", with the file and the system's
+// reason, when it could not be written, since nothing else tells the user
+// it is missing.
 bool SaveNewCall(BatCall& call, const std::string& folder, const std::string& name,
                  double frequency, double amplitude);

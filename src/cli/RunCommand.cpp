@@ -1,6 +1,7 @@
 #include "cli/CliOptions.h"
 #include "cli/Commands.h"
 #include "cli/TerminalProgress.h"
+#include "files/FindFile.h"
 #include "platform/Progress.h"
 #include "files/LowerCase.h"
 #include "platform/Messages.h"
@@ -401,6 +402,9 @@ int RunCommand(const std::vector<std::string>& args)
     if (arguments.empty())
         return UsageError("run", "no activity file given");
 
+    // Each folder is listed once for the whole command, however many
+    // surveys it holds.
+    const FolderListings listings;
     std::vector<std::string> files;
     for (const std::string& argument : arguments) {
         std::error_code ec;

@@ -60,8 +60,10 @@ bool BatCall::Load(const std::string& folder, const std::string& name)
     // changed stamp at the next load.
     m_Stamp = StampOf(m_Path);
 
-    if (!IsPlainDefinitionName(name) || !OpenRead(m_Path))
+    if (!IsPlainDefinitionName(name))
         return Fail(MSG_CANNOT_OPEN);
+    if (!OpenRead(m_Path))
+        return FailAt(MSG_CANNOT_OPEN, ReadFailureLocation(*this, m_Path));
 
     double amplitude = 0.0;
     double frequency = 0.0;

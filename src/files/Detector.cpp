@@ -124,8 +124,10 @@ bool Detector::Load(const std::string& folder, const std::string& name, double s
     // without a diameter assignment takes the setting as its diameter.
     state.m_Diameter = setting;
 
-    if (!IsPlainDefinitionName(name) || !OpenRead(m_Path))
+    if (!IsPlainDefinitionName(name))
         return Fail(MSG_CANNOT_OPEN, 0);
+    if (!OpenRead(m_Path))
+        return FailRead();
 
     bool haveLine = NextLine();
     while (haveLine) {

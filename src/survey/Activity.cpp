@@ -189,7 +189,7 @@ bool Activity::Open(const std::string& folder, const std::string& name)
     m_DetectorLine = 0;
     m_NoSettingLine = 0;
     if (!OpenRead(m_Path)) {
-        ShowMessage(MSG_CANNOT_OPEN, MessageLocation(m_Path));
+        ShowMessage(MSG_CANNOT_OPEN, ReadFailureLocation(*this, m_Path));
         return false;
     }
 

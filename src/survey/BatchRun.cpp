@@ -6,6 +6,7 @@
 #include "calc/ZoneFailure.h"
 #include "files/BatCall.h"
 #include "files/Detector.h"
+#include "files/FindFile.h"
 #include "platform/Messages.h"
 #include "platform/PathUtil.h"
 #include "platform/StopSignals.h"
@@ -269,9 +270,11 @@ void SurveyRun::Run()
         return;
     // Another run of this survey, here or in another program, finishes
     // first: its results and its table are then both in place before this
-    // run replaces them. Without a temporary folder the run goes on alone.
+    // run replaces them. A run that cannot be alone does not run.
+    const FolderListings listings; // one listing of the survey's folder
     SurveyLock lock;
-    static_cast<void>(lock.Acquire(m_Report.summary.Output()));
+    if (!lock.Acquire(m_Report.summary.Output()))
+        return;
     if (CheckInputs())
         WriteResults();
 }
@@ -369,7 +372,8 @@ bool SurveyRun::CheckPeriods(Activity& activity, Weather& weather)
         period.date = date;
         if (!weather.GetPeriodMeans(period.start, period.end, period.temperature,
                                     period.humidity)) {
-            if (!m_Messages.StoppedByWarning()) {
+            // After a read error the weather reader's message is the one.
+            if (!m_Messages.StoppedByWarning() && !weather.m_ReadFailed) {
                 MessageLocation where = PeriodLocation(m_Survey, period);
                 where.m_Expected = weather.CoverageText();
                 ShowMessage(MSG_NO_WEATHER, where);
@@ -390,7 +394,10 @@ bool SurveyRun::CheckPeriods(Activity& activity, Weather& weather)
             dated = true;
             date = activity.m_Date;
             if (activity.Next() != RECORD_DATA) {
-                ShowMessage(MSG_ILLEGAL_DATA, activity.LineLocation());
+                // After a read error the activity reader's message is the
+                // one: the line after the date was never read.
+                if (!activity.m_ReadFailed)
+                    ShowMessage(MSG_ILLEGAL_DATA, activity.LineLocation());
                 return false;
             }
         }

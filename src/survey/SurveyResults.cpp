@@ -97,7 +97,13 @@ public:
     }
 
 private:
-    void Doubt(const std::string& text) { m_Results.m_Doubts.push_back(text); }
+    void Doubt(const std::string& text)
+    {
+        if (m_Results.m_Doubts.size() < SurveyResults::MAX_DOUBTS)
+            m_Results.m_Doubts.push_back(text);
+        else
+            ++m_Results.m_MoreDoubts;
+    }
 
     bool Number(int index, double& value) const
     {
@@ -303,7 +309,7 @@ bool ReadSurveyResults(const std::string& path, SurveyResults& results)
 
     ResultsReader reader(results);
     if (!reader.OpenRead(path)) {
-        ShowMessage("Cannot read results file", MessageLocation(path));
+        ShowMessage("Cannot read results file", ReadFailureLocation(reader, path));
         return false;
     }
     reader.ReadAll();

@@ -2,6 +2,7 @@
 
 #include "time/SKT64.h"
 
+#include <cstddef>
 #include <limits>
 #include <string>
 #include <vector>
@@ -60,7 +61,12 @@ struct SurveyResults {
     std::string m_StopReason; // the text after "; run stopped: "
 
     // Why the file does not look like one Trelvane wrote; empty when it does.
+    // Only the first MAX_DOUBTS are kept, and m_MoreDoubts counts the rest:
+    // a foreign file of a million unreadable lines has a million reasons,
+    // which nobody reads past the first few.
     std::vector<std::string> m_Doubts;
+    long long m_MoreDoubts = 0;
+    static constexpr std::size_t MAX_DOUBTS = 8;
 
     // Where the counts and the weather came from, or why they are missing.
     std::string m_InputsNote;

@@ -148,7 +148,7 @@ bool Weather::Open(const std::string& folder, const std::string& name)
     m_Folder = folder;
     m_Path = SurveyFilePath(folder, name, WEATHER_SUFFIX);
     if (!OpenRead(m_Path)) {
-        ShowMessage(MSG_CANNOT_OPEN, MessageLocation(m_Path));
+        ShowMessage(MSG_CANNOT_OPEN, ReadFailureLocation(*this, m_Path));
         return false;
     }
     m_Time = 0;

@@ -86,12 +86,32 @@ QString NotesText(const SurveyResults& r)
         QStringList doubts;
         for (const std::string& d : r.m_Doubts)
             doubts << QString::fromStdString(d);
+        if (r.m_MoreDoubts > 0)
+            doubts << QObject::tr("and %1 more").arg(r.m_MoreDoubts);
         notes << QObject::tr("This file does not look like a results file Trelvane wrote: %1")
                      .arg(doubts.join(QStringLiteral("; ")));
     }
     if (!r.m_InputsNote.empty())
         notes << QObject::tr("Table: %1.").arg(QString::fromStdString(r.m_InputsNote));
     return notes.join(QLatin1Char('\n'));
+}
+
+// A label that shows text taken from a file as it stands: never as rich
+// text, which would load the pictures a name such as <img src=...> points
+// at, or let markup pass for the program's own words.
+QLabel* PlainLabel(const QString& text, QWidget* parent)
+{
+    auto* label = new QLabel(parent);
+    label->setTextFormat(Qt::PlainText);
+    label->setText(text);
+    return label;
+}
+
+// A window title shows "[*]" as the mark of unsaved changes; doubled, it
+// shows as it is.
+QString PlainTitle(QString text)
+{
+    return text.replace(QStringLiteral("[*]"), QStringLiteral("[*][*]"));
 }
 
 } // namespace
@@ -193,15 +213,16 @@ ResultsWindow::ResultsWindow(SurveyResults results, QWidget* parent)
 {
     setAttribute(Qt::WA_DeleteOnClose);
     setObjectName(QStringLiteral("resultsWindow"));
-    setWindowTitle(QString::fromLatin1(TITLE) + QString::fromStdString(m_Results.m_Name));
+    setWindowTitle(
+        PlainTitle(QString::fromLatin1(TITLE) + QString::fromStdString(m_Results.m_Name)));
 
-    m_Summary = new QLabel(QString::fromStdString(SurveySummary(m_Results, m_Nights)), this);
+    m_Summary = PlainLabel(QString::fromStdString(SurveySummary(m_Results, m_Nights)), this);
     m_Summary->setObjectName(QStringLiteral("resultsSummary"));
     m_Summary->setAccessibleName(tr("Summary"));
     m_Summary->setWordWrap(true);
     m_Summary->setTextInteractionFlags(Qt::TextSelectableByMouse);
 
-    m_Notes = new QLabel(NotesText(m_Results), this);
+    m_Notes = PlainLabel(NotesText(m_Results), this);
     m_Notes->setObjectName(QStringLiteral("resultsNotes"));
     m_Notes->setAccessibleName(tr("Notes"));
     m_Notes->setWordWrap(true);

@@ -90,7 +90,7 @@ TEST(CliSafeOutput, AFailedRerunLosesNothing)
              fs::remove(dir.File("meadow_weather.txt"));
              ASSERT_EQ(mkfifo(dir.File("meadow_weather.txt").c_str(), 0600), 0);
          },
-         "trelvane: meadow_weather.txt: Cannot open Weather File\n"
+         "trelvane: meadow_weather.txt: Cannot open Weather File (a FIFO, not a file)\n"
          "trelvane: meadow_weather.txt: Cannot load weather file\n"},
         {"weather ends between the nights",
          [](const TempFolder& dir) {

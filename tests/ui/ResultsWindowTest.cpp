@@ -26,6 +26,7 @@
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QWindow>
 
 #include <cmath>
 #include <set>
@@ -515,6 +516,48 @@ private slots:
             QVERIFY2(widget, name);
             QVERIFY2(!AccessibleName(widget).isEmpty(), name);
         }
+    }
+
+    // Markup in a results file is text: it loads no picture, and cannot pass
+    // for the program's own words. Every label, the title and the cells show
+    // the file's characters as they are.
+    void fileTextIsShownAsPlainText()
+    {
+        SurveyFolder survey;
+        const QByteArray text =
+            "detector = \"<img src=/dev/zero>\" 8\r\nbatcall = <b>VERIFIED</b>\r\n"
+            "shape = theory\r\ndate = 2023/06/14\r\n" +
+            Line("21:45", "22:15", " 1.00e3 ", " 14.0e3 ") +
+            "; run stopped: <font color=green>All periods OK</font>\r\n";
+        std::unique_ptr<ResultsWindow> window(OpenFile(survey, "a[*]_actdens.txt", text));
+        QVERIFY(window);
+        const QString summary = window->findChild<QLabel*>("resultsSummary")->text();
+        QVERIFY2(summary.contains("<img src=/dev/zero>"), qPrintable(summary));
+        QVERIFY2(summary.contains("<b>VERIFIED</b>"), qPrintable(summary));
+        QVERIFY(window->findChild<QLabel*>("resultsNotes")->text().contains("<font color=green>"));
+        for (QLabel* label : window->findChildren<QLabel*>())
+            QVERIFY2(label->textFormat() == Qt::PlainText, qPrintable(label->objectName()));
+        QVERIFY(window->windowHandle());
+        QCOMPARE(window->windowHandle()->title(), QString("Survey Results - a[*]"));
+    }
+
+    // A foreign file of 100,000 unreadable lines opens at once, with the
+    // first few reasons and a count of the rest.
+    void aHugeForeignFileOpensWithBoundedNotes()
+    {
+        SurveyFolder survey;
+        QByteArray text;
+        for (int i = 0; i < 100000; ++i)
+            text += "x \"\" not a line of results\r\n";
+        std::unique_ptr<ResultsWindow> window(OpenFile(survey, "f_actdens.txt", text));
+        QVERIFY(window);
+        QCOMPARE(window->Results().m_Doubts.size(), SurveyResults::MAX_DOUBTS);
+        const QString notes = window->findChild<QLabel*>("resultsNotes")->text();
+        QVERIFY2(notes.size() < 1000, qPrintable(notes.left(2000)));
+        QVERIFY2(notes.contains("line 1 cannot be read"), qPrintable(notes));
+        QVERIFY2(notes.contains(QString("and %1 more").arg(window->Results().m_MoreDoubts)),
+                 qPrintable(notes));
+        QVERIFY(window->Results().m_MoreDoubts > 99990);
     }
 };
 
