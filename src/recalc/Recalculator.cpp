@@ -134,8 +134,14 @@ std::string VolumeText(double volume)
 
 std::string HeightText(int scale, double plotScale)
 {
-    if (scale == FITTED_SCALE_CHOICE)
-        return FormatC("%.1lf m", PLOT_SIZE / plotScale);
+    if (scale == FITTED_SCALE_CHOICE) {
+        // One decimal, or as many as give two significant figures: a
+        // small zone's "0.15 m" is not "0.1 m".
+        const double side = PLOT_SIZE / plotScale;
+        const int decimals =
+            side > 0 && side < 1 ? 1 - static_cast<int>(std::floor(std::log10(side))) : 1;
+        return FormatC("%.*f m", decimals, side);
+    }
     return FixedScaleChoice(scale).heightText;
 }
 

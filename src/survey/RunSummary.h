@@ -56,8 +56,8 @@ private:
 
 // One line that says what the run did, or "" when it did nothing worth a
 // line (no run, or a failure its message has said):
-//     Wrote <file>: 143 periods over 2 nights, 0 periods not calculated
-//     Wrote <file>: 143 periods over 2 nights, 0 periods not calculated, 2 warnings
+//     Wrote <file>: 143 periods over 2 nights
+//     Wrote <file>: 143 periods over 2 nights, 2 warnings
 //     Run stopped: <file> holds 12 periods over 1 night, ending with why the run stopped
 //     Run cancelled: <file> was not changed
 std::string RunSummaryText(const RunSummary& summary);

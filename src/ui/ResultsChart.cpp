@@ -19,6 +19,27 @@ const QColor NIGHT_COLOURS[] = {QColor(0, 114, 178),   QColor(213, 94, 0),  QCol
                                 QColor(204, 121, 167), QColor(230, 159, 0), QColor(86, 180, 233),
                                 QColor(0, 0, 0)};
 
+// A survey of more nights than NIGHT_COLOURS holds colours them along a
+// ramp by date instead, from deep blue to orange, every step still dark
+// enough on white: no two nights share a colour, and the order of the
+// colours is the order of the dates.
+const QColor NIGHT_RAMP[] = {QColor(13, 8, 135), QColor(106, 0, 168), QColor(177, 42, 144),
+                             QColor(225, 100, 98), QColor(240, 150, 40)};
+
+QColor NightColour(std::size_t night, std::size_t nights)
+{
+    if (nights <= std::size(NIGHT_COLOURS))
+        return NIGHT_COLOURS[night];
+    const double at = double(night) / double(nights - 1) * double(std::size(NIGHT_RAMP) - 1);
+    const std::size_t from = std::min(static_cast<std::size_t>(at), std::size(NIGHT_RAMP) - 2);
+    const double t = at - double(from);
+    const QColor& a = NIGHT_RAMP[from];
+    const QColor& b = NIGHT_RAMP[from + 1];
+    return QColor::fromRgbF(float(a.redF() + t * (b.redF() - a.redF())),
+                            float(a.greenF() + t * (b.greenF() - a.greenF())),
+                            float(a.blueF() + t * (b.blueF() - a.blueF())));
+}
+
 const char* const X_TITLE = "Time of night (local time)";
 const char* const DENSITY_TITLE = "Activity density (per million m³)";
 const char* const VOLUME_TITLE = "Sampled volume (m³)";
@@ -94,22 +115,25 @@ bool HasBand(const ResultsChartData& chart)
     return false;
 }
 
-// A legend of more nights than this names the first ones and counts the
-// rest, so that a long survey still leaves room for the plot.
-const std::size_t LISTED_NIGHTS = 8;
-
 std::vector<LegendEntry> LegendEntries(const ResultsChartData& chart)
 {
     std::vector<LegendEntry> entries;
     const std::size_t nights = chart.m_Nights.size();
-    const std::size_t listed = nights <= LISTED_NIGHTS ? nights : LISTED_NIGHTS - 1;
-    for (std::size_t i = 0; i < listed; ++i)
+    if (nights <= std::size(NIGHT_COLOURS)) {
+        for (std::size_t i = 0; i < nights; ++i)
+            entries.push_back({chart.m_Nights[i], NightColour(i, nights), Qt::SolidLine, false});
+    } else {
+        // The ramp by its two ends, with the middle night between them, so
+        // a long survey still leaves room for the plot.
+        const std::size_t middle = nights / 2;
+        entries.push_back({chart.m_Nights.front() + QStringLiteral(" (first)"),
+                           NightColour(0, nights), Qt::SolidLine, false});
         entries.push_back(
-            {chart.m_Nights[i], NIGHT_COLOURS[i % std::size(NIGHT_COLOURS)], Qt::SolidLine, false});
-    if (listed < nights)
-        entries.push_back(
-            {QStringLiteral("... to %1, %2 nights in all").arg(chart.m_Nights.back()).arg(nights),
-             Qt::white, Qt::SolidLine, false});
+            {chart.m_Nights[middle], NightColour(middle, nights), Qt::SolidLine, false});
+        entries.push_back({chart.m_Nights.back() +
+                               QStringLiteral(" (last; %1 nights, colour by date)").arg(nights),
+                           NightColour(nights - 1, nights), Qt::SolidLine, false});
+    }
     entries.push_back({QStringLiteral("density"), Qt::darkGray, Qt::SolidLine, false});
     entries.push_back({QStringLiteral("volume"), Qt::darkGray, Qt::DashLine, false});
     if (HasBand(chart))
@@ -232,7 +256,7 @@ ResultsChartData MakeResultsChart(const std::vector<SurveyNight>& nights)
             const QString date = QString::fromStdString(night.m_Date.Format("YYYY/MM/DD"));
             series.m_Name =
                 date + (volume ? QStringLiteral(" volume") : QStringLiteral(" density"));
-            series.m_Color = NIGHT_COLOURS[i % std::size(NIGHT_COLOURS)];
+            series.m_Color = NightColour(i, nights.size());
             series.m_Volume = volume != 0;
             bool band = false;
             for (const NightPoint& p : night.m_Points) {

@@ -4,16 +4,22 @@
 #include "platform/Messages.h"
 #include "platform/PathUtil.h"
 #include "survey/SurveyPath.h"
+#include "ui/HelpDlg.h"
 #include "ui/ResultsChart.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QDir>
+#include <QFileInfo>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QPushButton>
+#include <QScreen>
+#include <QShortcut>
 #include <QSplitter>
 #include <QStandardItemModel>
 #include <QTableView>
@@ -128,10 +134,55 @@ ResultsWindow* ResultsWindow::Show(SurveyResults results, QWidget* parent)
             if (earlier->m_Results.m_Path == results.m_Path)
                 earlier->close();
     auto* window = new ResultsWindow(std::move(results), parent);
+    window->PlaceOnScreen();
     window->show();
     window->raise();
     window->activateWindow();
+    NameWindows();
     return window;
+}
+
+void ResultsWindow::NameWindows()
+{
+    // Two surveys of one name from different folders are told apart by
+    // their folders.
+    QList<ResultsWindow*> open;
+    for (QWidget* top : QApplication::topLevelWidgets())
+        if (auto* results = qobject_cast<ResultsWindow*>(top); results && results->isVisible())
+            open << results;
+    for (ResultsWindow* window : open) {
+        bool repeated = false;
+        for (const ResultsWindow* other : open)
+            repeated = repeated ||
+                       (other != window && other->m_Results.m_Name == window->m_Results.m_Name);
+        QString title =
+            QString::fromLatin1(TITLE) + QString::fromStdString(window->m_Results.m_Name);
+        if (repeated) {
+            const QString folder =
+                QFileInfo(QString::fromStdString(window->m_Results.m_Path)).absolutePath();
+            title += QStringLiteral(" (%1)").arg(QDir::toNativeSeparators(folder));
+        }
+        window->setWindowTitle(title);
+    }
+}
+
+void ResultsWindow::PlaceOnScreen()
+{
+    // The whole window on the screen of the window that opened it, beside
+    // that window where it fits: a taller screen shows it at its full size.
+    QScreen* screen = parentWidget() ? parentWidget()->screen() : QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    const QRect room = screen->availableGeometry();
+    // The frame's edges and title bar, as a guess before the window is shown.
+    const QSize frame(16, 40);
+    const QSize size = QSize(980, 760).boundedTo(room.size() - frame);
+    resize(size);
+    QRect place(QPoint(0, 0), size + frame);
+    place.moveCenter(parentWidget() ? parentWidget()->frameGeometry().center() : room.center());
+    place.moveLeft(std::clamp(place.left(), room.left(), room.right() + 1 - place.width()));
+    place.moveTop(std::clamp(place.top(), room.top(), room.bottom() + 1 - place.height()));
+    move(place.topLeft());
 }
 
 ResultsWindow* ResultsWindow::Open(const std::string& path, QWidget* parent,
@@ -229,6 +280,9 @@ ResultsWindow::ResultsWindow(SurveyResults results, QWidget* parent)
     splitter->addWidget(m_Table);
     splitter->setStretchFactor(0, 3);
     splitter->setStretchFactor(1, 2);
+    // The chart asks for more than its share; the table keeps two fifths
+    // of the room, whatever the window's height.
+    splitter->setSizes({600, 400});
 
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(m_ButtonCopy);
@@ -243,6 +297,9 @@ ResultsWindow::ResultsWindow(SurveyResults results, QWidget* parent)
     layout->addLayout(buttons);
 
     ConnectHandlers();
+    // F1 opens the guide here as in the main window.
+    auto* help = new QShortcut(QKeySequence::HelpContents, this);
+    connect(help, &QShortcut::activated, this, [this] { HelpDlg::ShowGuide(parentWidget()); });
     resize(980, 760);
 }
 

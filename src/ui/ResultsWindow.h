@@ -67,6 +67,12 @@ private:
     // same file.
     static ResultsWindow* Show(SurveyResults results, QWidget* parent);
 
+    // Titles every open results window, with its folder when another open
+    // one shows a survey of the same name.
+    static void NameWindows();
+    // Sizes the window to fit the screen and puts it there.
+    void PlaceOnScreen();
+
     void FillTable();
     void ConnectHandlers();
 

@@ -230,6 +230,10 @@ TEST_F(Recalc, HeightTextNamesThePlottedSquare)
                           {5, "100 m"},  {6, "300 m"}, {7, " 1 km"}, {8, ""},      {-1, ""}};
     for (const Case& c : cases)
         EXPECT_EQ(HeightText(c.scale, 16), c.text) << c.scale;
+    // A fitted side below a metre keeps two significant figures.
+    EXPECT_EQ(HeightText(0, 200 / 0.148), "0.15 m");
+    EXPECT_EQ(HeightText(0, 200 / 0.0123), "0.012 m");
+    EXPECT_EQ(HeightText(0, 200 / 5.26), "5.3 m");
     EXPECT_EQ(VolumeText(1100.3), "Vol = 1.1e+03 (m^3)");
     EXPECT_EQ(VolumeText(2.891), "Vol = 2.89 (m^3)");
 }

@@ -4,6 +4,7 @@
 #include "platform/FileDialog.h"
 #include "platform/MessageRecorder.h"
 #include "recalc/Recalculator.h"
+#include "ui/HelpDlg.h"
 #include "ui/ResultsChart.h"
 #include "ui/ResultsWindow.h"
 #include "ui/TrelvaneDlg.h"
@@ -16,6 +17,9 @@
 #include <QDir>
 #include <QDoubleSpinBox>
 #include <QFile>
+#include <QFileInfo>
+#include <QScreen>
+#include <QSvgRenderer>
 #include <QHeaderView>
 #include <QImage>
 #include <QLabel>
@@ -28,6 +32,7 @@
 #include <QWindow>
 
 #include <cmath>
+#include <set>
 #include <memory>
 
 namespace {
@@ -357,6 +362,127 @@ private slots:
         for (int y = 150; y < 300; ++y)
             dark += std::min(qGray(image.pixel(77, y)), qGray(image.pixel(78, y))) < 200;
         QVERIFY2(dark > 140, qPrintable(QString::number(dark)));
+    }
+
+    // The PNG is the SVG drawn at four times its size: the same texts at
+    // the same places, not larger.
+    void thePngLooksLikeTheSvg()
+    {
+        SurveyFolder survey;
+        std::vector<SurveyNight> nights(3);
+        for (std::size_t i = 0; i < nights.size(); ++i) {
+            nights[i].m_Date.SetDate(2023, 6, 14 + static_cast<int>(i));
+            for (int p = 0; p < 6; ++p) {
+                NightPoint point;
+                point.m_From = 21.5 + 0.5 * p;
+                point.m_To = point.m_From + 0.5;
+                point.m_Middle = point.m_From + 0.25;
+                point.m_Density = 100.0 * (1 + p + int(i));
+                point.m_Volume = 1000.0 + 50 * p;
+                nights[i].m_Points.push_back(point);
+            }
+        }
+        const ResultsChartData chart = MakeResultsChart(nights);
+        const QSize size(800, 420);
+        const QString png = QString::fromStdString(survey.Path("chart.png"));
+        const QString svg = QString::fromStdString(survey.Path("chart.svg"));
+        QVERIFY(SaveResultsChart(png, chart, size));
+        QVERIFY(SaveResultsChart(svg, chart, size));
+        const QImage raster = QImage(png).convertToFormat(QImage::Format_RGB32);
+        QCOMPARE(raster.size(), size * CHART_MAGNIFICATION);
+        QImage drawn(raster.size(), QImage::Format_RGB32);
+        drawn.fill(Qt::white);
+        QSvgRenderer renderer(svg);
+        QVERIFY(renderer.isValid());
+        QPainter painter(&drawn);
+        renderer.render(&painter);
+        painter.end();
+        // Ink row by row and column by column: text four times too large
+        // reaches rows and columns the drawing leaves blank.
+        const auto inked = [](const QImage& image, bool rows) {
+            std::vector<int> ink(rows ? image.height() : image.width(), 0);
+            for (int y = 0; y < image.height(); ++y)
+                for (int x = 0; x < image.width(); ++x)
+                    if (qGray(image.pixel(x, y)) < 128)
+                        ++ink[rows ? y : x];
+            return ink;
+        };
+        for (bool rows : {true, false}) {
+            const std::vector<int> a = inked(raster, rows);
+            const std::vector<int> b = inked(drawn, rows);
+            long long total = 0, differ = 0;
+            for (std::size_t i = 0; i < a.size(); ++i) {
+                total += a[i] + b[i];
+                differ += std::abs(a[i] - b[i]);
+            }
+            QVERIFY2(differ * 4 < total, qPrintable(QStringLiteral("%1 of %2 (%3)")
+                                                        .arg(differ)
+                                                        .arg(total)
+                                                        .arg(rows ? "rows" : "columns")));
+        }
+    }
+
+    // Nights beyond the seven colours of a short survey each get their own
+    // colour, along a ramp by date; density and volume of a night share it.
+    void everyNightHasItsOwnColour()
+    {
+        for (std::size_t count :
+             {std::size_t(5), std::size_t(7), std::size_t(8), std::size_t(40)}) {
+            std::vector<SurveyNight> nights(count);
+            for (std::size_t i = 0; i < count; ++i)
+                nights[i].m_Date.SetDate(2023, 5, 1 + static_cast<int>(i));
+            const ResultsChartData chart = MakeResultsChart(nights);
+            QCOMPARE(chart.m_Series.size(), 2 * count);
+            std::set<QRgb> colours;
+            for (std::size_t i = 0; i < count; ++i) {
+                colours.insert(chart.m_Series[i].m_Color.rgb());
+                QCOMPARE(chart.m_Series[count + i].m_Color, chart.m_Series[i].m_Color);
+            }
+            QCOMPARE(colours.size(), count);
+        }
+    }
+
+    // Two surveys of one name from two folders: each title names its
+    // folder. The window lies on the screen, the table with its share.
+    void titledByFolderPlacedOnTheScreen()
+    {
+        SurveyFolder one;
+        SurveyFolder two;
+        const QByteArray text = QByteArray(HEADER) + "date = 2023/06/14\r\n" +
+                                Line("22:00", "22:30", " 3.00e3  ", " 4.00e3  ");
+        std::unique_ptr<ResultsWindow> first(OpenFile(one, "s_actdens.txt", text));
+        QCOMPARE(first->windowTitle(), QStringLiteral("Survey Results - s"));
+        std::unique_ptr<ResultsWindow> second(OpenFile(two, "s_actdens.txt", text));
+        QVERIFY(QTest::qWaitForWindowExposed(second.get()));
+        for (const auto* window : {first.get(), second.get()}) {
+            const QString folder =
+                QFileInfo(QString::fromStdString(window->Results().m_Path)).absolutePath();
+            QCOMPARE(
+                window->windowTitle(),
+                QStringLiteral("Survey Results - s (%1)").arg(QDir::toNativeSeparators(folder)));
+        }
+        const QRect screen = second->screen()->availableGeometry();
+        QVERIFY(screen.contains(second->frameGeometry()));
+        QVERIFY(second->Table()->height() * 3 > second->Chart()->height());
+        QVERIFY(second->Table()->height() > 150);
+    }
+
+    // F1 there opens the guide as in the main window.
+    void f1OpensTheGuide()
+    {
+        SurveyFolder survey;
+        std::unique_ptr<ResultsWindow> window(
+            OpenFile(survey, "s_actdens.txt",
+                     QByteArray(HEADER) + "date = 2023/06/14\r\n" +
+                         Line("22:00", "22:30", " 3.00e3  ", " 4.00e3  ")));
+        QVERIFY(QTest::qWaitForWindowActive(window.get()));
+        QTest::keyClick(window.get(), Qt::Key_F1);
+        HelpDlg* guide = nullptr;
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (auto* help = qobject_cast<HelpDlg*>(top); help && help->isVisible())
+                guide = help;
+        QVERIFY(guide);
+        guide->close();
     }
 
     // Saved as PNG at four times the chart's size, and as SVG, through the

@@ -232,11 +232,10 @@ private slots:
             const int lines = expected.count('\n');
             // ten header lines and the one that says how the file was made
             const int periods = lines - nights - 11;
-            QCOMPARE(StatusLine(*dlg),
-                     QString("Wrote %1: %2 periods over %3 nights, 0 periods not calculated")
-                         .arg(survey.Path("meadow_actdens.txt"))
-                         .arg(periods)
-                         .arg(nights));
+            QCOMPARE(StatusLine(*dlg), QString("Wrote %1: %2 periods over %3 nights")
+                                           .arg(survey.Path("meadow_actdens.txt"))
+                                           .arg(periods)
+                                           .arg(nights));
         }
         {
             User detector(activity, true);

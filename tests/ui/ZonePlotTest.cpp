@@ -378,8 +378,10 @@ private slots:
         QVERIFY(file.open(QIODevice::ReadOnly));
         const QString text = QString::fromUtf8(file.readAll());
         QVERIFY(text.startsWith("<?xml"));
-        // 224 x 266 report units at 96 to the inch.
-        QVERIFY2(text.contains("width=\"59.2667mm\" height=\"70.3792mm\""),
+        // 224 x 374 report units at 96 to the inch: the plot, its texts and
+        // the caption below them.
+        QCOMPARE(ZoneReportSize(), QSize(224, 374));
+        QVERIFY2(text.contains("width=\"59.2667mm\" height=\"98.9542mm\""),
                  qPrintable(text.left(400)));
         QVERIFY(text.contains("#ff0000"));
         for (const char* shown : {"Zone of Reception from theory", "Dmax = 20.0 (m)",
