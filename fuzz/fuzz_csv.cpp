@@ -194,7 +194,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size)
         fuzz::Check(row[22] == (survey.useDetector ? "detector" : "theory"),
                     "the shape reads back");
         for (std::size_t i = 0; i < 6; ++i)
-            fuzz::Check(SameNumber(row[23 + i], number(at + i)), "a band's figure reads back");
+            fuzz::Check(SameNumber(row[24 + i], number(at + i)), "a band's figure reads back");
     }
     return 0;
 }

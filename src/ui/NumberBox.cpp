@@ -6,6 +6,7 @@
 #include <QAction>
 #include <QClipboard>
 #include <QContextMenuEvent>
+#include <QFocusEvent>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -68,6 +69,16 @@ void ResultBoxEdit::SetValue(const QString& shown, const QString& full)
 void ResultBoxEdit::CopyFull() const
 {
     QGuiApplication::clipboard()->setText(m_Full);
+}
+
+void ResultBoxEdit::focusInEvent(QFocusEvent* event)
+{
+    QLineEdit::focusInEvent(event);
+    // Tabbed into, a line edit selects its text with the cursor at the end,
+    // which scrolls a long value to its last digits: keep the selection but
+    // put the cursor at the start, so the value is read from its first digit.
+    if (hasSelectedText() && selectedText() == text())
+        setSelection(static_cast<int>(text().size()), -static_cast<int>(text().size()));
 }
 
 void ResultBoxEdit::keyPressEvent(QKeyEvent* event)

@@ -25,6 +25,7 @@ public:
     QString FullText() const { return m_Full; }
 
 protected:
+    void focusInEvent(QFocusEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
 

@@ -155,12 +155,12 @@ void ResultsWindow::NameWindows()
         for (const ResultsWindow* other : open)
             repeated = repeated ||
                        (other != window && other->m_Results.m_Name == window->m_Results.m_Name);
-        QString title =
-            QString::fromLatin1(TITLE) + QString::fromStdString(window->m_Results.m_Name);
+        QString title = QString::fromLatin1(TITLE) +
+                        PlainTitle(QString::fromStdString(window->m_Results.m_Name));
         if (repeated) {
             const QString folder =
                 QFileInfo(QString::fromStdString(window->m_Results.m_Path)).absolutePath();
-            title += QStringLiteral(" (%1)").arg(QDir::toNativeSeparators(folder));
+            title += QStringLiteral(" (%1)").arg(PlainTitle(QDir::toNativeSeparators(folder)));
         }
         window->setWindowTitle(title);
     }

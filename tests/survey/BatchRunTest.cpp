@@ -850,10 +850,19 @@ TEST(BatchRun, NightsAndProvenanceAgreeEverywhere)
         std::size_t start = 0;
         for (std::size_t end; (end = table.find("\r\n", start)) != std::string::npos;
              start = end + 2) {
-            std::size_t at = end;
-            for (int i = 0; i < 3; ++i)
-                at = table.rfind(',', at - 1);
-            ends.push_back(table.substr(at + 1, end - at - 1));
+            // night is column 23; program and options the last two
+            std::vector<std::string> fields;
+            for (std::size_t from = start;;) {
+                const std::size_t comma = table.find(',', from);
+                if (comma == std::string::npos || comma > end) {
+                    fields.push_back(table.substr(from, end - from));
+                    break;
+                }
+                fields.push_back(table.substr(from, comma - from));
+                from = comma + 1;
+            }
+            ends.push_back(fields.size() < 32 ? std::string()
+                                              : fields[23] + "," + fields[30] + "," + fields[31]);
         }
         return ends;
     };
