@@ -5,7 +5,9 @@
 #include <QPainter>
 #include <QRect>
 #include <QSaveFile>
+#ifdef TRELVANE_SVG
 #include <QSvgGenerator>
+#endif
 
 bool SavePicture(const QString& path, const QSize& size, int magnification, int unitsPerInch,
                  const QString& title, const std::function<void(QPainter&)>& paint)
@@ -14,6 +16,12 @@ bool SavePicture(const QString& path, const QSize& size, int magnification, int 
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
     if (path.endsWith(QStringLiteral(".svg"), Qt::CaseInsensitive)) {
+#ifndef TRELVANE_SVG
+        // A build without Qt Svg writes no SVG rather than a PNG under an
+        // SVG name.
+        Q_UNUSED(title);
+        return false;
+#else
         QSvgGenerator svg;
         svg.setOutputDevice(&buffer);
         svg.setResolution(unitsPerInch);
@@ -25,6 +33,7 @@ bool SavePicture(const QString& path, const QSize& size, int magnification, int 
             return false;
         paint(painter);
         painter.end();
+#endif
     } else {
         // Painted at the drawing's own resolution and magnified by the
         // painter, so a font given in points comes out as in the SVG; the
