@@ -6,7 +6,6 @@
 #include "PeakMemory.h"
 #include "calc/SKcalc.h"
 #include "calc/Zone.h"
-#include "platform/FileDialog.h"
 #include "platform/Messages.h"
 #include "survey/ActDensity.h"
 #include "survey/Activity.h"
@@ -34,17 +33,11 @@ public:
     bool AskYesNo(const std::string&) override { return false; }
 };
 
-class Given final : public FileDialogHandler {
+// The run's host: answers the question with `m_Yes`, shows nothing.
+class Host final : public RunHost {
 public:
-    bool ChooseOpenFile(const std::string&, const std::string&, std::string& path,
-                        std::string& name) override
-    {
-        path = m_Path;
-        name = m_Name;
-        return true;
-    }
-    std::string m_Path;
-    std::string m_Name;
+    bool UseDetectorTable(const std::string&) override { return m_Yes; }
+    bool m_Yes = false;
 };
 
 // A survey of `periods` periods over as many nights as they need, with a
@@ -97,17 +90,14 @@ void BM_BatchRun(benchmark::State& state)
     const std::string folder = MakeSurvey(periods);
     Quiet quiet;
     MessageHandler* previousMessages = SetMessageHandler(&quiet);
-    Given given;
-    given.m_Path = folder + "bench_activity.txt";
-    given.m_Name = "bench_activity.txt";
-    FileDialogHandler* previousDialog = SetFileDialogHandler(&given);
-    BatchRun run;
-    std::string runFilePath;
+    RunRequest request;
+    request.activityFile = folder + "bench_activity.txt";
+    request.definitions = folder;
+    Host host;
     for (auto _ : state)
-        run.OnRun(folder, folder, runFilePath);
+        RunSurvey(request, host);
     state.SetItemsProcessed(state.iterations() * periods);
     state.counters["peak_kb"] = static_cast<double>(PeakMemoryKb());
-    SetFileDialogHandler(previousDialog);
     SetMessageHandler(previousMessages);
     std::filesystem::remove_all(folder);
 }

@@ -11,7 +11,6 @@
 #include "calc/SKcalc.h"
 #include "files/BatCall.h"
 #include "files/Detector.h"
-#include "platform/FileDialog.h"
 #include "platform/Messages.h"
 #include "platform/Progress.h"
 #include "survey/ActDensity.h"
@@ -68,21 +67,14 @@ public:
     {
         std::fprintf(stderr, "bench: %s\n", text.c_str());
     }
-    bool AskYesNo(const std::string&) override { return m_Yes; }
-    bool m_Yes = false;
+    bool AskYesNo(const std::string&) override { return false; }
 };
 
-class Given final : public FileDialogHandler {
+// The run's host: answers the question with `m_Yes`, shows nothing.
+class Host final : public RunHost {
 public:
-    bool ChooseOpenFile(const std::string&, const std::string&, std::string& path,
-                        std::string& name) override
-    {
-        path = m_Path;
-        name = m_Name;
-        return true;
-    }
-    std::string m_Path;
-    std::string m_Name;
+    bool UseDetectorTable(const std::string&) override { return m_Yes; }
+    bool m_Yes = false;
 };
 
 // A folder with four copies of the year-long survey (year1 ... year4) and its
@@ -157,24 +149,21 @@ void BM_YearRun(benchmark::State& state)
 {
     const std::string& folder = YearFolder();
     Quiet quiet;
-    quiet.m_Yes = state.range(0) == 1;
     MessageHandler* previousMessages = SetMessageHandler(&quiet);
-    Given given;
-    given.m_Path = folder + "year1_activity.txt";
-    given.m_Name = "year1_activity.txt";
-    FileDialogHandler* previousDialog = SetFileDialogHandler(&given);
-    BatchRun run;
-    std::string runFilePath;
+    RunRequest request;
+    request.activityFile = folder + "year1_activity.txt";
+    request.definitions = folder;
+    Host host;
+    host.m_Yes = state.range(0) == 1;
     long long allocations = 0;
     for (auto _ : state) {
         const long long before = g_allocations;
-        run.OnRun(folder, folder, runFilePath);
+        RunSurvey(request, host);
         allocations += g_allocations - before;
     }
     Report(state, allocations);
     std::filesystem::copy_file(folder + "year1_actdens.txt", KeptOutput(folder, state.range(0)),
                                std::filesystem::copy_options::overwrite_existing);
-    SetFileDialogHandler(previousDialog);
     SetMessageHandler(previousMessages);
 }
 BENCHMARK(BM_YearRun)

@@ -1,12 +1,10 @@
 // The whole batch run on an arbitrary activity file and weather file, with
 // the sample bat calls and detectors. The input is the activity file, then
 // optionally a line "#weather" and the weather file (the sample weather file
-// when the line is missing). The run object lives across inputs, as the
-// window's does, so a file left open by one run would show in the next.
+// when the line is missing).
 
 #include "FuzzSupport.h"
 
-#include "platform/FileDialog.h"
 #include "platform/MessageRecorder.h"
 #include "survey/BatchRun.h"
 
@@ -19,16 +17,14 @@ namespace {
 const std::string DEFINITIONS = std::string(TRELVANE_SAMPLES) + "definitions/";
 const char WEATHER_MARK[] = "\n#weather\n";
 
-// The open-file dialog: always picks the survey's activity file.
-class PickActivity final : public FileDialogHandler {
+// Answers the question as told, shows nothing.
+class Host final : public RunHost {
 public:
-    bool ChooseOpenFile(const std::string&, const std::string&, std::string& path,
-                        std::string& name) override
-    {
-        name = "site_activity.txt";
-        path = fuzz::Folder::Get() + name;
-        return true;
-    }
+    explicit Host(bool yes) : m_Yes(yes) {}
+    bool UseDetectorTable(const std::string&) override { return m_Yes; }
+
+private:
+    bool m_Yes;
 };
 
 std::string SampleWeather()
@@ -42,10 +38,6 @@ std::string SampleWeather()
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size)
 {
     static const std::string sampleWeather = SampleWeather();
-    static PickActivity dialog;
-    static bool installed = (SetFileDialogHandler(&dialog), true);
-    static BatchRun run;
-    (void)installed;
 
     const std::string_view input = fuzz::AsView(data, size);
     const std::size_t mark = input.find(WEATHER_MARK);
@@ -59,12 +51,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size)
     fuzz::RemoveFile("site_actdens.txt");
 
     MessageRecorder messages;
-    messages.m_Answers.push_back(size % 2 == 1);
-    std::string runFilePath;
-    run.OnRun(DEFINITIONS, fuzz::Folder::Get(), runFilePath);
-    fuzz::Check(!run.m_Activity.m_ReadOpen && !run.m_Weather.m_ReadOpen &&
-                    !run.m_ActDensity.m_WriteOpen,
-                "every survey file closed after the run");
+    RunRequest request;
+    request.activityFile = fuzz::Folder::Get() + "site_activity.txt";
+    request.definitions = DEFINITIONS;
+    Host host(size % 2 == 1);
+    const RunReport report = RunSurvey(request, host);
+    const bool placed = report.summary.GetOutcome() == RunSummary::COMPLETED ||
+                        report.summary.GetOutcome() == RunSummary::STOPPED;
+    fuzz::Check(placed == !report.written.empty(), "the report names what it put in place");
+    fuzz::Check(placed == messages.m_Shown.empty() ||
+                    report.summary.GetOutcome() == RunSummary::STOPPED,
+                "a run that shows a message completes nothing");
     if (messages.m_Shown.size() > 3) {
         for (const std::string& text : messages.m_Shown)
             std::fprintf(stderr, "message: %s\n", text.c_str());

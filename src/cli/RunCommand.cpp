@@ -1,9 +1,11 @@
 #include "cli/CliOptions.h"
 #include "cli/Commands.h"
 #include "cli/TerminalProgress.h"
+#include "platform/Progress.h"
 #include "files/LowerCase.h"
-#include "platform/FileDialog.h"
 #include "platform/Messages.h"
+#include "platform/PathUtil.h"
+#include "platform/StopSignals.h"
 #include "survey/BatchRun.h"
 #include "survey/SurveyPath.h"
 
@@ -29,50 +31,39 @@
 
 namespace {
 
-// Hands the run the activity file named on the command line, as a full path,
-// the way the window's dialog hands back the user's choice.
-class GivenFile final : public FileDialogHandler {
+// The activity file named on the command line as the run takes it: kept
+// relative as typed, since in a working folder deeper than PATH_MAX the
+// full path names no file the system can open; a bare name gets the current
+// folder before it, as the run wants a folder part.
+std::string GivenFile(const std::string& argument)
+{
+    namespace fs = std::filesystem;
+    fs::path given(argument);
+    if (!given.has_parent_path())
+        given = fs::path(".") / given;
+    return given.string();
+}
+
+// What the tool does for a run: it never asks (--shape is the answer, given
+// in the request), and shows the share done on the terminal's progress line
+// unless --quiet.
+class ToolRunHost final : public RunHost {
 public:
-    explicit GivenFile(const std::string& argument)
+    ToolRunHost(TerminalProgress& progress, std::size_t index, bool quiet)
     {
-        // Kept relative as typed: in a working folder deeper than PATH_MAX
-        // the full path names no file the system can open. A bare name gets
-        // the current folder before it, as the run wants a folder part.
-        namespace fs = std::filesystem;
-        fs::path given(argument);
-        if (!given.has_parent_path())
-            given = fs::path(".") / given;
-        m_Path = given.string();
-        m_Name = given.filename().string();
+        if (!quiet)
+            m_Shown.emplace(progress, index);
     }
-
-    bool ChooseOpenFile(const std::string& /*filter*/, const std::string& /*initialFile*/,
-                        std::string& path, std::string& name) override
-    {
-        path = m_Path;
-        name = m_Name;
-        return true;
-    }
-
-    // The folder part of the full path, with its separator.
-    std::string Folder() const { return m_Path.substr(0, m_Path.size() - m_Name.size()); }
+    bool UseDetectorTable(const std::string& /*question*/) override { return false; }
+    void BeginWork() override { m_Progress.emplace(); }
+    bool ReportWork(double share) override { return m_Progress->Report(share); }
+    void EndWork() override { m_Progress.reset(); }
 
 private:
-    std::string m_Path;
-    std::string m_Name;
+    // The terminal's line for this survey, installed for this thread.
+    std::optional<TerminalProgress::Survey> m_Shown;
+    std::optional<Progress> m_Progress;
 };
-
-// The folder part of an argument as typed, with its separator; empty for a
-// bare file name.
-std::string TypedFolder(const std::string& argument)
-{
-#ifdef _WIN32
-    const std::size_t separator = argument.find_last_of("\\/");
-#else
-    const std::size_t separator = argument.find_last_of('/');
-#endif
-    return separator == std::string::npos ? std::string() : argument.substr(0, separator + 1);
-}
 
 // A path under fullFolder as the user would name it: with typedFolder, the
 // folder as typed on the command line, in its place.
@@ -97,10 +88,10 @@ class SurveyMessages final : public MessageHandler {
 public:
     // argument: the activity file as typed; fullFolder: the full folder the
     // run is given for it; several: more than one survey on the command line.
-    SurveyMessages(bool useDetector, bool strict, const std::string& argument,
-                   const std::string& fullFolder, bool several)
-        : m_UseDetector(useDetector), m_Strict(strict), m_TypedFolder(TypedFolder(argument)),
-          m_FullFolder(fullFolder), m_Survey(several ? argument : std::string())
+    SurveyMessages(bool strict, const std::string& argument, const std::string& fullFolder,
+                   bool several)
+        : m_Strict(strict), m_TypedFolder(FolderOf(argument)), m_FullFolder(fullFolder),
+          m_Survey(several ? argument : std::string())
     {
     }
 
@@ -114,7 +105,7 @@ public:
         Keep(text, location, true);
         return !m_Strict;
     }
-    bool AskYesNo(const std::string& /*text*/) override { return m_UseDetector; }
+    bool AskYesNo(const std::string& /*text*/) override { return false; }
 
     // Shows the kept messages and warnings through the handler of the
     // calling thread, in the order they came; returns how many count as
@@ -147,7 +138,6 @@ private:
         m_Kept.push_back(Kept{text, shown, warning});
     }
 
-    bool m_UseDetector;
     bool m_Strict;
     std::string m_TypedFolder;
     std::string m_FullFolder;
@@ -175,11 +165,12 @@ std::string FileIdentity(const std::string& path)
 }
 
 // The results file a survey argument writes, as the run finds it, and the
-// activity file it reads, each by its identity; both empty when the name
-// is not an activity file's.
+// inputs it reads, each by its identity; all empty when the name is not an
+// activity file's. Two names of one activity file (hard links) are one
+// file, but each finds the weather file of its own name.
 struct SurveyKeys {
     std::string output;
-    std::string activity;
+    std::string inputs; // the activity file's identity, then the weather file's
 };
 
 SurveyKeys KeysOf(const std::string& file)
@@ -193,33 +184,30 @@ SurveyKeys KeysOf(const std::string& file)
     const std::size_t base = ActivityBaseLength(name);
     if (base == std::string::npos)
         return {};
-    std::string folder = full.parent_path().string();
-#ifdef _WIN32
-    folder += '\\';
-#else
-    folder += '/';
-#endif
-    const std::string results = SurveyFilePath(folder, name.substr(0, base), "_actdens.txt");
+    const std::string folder = AddTrailingBackslash(full.parent_path().string());
+    const std::string results = SurveyFilePath(folder, name.substr(0, base), RESULTS_SUFFIX);
     // The run may create the results file, so a file yet to come is named
     // by its folder's identity and its name in lower case.
     std::string output = FileIdentity(results);
     if (output.rfind("path ", 0) == 0)
         output = FileIdentity(folder) + "/" + LowerCase(fs::path(results).filename().string());
-    return {output, FileIdentity(full.string())};
+    const std::string weather = SurveyFilePath(folder, name.substr(0, base), WEATHER_SUFFIX);
+    return {output, FileIdentity(full.string()) + "\n" + FileIdentity(weather)};
 }
 
-// Two arguments that are different activity files of one survey
-// ("Hedge_activity.txt" and "hedge_activity.txt", or one named through a
-// link to its folder) would write one results file, the second silently
-// replacing the first. Empty when there are none; else the two arguments.
-// One activity file named twice runs twice and writes the same.
+// Two arguments that are different surveys of one results file
+// ("Hedge_activity.txt" and "hedge_activity.txt", or two names of one
+// activity file each with its own weather file) would write one results
+// file, the second silently replacing the first. Empty when there are none;
+// else the two arguments. One survey named twice (the same file, or a link
+// to its folder) runs twice and writes the same.
 std::vector<std::string> SurveysOfOneName(const std::vector<std::string>& files,
                                           const std::vector<SurveyKeys>& keys)
 {
     for (std::size_t i = 0; i < files.size(); ++i) {
         for (std::size_t j = i + 1; j < files.size(); ++j) {
             if (!keys[i].output.empty() && keys[i].output == keys[j].output &&
-                keys[i].activity != keys[j].activity)
+                keys[i].inputs != keys[j].inputs)
                 return {files[i], files[j]};
         }
     }
@@ -279,6 +267,10 @@ struct RunChoices {
 // once. Returns the number of messages shown.
 int RunSurveys(std::vector<Survey>& surveys, const RunChoices& choices)
 {
+    // Ctrl-C or a request to end: the surveys under way end as cancelled,
+    // leaving their earlier files, no further survey starts, and once the
+    // messages are out the program ends as the signal asked.
+    const StopSignals signals;
     const bool several = surveys.size() > 1;
     std::vector<std::size_t> tasks; // the first survey of each output
     for (std::size_t i = 0; i < surveys.size(); ++i) {
@@ -291,31 +283,33 @@ int RunSurveys(std::vector<Survey>& surveys, const RunChoices& choices)
     std::condition_variable finished;
     std::atomic<std::size_t> nextTask{0};
     auto work = [&] {
-        // One run object per thread, as the window keeps one: each file is
-        // run on its own, and a failure in one leaves the next unaffected.
-        BatchRun run;
-        run.m_WriteCsv = choices.csv;
-        std::string runFilePath;
         for (std::size_t task = nextTask++; task < tasks.size(); task = nextTask++) {
             for (std::size_t index : surveys[tasks[task]].group) {
                 Survey& survey = surveys[index];
-                GivenFile given(survey.argument);
-                auto messages = std::make_unique<SurveyMessages>(
-                    choices.useDetector, choices.strict, survey.argument, given.Folder(), several);
-                // The handlers are this thread's own: other surveys run beside it.
+                RunRequest request;
+                request.activityFile = GivenFile(survey.argument);
+                request.definitions = choices.definitions;
+                request.shape = choices.useDetector ? RunShape::DETECTOR : RunShape::THEORY;
+                request.writeTable = choices.csv;
+                const std::string folder = FolderOf(request.activityFile);
+                auto messages = std::make_unique<SurveyMessages>(choices.strict, survey.argument,
+                                                                 folder, several);
+                if (StopRequested()) {
+                    const std::lock_guard<std::mutex> lock(mutex);
+                    survey.messages = std::move(messages);
+                    survey.done = true;
+                    finished.notify_all();
+                    continue;
+                }
+                // The handler is this thread's own: other surveys run beside it.
                 MessageHandler* previousMessages = SetMessageHandler(messages.get());
-                FileDialogHandler* previousDialog = SetFileDialogHandler(&given);
                 // Progress is for a person watching; --quiet shows none.
-                std::optional<TerminalProgress::Survey> shown;
-                if (!choices.quiet)
-                    shown.emplace(progress, index);
-                run.OnRun(choices.definitions, "", runFilePath);
-                SetFileDialogHandler(previousDialog);
+                ToolRunHost host(progress, index, choices.quiet);
+                const RunReport report = RunSurvey(request, host);
                 SetMessageHandler(previousMessages);
                 const std::lock_guard<std::mutex> lock(mutex);
-                for (const std::string& written : run.m_Written)
-                    survey.written.push_back(
-                        AsTyped(written, given.Folder(), TypedFolder(survey.argument)));
+                for (const std::string& written : report.written)
+                    survey.written.push_back(AsTyped(written, folder, FolderOf(survey.argument)));
                 survey.messages = std::move(messages);
                 survey.done = true;
                 finished.notify_all();

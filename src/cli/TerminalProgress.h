@@ -13,8 +13,8 @@
 // end. Shown only when standard error is a terminal, so scripts and logs
 // that capture it see exactly the messages and nothing else; like the
 // window, it stays quiet for work shorter than about half a second. The tool
-// never asks, so the run is never stopped from here: Ctrl-C ends the
-// process, and every line written so far is on disk.
+// never asks, so the run is never stopped from here: Ctrl-C stops the runs
+// (see platform/StopSignals.h), leaving the earlier files as they were.
 class TerminalProgress {
 public:
     // surveys: how many runs share the line.

@@ -1,7 +1,10 @@
 #include "files/ReplacingFile.h"
 
+#include "platform/PathUtil.h"
+
 #include <atomic>
 #include <cerrno>
+#include <cstdlib>
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
@@ -29,6 +32,22 @@
 namespace fs = std::filesystem;
 
 namespace {
+
+// The fault FailNthCommitStep asked for, on this thread.
+thread_local long long t_StepsToFault = 0;
+thread_local bool t_EndProcess = false;
+
+// Called before each step of a commit that touches the disk: true, with
+// errno EIO, when this is the step to fail.
+bool StepFails()
+{
+    if (t_StepsToFault <= 0 || --t_StepsToFault > 0)
+        return false;
+    if (t_EndProcess)
+        std::_Exit(86);
+    errno = EIO;
+    return true;
+}
 
 #if defined(_WIN32)
 // Windows refuses to replace a file that another program holds open without
@@ -80,17 +99,6 @@ std::string Hex(std::uint64_t value, std::size_t digits)
     for (std::size_t i = digits; i-- > 0; value >>= 4)
         text[i] = hex[value & 0xF];
     return text;
-}
-
-// The folder part of a path with its separator, empty for a bare name.
-std::size_t FileNameStart(const std::string& path)
-{
-#if defined(_WIN32)
-    const std::size_t separator = path.find_last_of("\\/:");
-#else
-    const std::size_t separator = path.find_last_of('/');
-#endif
-    return separator == std::string::npos ? 0 : separator + 1;
 }
 
 long ProcessId()
@@ -230,6 +238,21 @@ bool SyncToDisk(std::FILE* file)
     return _commit(_fileno(file)) == 0;
 }
 
+bool RenameOver(const std::string& from, const std::string& to)
+{
+    if (MoveIntoPlace(from, to))
+        return true;
+    errno = GetLastError() == ERROR_ACCESS_DENIED || GetLastError() == ERROR_SHARING_VIOLATION
+                ? EACCES
+                : EIO;
+    return false;
+}
+
+bool Exists(const std::string& path)
+{
+    return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES;
+}
+
 // An open temporary file cannot be deleted, so a live writer's fails here.
 void RemoveIfUnheld(const std::string& path)
 {
@@ -279,6 +302,18 @@ bool SyncToDisk(std::FILE* file)
     return fsync(fileno(file)) == 0 || errno == EINVAL;
 }
 
+bool RenameOver(const std::string& from, const std::string& to)
+{
+    return std::rename(from.c_str(), to.c_str()) == 0;
+}
+
+// A link counts, whatever it points to.
+bool Exists(const std::string& path)
+{
+    struct stat info {};
+    return lstat(path.c_str(), &info) == 0;
+}
+
 // Removed only while this process holds the lock its writer took, so a file
 // still being written is never touched.
 void RemoveIfUnheld(const std::string& path)
@@ -298,6 +333,12 @@ void RemoveIfUnheld(const std::string& path)
 #endif
 
 } // namespace
+
+void FailNthCommitStep(long long n, bool endProcess)
+{
+    t_StepsToFault = n;
+    t_EndProcess = endProcess;
+}
 
 ReplacingFile::~ReplacingFile()
 {
@@ -359,7 +400,7 @@ void ReplacingFile::RemoveStale(const std::string& folder, const std::string& ta
 
 bool ReplacingFile::Open(const std::string& target)
 {
-    if (m_File != nullptr)
+    if (m_Pending)
         return false;
     m_Target = target;
     m_Temporary.clear();
@@ -381,6 +422,7 @@ bool ReplacingFile::Open(const std::string& target)
         m_File = CreateExclusive(temporary, target, exists);
         if (m_File != nullptr) {
             m_Temporary = temporary;
+            m_Pending = true;
             return true;
         }
         m_Error = errno;
@@ -409,9 +451,14 @@ bool ReplacingFile::Write(const char* data, std::size_t size)
 
 bool ReplacingFile::Commit()
 {
+    return Sync() && Place();
+}
+
+bool ReplacingFile::Sync()
+{
     if (m_File == nullptr)
         return false;
-    if (std::fflush(m_File) != 0 || std::ferror(m_File) || !SyncToDisk(m_File)) {
+    if (std::fflush(m_File) != 0 || std::ferror(m_File) || StepFails() || !SyncToDisk(m_File)) {
         m_Error = errno;
         Discard();
         return false;
@@ -420,36 +467,159 @@ bool ReplacingFile::Commit()
     // Windows renames no file that is open without delete sharing.
     const bool closed = std::fclose(m_File) == 0;
     m_File = nullptr;
-    if (!closed || !MoveIntoPlace(m_Temporary, m_Target)) {
-        DeleteFileA(m_Temporary.c_str());
-        return false;
-    }
-#else
-    // Renamed while still open and locked, so no other run can take it for
-    // stale in between. Everything is on the disk already: closing cannot
-    // lose anything any more.
-    if (std::rename(m_Temporary.c_str(), m_Target.c_str()) != 0) {
+    if (!closed) {
         m_Error = errno;
         Discard();
         return false;
     }
-    std::fclose(m_File);
-    m_File = nullptr;
 #endif
+    return true;
+}
+
+bool ReplacingFile::Place()
+{
+    if (!m_Pending)
+        return false;
+    // On POSIX renamed while still open and locked, so no other run can
+    // take it for stale in between. Everything is on the disk already:
+    // closing cannot lose anything any more.
+    if (StepFails() || !RenameOver(m_Temporary, m_Target)) {
+        m_Error = errno;
+        Discard();
+        return false;
+    }
+    if (m_File != nullptr)
+        std::fclose(m_File);
+    m_File = nullptr;
+    m_Pending = false;
     return true;
 }
 
 void ReplacingFile::Discard()
 {
-    if (m_File == nullptr)
+    if (!m_Pending)
         return;
 #if defined(_WIN32)
-    std::fclose(m_File);
+    if (m_File != nullptr)
+        std::fclose(m_File);
     DeleteFileA(m_Temporary.c_str());
 #else
     // Removed while the lock is still held.
     unlink(m_Temporary.c_str());
-    std::fclose(m_File);
+    if (m_File != nullptr)
+        std::fclose(m_File);
 #endif
     m_File = nullptr;
+    m_Pending = false;
+}
+
+namespace {
+
+// A name beside `target` for a way back to its present content.
+std::string AsideName(const std::string& target)
+{
+    return FolderOf(target) +
+           ReplacingFile::TemporaryName(FileNameOf(target), ProcessId(), RandomPart());
+}
+
+// Keeps the present content of `target` under `aside` as well, so that it
+// can take its place again: a second name for the same file where the file
+// system has links, else a copy.
+bool KeepWayBack(const std::string& target, const std::string& aside)
+{
+    if (StepFails())
+        return false;
+    std::error_code ec;
+    fs::create_hard_link(fs::path(target), fs::path(aside), ec);
+    if (!ec)
+        return true;
+    const fs::file_status status = fs::symlink_status(fs::path(target), ec);
+    if (!ec && fs::is_symlink(status))
+        fs::copy_symlink(fs::path(target), fs::path(aside), ec);
+    else if (!ec && fs::is_regular_file(status))
+        fs::copy_file(fs::path(target), fs::path(aside), ec);
+    else if (!ec)
+        ec = std::make_error_code(std::errc::operation_not_supported);
+    if (ec)
+        errno = ec.value();
+    return !ec;
+}
+
+void Remove(const std::string& path)
+{
+    if (!path.empty())
+        std::remove(path.c_str());
+}
+
+// Puts what was set aside back in its place; nothing when nothing was.
+void PutBack(const std::string& aside, const std::string& target)
+{
+    if (!aside.empty())
+        RenameOver(aside, target);
+}
+
+} // namespace
+
+bool ReplacingFile::CommitTogether(ReplacingFile& main, ReplacingFile* companion,
+                                   const ReplacingFile*& failed)
+{
+    // A step of `file` failed (its reason noted): everything of this
+    // commit is undone and given up.
+    const auto fail = [&](ReplacingFile& file) {
+        failed = &file;
+        main.Discard();
+        if (companion)
+            companion->Discard();
+        return false;
+    };
+    const bool replacing = companion && companion->m_Pending;
+    const std::string companionTarget = companion ? companion->m_Target : std::string();
+    // The slow part first, the disk catching up: a kill meanwhile leaves
+    // both old files as they were.
+    if (!main.Sync())
+        return fail(main);
+    if (replacing && !companion->Sync())
+        return fail(*companion);
+
+    // The earlier companion is set aside under a temporary name: from here
+    // on a kill leaves none rather than one beside results of another run.
+    std::string companionAside;
+    if (!companionTarget.empty() && Exists(companionTarget)) {
+        companionAside = AsideName(companionTarget);
+        if (StepFails() || !RenameOver(companionTarget, companionAside)) {
+            companion->m_Error = errno;
+            return fail(*companion);
+        }
+    }
+    // A way back to the earlier main file, for a companion that cannot be
+    // put in place after it.
+    std::string mainAside;
+    if (replacing && Exists(main.m_Target)) {
+        mainAside = AsideName(main.m_Target);
+        if (!KeepWayBack(main.m_Target, mainAside)) {
+            main.m_Error = errno;
+            PutBack(companionAside, companionTarget);
+            return fail(main);
+        }
+    }
+    if (!main.Place()) {
+        failed = &main;
+        if (companion)
+            companion->Discard();
+        Remove(mainAside);
+        PutBack(companionAside, companionTarget);
+        return false;
+    }
+    if (replacing && !companion->Place()) {
+        failed = companion;
+        if (mainAside.empty())
+            Remove(main.m_Target); // there was none before
+        else
+            PutBack(mainAside, main.m_Target);
+        PutBack(companionAside, companionTarget);
+        return false;
+    }
+    Remove(mainAside);
+    Remove(companionAside);
+    return true;
 }

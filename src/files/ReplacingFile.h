@@ -37,7 +37,8 @@ public:
     // Removes the stale temporary files of this program in the folder first.
     bool Open(const std::string& target);
 
-    bool IsOpen() const { return m_File != nullptr; }
+    // A new content is started and neither committed nor discarded.
+    bool IsOpen() const { return m_Pending; }
 
     // The buffered stream of the open file, for writers that format into it;
     // nullptr when none is open. A writer that sees a failure on it must
@@ -53,6 +54,18 @@ public:
     // nothing is open or any step fails: the target is then as it was and
     // the temporary file is gone.
     bool Commit();
+
+    // Puts the new content of `main` in place together with the change
+    // beside it that belongs to it: `companion`'s new content when it is
+    // open, or else, when it has a target, the removal of that target (a
+    // file that would no longer agree with the new main file); nullptr for
+    // none. Everything is flushed to the disk first. After a failure at any
+    // step both targets are as they were, and false comes back with
+    // `failed` the file whose step failed (its ErrorText says why). After a
+    // kill at any instant, the main target holds its old or its new
+    // content, and the companion's target the same run's, or nothing.
+    static bool CommitTogether(ReplacingFile& main, ReplacingFile* companion,
+                               const ReplacingFile*& failed);
 
     // Closes and removes the temporary file; the target stays as it was.
     // Nothing happens when no file is open.
@@ -87,8 +100,23 @@ public:
     static constexpr std::chrono::minutes STALE_AGE{5};
 
 private:
-    std::FILE* m_File = nullptr;
+    // Flushes the new content to the disk; the file stays ready to be put
+    // in place. False after discarding it.
+    bool Sync();
+    // Renames the synced file over the target. False after discarding it.
+    bool Place();
+
+    std::FILE* m_File = nullptr; // closed once synced on Windows, which renames no open file
+    bool m_Pending = false;      // the temporary file is there, neither placed nor dropped
     std::string m_Target;
     std::string m_Temporary;
     int m_Error = 0; // errno of the last failure, 0 for none known
 };
+
+// For tests, which cannot make a disk fail on cue: the n-th step of the
+// commits from this call on (1 for the next), counted on the calling thread,
+// fails as a disk fault would (EIO); or, with `endProcess`, the process ends
+// there at once with status 86, as if killed. The steps are each flush to
+// the disk, each rename and each link or copy kept as a way back. 0 turns it
+// off.
+void FailNthCommitStep(long long n, bool endProcess = false);

@@ -33,6 +33,22 @@ bool SKtextfile::Close()
     return closed;
 }
 
+bool SKtextfile::CloseTogether(SKtextfile& main, SKtextfile* companion, SKtextfile*& failed)
+{
+    failed = nullptr;
+    if (!main.m_WriteOpen)
+        return false;
+    const ReplacingFile* failedFile = nullptr;
+    const bool placed = ReplacingFile::CommitTogether(
+        main.m_Output, companion ? &companion->m_Output : nullptr, failedFile);
+    main.m_WriteOpen = false;
+    if (companion)
+        companion->m_WriteOpen = false;
+    if (!placed)
+        failed = failedFile == &main.m_Output ? &main : companion;
+    return placed;
+}
+
 void SKtextfile::Discard()
 {
     if (m_WriteOpen) {

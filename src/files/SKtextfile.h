@@ -72,6 +72,12 @@ public:
     // Gives up a file open for writing: closed, its target as it was. A file
     // open for reading is closed as by Close.
     void Discard();
+    // Closes the file written through `main` together with `companion`: the
+    // companion's new content when it is open for writing, else the removal
+    // of the file it last wrote to (see ReplacingFile::CommitTogether).
+    // Both are closed; false when any step failed, both targets then as they
+    // were and `failed` the one whose WriteFailure says why.
+    static bool CloseTogether(SKtextfile& main, SKtextfile* companion, SKtextfile*& failed);
     // Back to the start of the file open for reading, as just after
     // OpenRead, so a reader can check a whole file before it uses any of
     // it. False, with the file closed, when the file cannot be read again

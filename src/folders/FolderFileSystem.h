@@ -1,6 +1,6 @@
 #pragma once
 
-#include "folders/PathUtil.h"
+#include "platform/PathUtil.h"
 
 #include <cstdint>
 #include <string>

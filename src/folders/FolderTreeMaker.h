@@ -2,7 +2,7 @@
 
 #include "folders/FolderFileSystem.h"
 #include "folders/FolderTreeView.h"
-#include "folders/PathUtil.h"
+#include "platform/PathUtil.h"
 
 #include <cstdint>
 #include <map>

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/Messages.h"
+#include "platform/PathUtil.h"
 
 #include <string>
 #include <vector>
@@ -31,9 +32,7 @@ public:
     {
         MessageLocation where = location;
         // One line each: the folder is the survey's, named once by the user.
-        const std::size_t separator = where.m_File.find_last_of("/\\");
-        if (separator != std::string::npos)
-            where.m_File.erase(0, separator + 1);
+        where.m_File = FileNameOf(where.m_File);
         m_Lines.push_back(LocatedText(text, where));
         return true;
     }

@@ -19,7 +19,7 @@ bool ActDensity::Open(const std::string& folder, const std::string& name)
 {
     m_Name = name;
     m_Folder = folder;
-    m_Path = SurveyFilePath(folder, name, "_actdens.txt");
+    m_Path = SurveyFilePath(folder, name, RESULTS_SUFFIX);
     if (!OpenWrite(m_Path)) {
         MessageLocation location(m_Path);
         location.m_Reason = WriteFailure();

@@ -95,7 +95,7 @@ std::string ActDensityCsv::Field(const std::string& text)
 
 bool ActDensityCsv::Open(const std::string& folder, const Survey& survey)
 {
-    return OpenAt(SurveyFilePath(folder, survey.name, "_actdens.csv"), survey);
+    return OpenAt(SurveyFilePath(folder, survey.name, RESULTS_TABLE_SUFFIX), survey);
 }
 
 bool ActDensityCsv::OpenAt(const std::string& path, const Survey& survey)

@@ -6,44 +6,32 @@
 #include "calc/ZoneFailure.h"
 #include "files/BatCall.h"
 #include "files/Detector.h"
-#include "files/LowerCase.h"
-#include "platform/FileDialog.h"
 #include "platform/Messages.h"
-#include "platform/Progress.h"
-#include "platform/WaitCursor.h"
+#include "platform/PathUtil.h"
+#include "platform/StopSignals.h"
+#include "survey/ActDensity.h"
+#include "survey/ActDensityCsv.h"
+#include "survey/Activity.h"
 #include "survey/PeriodText.h"
 #include "survey/SurveyLock.h"
 #include "survey/SurveyPath.h"
+#include "survey/Weather.h"
 
 #include <cstddef>
 #include <filesystem>
-#include <optional>
-#include <utility>
 #include <system_error>
+#include <utility>
 
 namespace {
 
-const char* const ACTIVITY_FILTER = "Activity Files (*_activity.txt)|*_activity.txt||";
 const char* const MSG_OUTPUT_DATA = "Cannot output data";
 const char* const MSG_NO_WEATHER = "Cannot find weather data";
 const char* const MSG_CANCELLED = "Run cancelled";
 const char* const MSG_ILLEGAL_DATA = "Illegal data in Activity file";
-const char* const ACTDENS_SUFFIX = "_actdens.txt";
-const char* const CSV_SUFFIX = "_actdens.csv";
 // The detector's message for a setting its sensitivity table does not hold.
 const char* const SENSITIVITY_INCOMPLETE = "Sensitivity data table incomplete";
-
-// Yes means the zone comes from the detector's measured direction table, No
-// from the theoretical directivity of the microphone.
-const char* const SHAPE_QUESTION = "Using this detector and batcall combination,\n"
-                                   " it is possible to derive the directional response\n"
-                                   " from the Detector Definition File instead of\n"
-                                   " using the theoretical directivity function\n"
-                                   "\n"
-                                   "Choose NO to use the theoretical function\n"
-                                   "Choose YES to use the detector's response";
-
-const double DENSITY_VOLUME = 1000000; // m³: densities are per million cubic metres
+// The last line of results that stopped part-way, before why.
+const char* const STOP_COMMENT = "; run stopped: ";
 
 // The handler below `self` is current while this lives: a handler that
 // passes a message on shows it through the one it was installed over.
@@ -85,138 +73,45 @@ public:
         return ::AskYesNo(text);
     }
 
-protected:
+private:
     MessageHandler* m_Previous;
 };
 
-// From the moment the output is open to the end of the run: notes the
-// first message shown (passing every message on), and at the end puts the
-// output in the old file's place. After a message the results so far stay,
-// but end with a comment line that says the run stopped and why, so a
-// partial file never passes for a complete one. A file that cannot be
-// completed, that line included (a full disk), is dropped, and the old file
-// stays as it was; so does the old table. The results file and the table
-// beside it always come from one run: an earlier table goes before stopped
-// results take their place, and a new one is put in place before the
-// results it belongs to.
-class FinishOutput final : public PassingHandler {
+// For the whole run: passes every message and warning on, and notes in the
+// report the first message (why the run stopped) and each warning. A
+// warning the host takes for an error stops the run as a message would.
+class NoteMessages final : public PassingHandler {
 public:
-    // written: where the path of each file goes once it is in place.
-    // table: the table written beside the output, or nullptr.
-    // summary: its outcome is set as the output is kept or dropped.
-    FinishOutput(ActDensity& output, ActDensityCsv* table, std::vector<std::string>& written,
-                 RunSummary& summary)
-        : m_Output(output), m_Table(table), m_Written(written), m_Summary(summary)
-    {
-    }
-    ~FinishOutput() override
-    {
-        // What follows shows its messages as any other part of the run.
-        SetMessageHandler(m_Previous);
-        if (m_Summary.m_Outcome == RunSummary::CANCELLED) {
-            // Dropped before its message: the earlier output, and the table
-            // beside it, stay as they were.
-            return;
-        }
-        if (!m_Output.m_WriteOpen || m_WriteFailed) {
-            // A write failed and dropped its file; its message was shown.
-            KeepOldFiles();
-            return;
-        }
-        if (m_Stopped && !m_Output.WriteLine(STOP_COMMENT + m_Why)) {
-            ShowMessage(MSG_OUTPUT_DATA, MessageLocation(m_Output.m_Path));
-            KeepOldFiles();
-            return;
-        }
-        if (!PlaceTable())
-            return;
-        if (!m_Output.Close()) {
-            ShowMessage(MSG_OUTPUT_DATA, MessageLocation(m_Output.m_Path));
-            // The new table must not stand beside the old results.
-            if (m_Table && !m_Stopped && !m_Table->RemoveEarlier())
-                m_Table->ShowWriteFailure();
-            return;
-        }
-        m_Written.push_back(m_Output.m_Path);
-        m_Summary.m_Outcome = m_Stopped ? RunSummary::STOPPED : RunSummary::COMPLETED;
-        if (m_Table && !m_Stopped)
-            m_Written.push_back(m_Table->m_Path);
-    }
-    FinishOutput(const FinishOutput&) = delete;
-    FinishOutput& operator=(const FinishOutput&) = delete;
-
-    // A write of the table failed (its message shown): neither new file
-    // takes the place of the old ones.
-    void WriteFailed() { m_WriteFailed = true; }
+    explicit NoteMessages(RunReport& report) : m_Report(report) {}
 
     void ShowAt(const std::string& text, const MessageLocation& location) override
     {
-        if (!m_Stopped) {
-            m_Stopped = true;
-            m_Why = WhyText(text, location);
-        }
+        if (!m_Stopped)
+            m_Report.stop = RunMessage{text, location};
+        m_Stopped = true;
         PassingHandler::ShowAt(text, location);
     }
+    bool WarnAt(const std::string& text, const MessageLocation& location) override
+    {
+        m_Report.warnings.push_back(RunMessage{text, location});
+        m_Report.summary.AddWarning();
+        if (PassingHandler::WarnAt(text, location))
+            return true;
+        m_Stopped = true;
+        m_StoppedByWarning = true;
+        return false;
+    }
+
+    // A message was shown, or a warning taken for an error.
+    bool Stopped() const { return m_Stopped; }
+    // The stop was a warning taken for an error: no message of the run's
+    // own follows it.
+    bool StoppedByWarning() const { return m_StoppedByWarning; }
 
 private:
-    // The message on one line, its file named without the folder (the
-    // output lies beside the survey files) and no survey (it is this one).
-    static std::string WhyText(const std::string& text, const MessageLocation& location)
-    {
-        MessageLocation where = location;
-        where.m_File =
-            where.m_File.substr(where.m_File.empty() ? 0 : LastPathSeparator(where.m_File) + 1);
-        where.m_Survey.clear();
-        std::string why = LocatedText(text, where);
-        for (char& c : why)
-            if (c == '\r' || c == '\n')
-                c = ' ';
-        return why;
-    }
-
-    static constexpr const char* STOP_COMMENT = "; run stopped: ";
-
-    // Both earlier files stay as they were.
-    void KeepOldFiles()
-    {
-        m_Output.Discard();
-        if (m_Table)
-            m_Table->Discard();
-    }
-
-    // Before the results take their place: the table of a complete run
-    // takes its place first. A stopped run's output ends with why it
-    // stopped, which a table cannot say; rather than leave a partial table
-    // that looks complete, or an earlier one with other numbers, it leaves
-    // none. False, with both earlier files as they were, when the table
-    // could not be put in place or the earlier one removed.
-    bool PlaceTable()
-    {
-        if (!m_Table)
-            return true;
-        if (!m_Stopped) {
-            if (m_Table->Close())
-                return true;
-            m_Table->ShowWriteFailure(); // the table was complete, but not put in place
-            KeepOldFiles();
-            return false;
-        }
-        m_Table->Discard();
-        if (!m_Table->RemoveEarlier()) {
-            m_Table->ShowWriteFailure();
-            KeepOldFiles();
-            return false;
-        }
-        return true;
-    }
-
-    ActDensity& m_Output;
-    ActDensityCsv* m_Table;
-    std::vector<std::string>& m_Written;
-    RunSummary& m_Summary;
+    RunReport& m_Report;
     bool m_Stopped = false;
-    bool m_WriteFailed = false;
-    std::string m_Why;
+    bool m_StoppedByWarning = false;
 };
 
 // While it lives, a message with one text is shown at another place, every
@@ -236,162 +131,160 @@ private:
     MessageLocation m_To;
 };
 
-} // namespace
-
-void BatchRun::OnRun(const std::string& pathDefinitions, const std::string& pathData,
-                     std::string& runFilePath)
-{
-    const std::string initial =
-        runFilePath.empty() ? pathData + "*" + ACTIVITY_SUFFIX : runFilePath;
-    std::string path;
-    std::string name;
-    if (!ChooseOpenFile(ACTIVITY_FILTER, initial, path, name))
-        return;
-    // Remembered before any check, so a run that fails still offers this file
-    // next time.
-    runFilePath = path;
-    m_Written.clear();
-    m_Summary = RunSummary();
-    m_Summary.m_Outcome = RunSummary::FAILED;
-    Run(pathDefinitions, path, name);
-}
-
-void BatchRun::CloseSurveyFiles()
-{
-    m_Activity.Close();
-    m_ActDensity.Discard(); // FinishOutput has put in place what is to stay
-    m_ActDensityCsv.Discard();
-    m_Weather.Close();
-}
-
-namespace {
-
-// Passes every message, warning and question on, noting whether the run
-// must stop (a message, or a warning the host takes for an error) and
-// counting the warnings.
-class NoteStop final : public PassingHandler {
+// The host's long work, ended on every way out once begun.
+class Work {
 public:
-    void ShowAt(const std::string& text, const MessageLocation& location) override
+    explicit Work(RunHost& host) : m_Host(host) {}
+    ~Work()
     {
-        m_Stopped = true;
-        PassingHandler::ShowAt(text, location);
+        if (m_Begun)
+            m_Host.EndWork();
     }
-    bool WarnAt(const std::string& text, const MessageLocation& location) override
-    {
-        ++m_Warnings;
-        if (PassingHandler::WarnAt(text, location))
-            return true;
-        m_Stopped = true;
-        m_StoppedByWarning = true;
-        return false;
-    }
+    Work(const Work&) = delete;
+    Work& operator=(const Work&) = delete;
 
-    bool m_Stopped = false;
-    bool m_StoppedByWarning = false; // the stop was a warning taken for an error
-    int m_Warnings = 0;
+    void Begin()
+    {
+        m_Host.BeginWork();
+        m_Begun = true;
+    }
+    // False when the host asks to stop, or a signal does (Ctrl-C).
+    bool Report(double share) { return !StopRequested() && m_Host.ReportWork(share); }
+
+private:
+    RunHost& m_Host;
+    bool m_Begun = false;
 };
 
-// Drops warnings: the files are read a second time to write the results, and
-// every warning was shown when they were checked.
-class DropWarnings final : public PassingHandler {
-public:
-    bool WarnAt(const std::string&, const MessageLocation&) override { return true; }
+// One period as the check read it: all the writing needs, so that the
+// inputs are read once.
+struct CheckedPeriod {
+    SKT64 start;
+    SKT64 end;
+    SKT64 date;         // of the date line written before it, when dated
+    double count = 0;   // as in the activity file
+    double temperature; // °C, mean over the period
+    double humidity;    // %, mean over the period
+    long long line = 0; // in the activity file
+    bool dated = false; // a date line goes before it
 };
 
-} // namespace
-
-MessageLocation BatchRun::PeriodLocation() const
-{
-    MessageLocation period = m_Activity.LineLocation();
-    period.m_Period = PeriodText(m_Activity.m_Start, m_Activity.m_End);
-    return period;
-}
-
-bool BatchRun::CheckPeriods(Progress& progress, const bool& stoppedByWarning)
-{
-    for (;;) {
-        double temperature; // °C
-        double humidity;    // %
-        if (!m_Weather.GetPeriodMeans(m_Activity.m_Start, m_Activity.m_End, temperature,
-                                      humidity)) {
-            if (!stoppedByWarning) {
-                MessageLocation period = PeriodLocation();
-                period.m_Expected = m_Weather.CoverageText();
-                ShowMessage(MSG_NO_WEATHER, period);
-            }
-            return false;
-        }
-        // The first half of the bar: the second is the writing.
-        if (!progress.Report(m_Activity.ShareRead() / 2)) {
-            m_Summary.m_Outcome = RunSummary::CANCELLED;
-            ShowMessage(MSG_CANCELLED);
-            return false;
-        }
-        const int record = m_Activity.Next();
-        if (record == RECORD_END)
-            return true; // the end of the file, or a message of the activity reader
-        if (record == RECORD_DATE && m_Activity.Next() != RECORD_DATA) {
-            ShowMessage(MSG_ILLEGAL_DATA, m_Activity.LineLocation());
-            return false;
-        }
-    }
-}
-
-struct BatchRun::Inputs {
-    BatCall batCall;
+// What the check settled, for the writing.
+struct CheckedSurvey {
+    std::string folder; // ending with the path separator
+    std::string base;   // the survey's base name
+    std::string activityPath;
+    std::string detectorName;
+    double detectorSetting = 0;
+    std::string batCallName;
+    double elevation = 0;     // m
+    double frequency = 0;     // kHz, of the call
+    double amplitude = 0;     // dB re 1 µPa at 1 cm
+    double diameter = 0;      // mm, of the microphone
+    double threshold = 0;     // dB re 1 µPa
+    bool useDetector = false; // the zone from the detector's direction table
     Detector detector;
-    bool useDetector = false;
-    // Shown from the reading of the periods on, once the question, when
-    // there is one, has been answered: a message or question closes it.
-    std::optional<Progress> progress;
-    // From the reading of the periods to the end of the run: the question,
-    // when there is one, has been answered.
-    std::optional<WaitCursor> wait;
-    // Set as the results are begun; the same for every period.
-    double frequency = 0.0; // Hz, of the call
-    double diameter = 0.0;  // m, of the microphone
-    double excess = 0.0;    // dB, the effective sensitivity
-    double pressure = 0.0;  // atm, at the survey's elevation
+    std::vector<CheckedPeriod> periods;
 };
 
-void BatchRun::Run(const std::string& pathDefinitions, const std::string& path,
-                   const std::string& name)
+// The period's line in the activity file, with its date and times.
+MessageLocation PeriodLocation(const CheckedSurvey& survey, const CheckedPeriod& period)
 {
-    std::string folder;
-    std::string base;
-    if (!NameSurvey(path, name, folder, base))
+    MessageLocation where(survey.activityPath, period.line);
+    where.m_Period = PeriodText(period.start, period.end);
+    return where;
+}
+
+// "Cannot output data" at the results file, with the system's reason.
+void ShowOutputFailure(const char* text, const ActDensity& results)
+{
+    MessageLocation where(results.m_Path);
+    where.m_Reason = results.WriteFailure();
+    ShowMessage(text, where);
+}
+
+// The message on one line, its file named without the folder (the output
+// lies beside the survey files) and no survey (it is this one).
+std::string WhyText(const RunMessage& stop)
+{
+    MessageLocation where = stop.location;
+    where.m_File = FileNameOf(where.m_File);
+    where.m_Survey.clear();
+    std::string why = LocatedText(stop.text, where);
+    for (char& c : why)
+        if (c == '\r' || c == '\n')
+            c = ' ';
+    return why;
+}
+
+class SurveyRun {
+public:
+    SurveyRun(const RunRequest& request, RunHost& host, RunReport& report)
+        : m_Request(request), m_Report(report), m_Messages(report), m_Work(host), m_Host(host)
+    {
+    }
+
+    void Run();
+
+private:
+    // The steps of Run; each false after a message.
+    // The survey the chosen file belongs to: its folder and base name;
+    // sets the summary's results file.
+    bool NameSurvey();
+    // Opens every input and reads it whole into m_Survey, asks the one
+    // question and begins the host's work; false as well after a warning
+    // taken for an error or a cancel. Every input is closed again.
+    bool CheckInputs();
+    // Reads every period of the open activity file and finds its weather,
+    // computing nothing. True at the end of the file (or after a message of
+    // the activity reader); false after a message ("Cannot find weather
+    // data", with the span the weather file covers), after a warning taken
+    // for an error, or a cancel.
+    bool CheckPeriods(Activity& activity, Weather& weather);
+    // Writes the results (and the table) from what the check read, and
+    // puts them in place or drops them.
+    void WriteResults();
+    // The checked periods into the open results (and the table when open).
+    // False when a row of the table could not be written; true otherwise,
+    // also when the run stopped after a message or was cancelled.
+    bool WritePeriods(ActDensity& results, ActDensityCsv* table);
+    // The one step at the end of the writing: the new files take the old
+    // ones' places, or are dropped and the old ones stay as they were.
+    // tableFailed: a row of the table could not be written.
+    void CommitOrDrop(ActDensity& results, ActDensityCsv* table, bool tableFailed);
+    void Cancel();
+
+    const RunRequest& m_Request;
+    RunReport& m_Report;
+    NoteMessages m_Messages;
+    Work m_Work;
+    RunHost& m_Host;
+    CheckedSurvey m_Survey;
+};
+
+void SurveyRun::Run()
+{
+    m_Report.summary.SetOutcome(RunSummary::FAILED);
+    if (!NameSurvey())
         return;
-
-    // From here on every way out closes the survey files: the objects refuse
-    // to open a file while they hold one, so a file left open would make every
-    // later run fail.
-    struct CloseOnExit {
-        BatchRun& run;
-        ~CloseOnExit() { run.CloseSurveyFiles(); }
-    } closeOnExit{*this};
-
     // Another run of this survey, here or in another program, finishes
     // first: its results and its table are then both in place before this
     // run replaces them. Without a temporary folder the run goes on alone.
     SurveyLock lock;
-    static_cast<void>(lock.Acquire(SurveyFilePath(folder, base, ACTDENS_SUFFIX)));
-
-    Inputs inputs;
-    if (!CheckInputs(pathDefinitions, folder, base, inputs))
-        return;
-    m_Activity.Close();
-    m_Weather.Close();
-    WriteResults(folder, base, inputs);
+    static_cast<void>(lock.Acquire(m_Report.summary.Output()));
+    if (CheckInputs())
+        WriteResults();
 }
 
-bool BatchRun::NameSurvey(const std::string& path, const std::string& name, std::string& folder,
-                          std::string& base)
+bool SurveyRun::NameSurvey()
 {
     // Only a name that ends in the suffix is an activity file: of
     // meadow_activity.txt.bak, meadow_activity.txt would be read, so the
     // file named would not be the file read. The base keeps the letter case
     // the user chose, so that of MEADOW_activity.txt and meadow_activity.txt
     // side by side the one chosen is read (see SurveyFilePath).
+    const std::string& path = m_Request.activityFile;
+    const std::string name = FileNameOf(path);
     const std::size_t suffix = ActivityBaseLength(name);
     if (suffix == std::string::npos) {
         MessageLocation where;
@@ -399,157 +292,193 @@ bool BatchRun::NameSurvey(const std::string& path, const std::string& name, std:
         ShowMessage("Selected file has invalid name", where);
         return false;
     }
-    base = name.substr(0, suffix);
-    const std::size_t separator = LastPathSeparator(path);
-    if (separator == std::string::npos) {
+    m_Survey.base = name.substr(0, suffix);
+    m_Survey.folder = FolderOf(path);
+    if (m_Survey.folder.empty()) {
         ShowMessage("Selected file has invalid path");
         return false;
     }
-    folder = path.substr(0, separator + 1);
-    m_Summary.m_Output = SurveyFilePath(folder, base, ACTDENS_SUFFIX);
+    m_Report.summary.SetOutput(SurveyFilePath(m_Survey.folder, m_Survey.base, RESULTS_SUFFIX));
     return true;
 }
 
-bool BatchRun::CheckInputs(const std::string& pathDefinitions, const std::string& folder,
-                           const std::string& base, Inputs& inputs)
+bool SurveyRun::CheckInputs()
 {
     // The whole activity file and the whole weather file are read and
     // checked before the output is touched, so a slip on the last line
     // or a bad reading never replaces a complete earlier result; only a
     // period whose volume cannot be calculated is found later.
-    NoteStop note;
-    struct CountWarnings {
-        BatchRun& run;
-        NoteStop& note;
-        ~CountWarnings() { run.m_Summary.m_Warnings = note.m_Warnings; }
-    } countWarnings{*this, note};
-
-    if (!m_Activity.Open(folder, base))
+    Activity activity;
+    if (!activity.Open(m_Survey.folder, m_Survey.base))
         return false;
-    if (!inputs.batCall.Load(pathDefinitions, m_Activity.m_BatCallName)) {
-        ShowMessage("Cannot load bat call definition", MessageLocation(inputs.batCall.m_Path));
+    m_Survey.activityPath = activity.m_Path;
+    BatCall batCall;
+    if (!batCall.Load(m_Request.definitions, activity.m_BatCallName)) {
+        ShowMessage("Cannot load bat call definition", MessageLocation(batCall.m_Path));
         return false;
     }
     bool detectorLoaded = false;
     {
         const MoveMessage toSetting(SENSITIVITY_INCOMPLETE,
-                                    MessageLocation(m_Activity.m_Path, m_Activity.m_DetectorLine));
-        detectorLoaded =
-            inputs.detector.Load(pathDefinitions, m_Activity.m_DetectorName,
-                                 m_Activity.m_DetectorSetting, inputs.batCall.m_Frequency);
+                                    MessageLocation(activity.m_Path, activity.m_DetectorLine));
+        detectorLoaded = m_Survey.detector.Load(m_Request.definitions, activity.m_DetectorName,
+                                                activity.m_DetectorSetting, batCall.m_Frequency);
     }
     if (!detectorLoaded) {
-        ShowMessage("Cannot load detector definition", MessageLocation(inputs.detector.m_Path));
+        ShowMessage("Cannot load detector definition", MessageLocation(m_Survey.detector.m_Path));
         return false;
     }
 
-    if (!m_Weather.Open(folder, base)) {
-        if (!note.m_StoppedByWarning)
-            ShowMessage("Cannot load weather file", MessageLocation(m_Weather.m_Path));
+    Weather weather;
+    if (!weather.Open(m_Survey.folder, m_Survey.base)) {
+        if (!m_Messages.StoppedByWarning())
+            ShowMessage("Cannot load weather file", MessageLocation(weather.m_Path));
         return false;
     }
-    // Asked only once every input has opened, so that a survey that
-    // cannot start asks nothing, and before the periods are read, so
-    // that a long run needs no answer part-way.
-    inputs.useDetector = inputs.detector.m_DirectionCount > 0 && AskYesNo(SHAPE_QUESTION);
-    inputs.wait.emplace();
-    inputs.progress.emplace();
-    return CheckPeriods(*inputs.progress, note.m_StoppedByWarning) && !note.m_Stopped;
+    if (m_Survey.detector.m_DirectionCount > 0) {
+        m_Survey.useDetector = m_Request.shape == RunShape::ASK
+                                   ? m_Host.UseDetectorTable(SHAPE_QUESTION)
+                                   : m_Request.shape == RunShape::DETECTOR;
+    }
+    m_Report.usedDetectorTable = m_Survey.useDetector;
+    m_Work.Begin();
+
+    m_Survey.detectorName = activity.m_DetectorName;
+    m_Survey.detectorSetting = activity.m_DetectorSetting;
+    m_Survey.batCallName = activity.m_BatCallName;
+    m_Survey.elevation = activity.m_Elevation;
+    m_Survey.frequency = batCall.m_Frequency;
+    m_Survey.amplitude = batCall.m_Amplitude;
+    m_Survey.diameter = m_Survey.detector.m_Diameter;
+    m_Survey.threshold = m_Survey.detector.m_Threshold;
+    return CheckPeriods(activity, weather) && !m_Messages.Stopped();
 }
 
-void BatchRun::WriteResults(const std::string& folder, const std::string& base, Inputs& inputs)
+bool SurveyRun::CheckPeriods(Activity& activity, Weather& weather)
 {
-    // The files are read again to write the results: their warnings were
-    // shown above, and their messages cannot come unless a file changed.
-    const DropWarnings dropWarnings;
-    if (!m_Activity.Open(folder, base))
-        return;
-    if (!m_Weather.Open(folder, base)) {
-        ShowMessage("Cannot load weather file", MessageLocation(m_Weather.m_Path));
-        return;
+    // The first period stands under the date line that starts the results.
+    bool dated = true;
+    SKT64 date = activity.m_Date;
+    for (;;) {
+        CheckedPeriod period;
+        period.start = activity.m_Start;
+        period.end = activity.m_End;
+        period.count = activity.m_Count;
+        period.line = activity.m_LineNumber;
+        period.dated = dated;
+        period.date = date;
+        if (!weather.GetPeriodMeans(period.start, period.end, period.temperature,
+                                    period.humidity)) {
+            if (!m_Messages.StoppedByWarning()) {
+                MessageLocation where = PeriodLocation(m_Survey, period);
+                where.m_Expected = weather.CoverageText();
+                ShowMessage(MSG_NO_WEATHER, where);
+            }
+            return false;
+        }
+        m_Survey.periods.push_back(period);
+        // The first half of the bar: the second is the writing.
+        if (!m_Work.Report(activity.ShareRead() / 2)) {
+            Cancel();
+            return false;
+        }
+        dated = false;
+        const int record = activity.Next();
+        if (record == RECORD_END)
+            return true; // the end of the file, or a message of the activity reader
+        if (record == RECORD_DATE) {
+            dated = true;
+            date = activity.m_Date;
+            if (activity.Next() != RECORD_DATA) {
+                ShowMessage(MSG_ILLEGAL_DATA, activity.LineLocation());
+                return false;
+            }
+        }
     }
-    const double frequency = inputs.batCall.m_Frequency * HZ_PER_KHZ; // Hz
-    const double amplitude = inputs.batCall.m_Amplitude;              // dB re 1 µPa at 1 cm
-    const double diameter = inputs.detector.m_Diameter / MM_PER_M;    // m
-    const double threshold = inputs.detector.m_Threshold;             // dB re 1 µPa
+}
 
-    const SKcalc calc;
-    const double excess = amplitude - threshold; // dB, the effective sensitivity
-    const double elevation = m_Activity.m_Elevation;
-    const double pressure = calc.PressureFromElevation(elevation); // atm
-    inputs.frequency = frequency;
-    inputs.diameter = diameter;
-    inputs.excess = excess;
-    inputs.pressure = pressure;
+void SurveyRun::Cancel()
+{
+    m_Report.summary.SetOutcome(RunSummary::CANCELLED);
+    ShowMessage(MSG_CANCELLED);
+}
+
+void SurveyRun::WriteResults()
+{
+    const CheckedSurvey& s = m_Survey;
+    const double frequency = s.frequency * HZ_PER_KHZ; // Hz
+    const double diameter = s.diameter / MM_PER_M;     // m
+    const double excess = s.amplitude - s.threshold;   // dB, the effective sensitivity
+    const double pressure = SKcalc().PressureFromElevation(s.elevation); // atm
 
     // A table left by an earlier run is written again, asked for or not, so
     // that it never stands beside results of another run.
     std::error_code ec;
     const bool writeTable =
-        m_WriteCsv || std::filesystem::exists(SurveyFilePath(folder, base, CSV_SUFFIX), ec);
+        m_Request.writeTable ||
+        std::filesystem::exists(SurveyFilePath(s.folder, s.base, RESULTS_TABLE_SUFFIX), ec);
+    ActDensityCsv table;
     if (writeTable) {
         ActDensityCsv::Survey survey;
-        survey.name = base;
-        survey.detector = m_Activity.m_DetectorName;
-        survey.setting = m_Activity.m_DetectorSetting;
+        survey.name = s.base;
+        survey.detector = s.detectorName;
+        survey.setting = s.detectorSetting;
         survey.diameter = diameter;
-        survey.threshold = threshold;
-        survey.batCall = m_Activity.m_BatCallName;
-        survey.frequency = inputs.batCall.m_Frequency;
-        survey.amplitude = amplitude;
-        survey.elevation = elevation;
+        survey.threshold = s.threshold;
+        survey.batCall = s.batCallName;
+        survey.frequency = s.frequency;
+        survey.amplitude = s.amplitude;
+        survey.elevation = s.elevation;
         survey.pressure = pressure;
         survey.effectiveSensitivity = excess;
-        survey.useDetector = inputs.useDetector;
-        if (!m_ActDensityCsv.Open(folder, survey))
+        survey.useDetector = s.useDetector;
+        if (!table.Open(s.folder, survey))
             return;
     }
-    if (!m_ActDensity.Open(folder, base)) {
-        ShowMessage("Cannot initialise output file", MessageLocation(m_ActDensity.m_Path));
+    ActDensity results;
+    if (!results.Open(s.folder, s.base)) {
+        ShowMessage("Cannot initialise output file", MessageLocation(results.m_Path));
         return;
     }
-    FinishOutput finish(m_ActDensity, writeTable ? &m_ActDensityCsv : nullptr, m_Written,
-                        m_Summary);
-    if (!m_ActDensity.WriteHeader(m_Activity.m_DetectorName, m_Activity.m_DetectorSetting, diameter,
-                                  threshold, m_Activity.m_BatCallName, frequency, amplitude,
-                                  elevation, pressure, excess, inputs.useDetector)) {
-        ShowMessage("Cannot save output header", MessageLocation(m_ActDensity.m_Path));
-        return;
+    bool tableFailed = false;
+    if (!results.WriteHeader(s.detectorName, s.detectorSetting, diameter, s.threshold,
+                             s.batCallName, frequency, s.amplitude, s.elevation, pressure, excess,
+                             s.useDetector)) {
+        ShowOutputFailure("Cannot save output header", results);
+    } else if (!results.WriteDate(s.periods.front().date)) {
+        ShowOutputFailure("Cannot save output date", results);
+    } else {
+        m_Report.summary.AddNight();
+        tableFailed = !WritePeriods(results, writeTable ? &table : nullptr);
     }
-    if (!m_ActDensity.WriteDate(m_Activity.m_Date)) {
-        ShowMessage("Cannot save output date", MessageLocation(m_ActDensity.m_Path));
-        return;
-    }
-    ++m_Summary.m_Nights;
-
-    if (!WritePeriods(inputs, writeTable))
-        finish.WriteFailed();
-    // The output takes the old file's place as `finish` ends.
+    CommitOrDrop(results, writeTable ? &table : nullptr, tableFailed);
 }
 
-bool BatchRun::WritePeriods(Inputs& inputs, bool writeTable)
+bool SurveyRun::WritePeriods(ActDensity& results, ActDensityCsv* table)
 {
+    const CheckedSurvey& s = m_Survey;
     const SKcalc calc;
-    const double frequency = inputs.frequency; // Hz
-    const double diameter = inputs.diameter;   // m
-    const double excess = inputs.excess;       // dB
-    const double pressure = inputs.pressure;   // atm
+    const double frequency = s.frequency * HZ_PER_KHZ;               // Hz
+    const double diameter = s.diameter / MM_PER_M;                   // m
+    const double excess = s.amplitude - s.threshold;                 // dB
+    const double pressure = calc.PressureFromElevation(s.elevation); // atm
 
     // The sines of the zone's directions are the same for every period.
-    const ZoneDirections directions =
-        inputs.useDetector ? ZoneDirections(inputs.detector) : ZoneDirections();
+    const ZoneDirections directions = s.useDetector ? ZoneDirections(s.detector) : ZoneDirections();
 
-    for (;;) {
-        double temperature; // °C
-        double humidity;    // %
-        if (!m_Weather.GetPeriodMeans(m_Activity.m_Start, m_Activity.m_End, temperature,
-                                      humidity)) {
-            ShowMessage(MSG_NO_WEATHER, PeriodLocation());
-            return true;
+    const std::size_t count = s.periods.size();
+    for (std::size_t i = 0; i < count; ++i) {
+        const CheckedPeriod& p = s.periods[i];
+        if (i > 0 && p.dated) {
+            if (!results.WriteDate(p.date)) {
+                ShowOutputFailure("Cannot output date", results);
+                return true;
+            }
+            m_Report.summary.AddNight();
         }
-        const double speed = calc.SpeedOfSound(pressure, temperature, humidity); // m/s
+        const double speed = calc.SpeedOfSound(pressure, p.temperature, p.humidity); // m/s
         const double absorption =
-            calc.AtmosphericAbsorption(pressure, temperature, humidity, frequency);        // dB/m
+            calc.AtmosphericAbsorption(pressure, p.temperature, p.humidity, frequency);    // dB/m
         const double wavelength = speed / frequency;                                       // m
         const double dmax = calc.DetectionRange(absorption, excess);                       // m
         const double volume = directions.Volume(diameter, wavelength, absorption, excess); // m³
@@ -560,48 +489,89 @@ bool BatchRun::WritePeriods(Inputs& inputs, bool writeTable)
         // range formula, weather outside its ranges) leaves the volume at the
         // 1 cm floor in every direction: a number, but not a zone.
         if (dmax == INVALID_VALUE || !(volume > 0)) {
-            MessageLocation period = PeriodLocation();
-            period.m_Reason =
-                ZoneFailureReason(pressure, temperature, humidity, absorption, excess, volume);
-            ShowMessage("Cannot calculate volume", period);
+            MessageLocation where = PeriodLocation(s, p);
+            where.m_Reason =
+                ZoneFailureReason(pressure, p.temperature, p.humidity, absorption, excess, volume);
+            ShowMessage("Cannot calculate volume", where);
             return true;
         }
-        const double density = m_Activity.m_Count / volume * DENSITY_VOLUME;
-        if (!m_ActDensity.WriteData(m_Activity.m_Start, m_Activity.m_End, absorption, speed,
-                                    wavelength, dmax, volume, density)) {
-            ShowMessage(MSG_OUTPUT_DATA, MessageLocation(m_ActDensity.m_Path));
+        const double density = p.count / volume * DENSITY_VOLUME;
+        if (!results.WriteData(p.start, p.end, absorption, speed, wavelength, dmax, volume,
+                               density)) {
+            ShowOutputFailure(MSG_OUTPUT_DATA, results);
             return true;
         }
-        ++m_Summary.m_Periods;
-        if (writeTable && !m_ActDensityCsv.WriteRow(
-                              m_Activity.m_Start, m_Activity.m_End, m_Activity.m_Count, temperature,
-                              humidity, absorption, speed, wavelength, dmax, volume, density)) {
+        m_Report.summary.AddPeriod();
+        if (table && !table->WriteRow(p.start, p.end, p.count, p.temperature, p.humidity,
+                                      absorption, speed, wavelength, dmax, volume, density))
             return false;
-        }
 
         // Cancel drops what this run wrote: the earlier output and table
         // stay as they were.
-        if (!inputs.progress->Report(0.5 + m_Activity.ShareRead() / 2)) {
-            m_Summary.m_Outcome = RunSummary::CANCELLED;
-            m_ActDensity.Discard();
-            m_ActDensityCsv.Discard();
-            ShowMessage(MSG_CANCELLED);
+        if (!m_Work.Report(0.5 + 0.5 * static_cast<double>(i + 1) / static_cast<double>(count))) {
+            Cancel();
             return true;
         }
-
-        const int record = m_Activity.Next();
-        if (record == RECORD_END)
-            return true; // the end of the file, or a message of the activity reader
-        if (record == RECORD_DATE) {
-            if (!m_ActDensity.WriteDate(m_Activity.m_Date)) {
-                ShowMessage("Cannot output date", MessageLocation(m_ActDensity.m_Path));
-                return true;
-            }
-            ++m_Summary.m_Nights;
-            if (m_Activity.Next() != RECORD_DATA) {
-                ShowMessage(MSG_ILLEGAL_DATA, m_Activity.LineLocation());
-                return true;
-            }
-        }
     }
+    return true;
+}
+
+void SurveyRun::CommitOrDrop(ActDensity& results, ActDensityCsv* table, bool tableFailed)
+{
+    // A message while writing stopped the run: the results so far stay,
+    // but end with a comment line that says the run stopped and why, so a
+    // partial file never passes for a complete one.
+    const bool stopped = m_Messages.Stopped();
+    const auto keepOldFiles = [&] {
+        results.Discard();
+        if (table)
+            table->Discard();
+    };
+    // A signal that came while the last lines were written still stops the
+    // run, as late as this.
+    if (StopRequested() && m_Report.summary.GetOutcome() != RunSummary::CANCELLED)
+        Cancel();
+    if (m_Report.summary.GetOutcome() == RunSummary::CANCELLED || tableFailed ||
+        !results.m_WriteOpen) {
+        // Cancelled, or a write failed and dropped its file (its message
+        // shown): both earlier files stay as they were.
+        keepOldFiles();
+        return;
+    }
+    if (stopped && !results.WriteLine(STOP_COMMENT + WhyText(m_Report.stop))) {
+        ShowOutputFailure(MSG_OUTPUT_DATA, results);
+        keepOldFiles();
+        return;
+    }
+    // The results file and the table beside it always come from one run:
+    // they take their places together, or neither does. A stopped run's
+    // output ends with why it stopped, which a table cannot say; rather
+    // than leave a partial table that looks complete, or an earlier one
+    // with other numbers, it leaves none.
+    if (table && stopped)
+        table->Discard();
+    SKtextfile* failed = nullptr;
+    if (!SKtextfile::CloseTogether(results, table, failed)) {
+        if (failed == table)
+            table->ShowWriteFailure();
+        else
+            ShowOutputFailure(MSG_OUTPUT_DATA, results);
+        return;
+    }
+    m_Report.written.push_back(results.m_Path);
+    m_Report.summary.SetOutcome(stopped ? RunSummary::STOPPED : RunSummary::COMPLETED);
+    if (table && !stopped)
+        m_Report.written.push_back(table->m_Path);
+}
+
+} // namespace
+
+RunReport RunSurvey(const RunRequest& request, RunHost& host)
+{
+    // Ctrl-C or a request to end leaves the earlier files as they were, as
+    // a cancel does; the program ends as asked once the run has returned.
+    const StopSignals signals;
+    RunReport report;
+    SurveyRun(request, host, report).Run();
+    return report;
 }

@@ -11,29 +11,29 @@ std::string Count(long long n, const char* one, const char* many)
 
 std::string PeriodsAndNights(const RunSummary& s)
 {
-    return Count(s.m_Periods, "period", "periods") + " over " +
-           Count(s.m_Nights, "night", "nights");
+    return Count(s.Periods(), "period", "periods") + " over " +
+           Count(s.Nights(), "night", "nights");
 }
 
 // ", 2 warnings", or nothing when the checks warned of nothing.
 std::string Warnings(const RunSummary& s)
 {
-    return s.m_Warnings > 0 ? ", " + Count(s.m_Warnings, "warning", "warnings") : std::string();
+    return s.Warnings() > 0 ? ", " + Count(s.Warnings(), "warning", "warnings") : std::string();
 }
 
 } // namespace
 
 std::string RunSummaryText(const RunSummary& s)
 {
-    switch (s.m_Outcome) {
+    switch (s.GetOutcome()) {
     case RunSummary::COMPLETED:
-        return "Wrote " + s.m_Output + ": " + PeriodsAndNights(s) + ", " +
-               Count(s.m_NotCalculated, "period", "periods") + " not calculated" + Warnings(s);
+        return "Wrote " + s.Output() + ": " + PeriodsAndNights(s) + ", " +
+               Count(s.NotCalculated(), "period", "periods") + " not calculated" + Warnings(s);
     case RunSummary::STOPPED:
-        return "Run stopped: " + s.m_Output + " holds " + PeriodsAndNights(s) +
+        return "Run stopped: " + s.Output() + " holds " + PeriodsAndNights(s) +
                ", ending with why the run stopped" + Warnings(s);
     case RunSummary::CANCELLED:
-        return "Run cancelled: " + s.m_Output + " was not changed";
+        return "Run cancelled: " + s.Output() + " was not changed";
     case RunSummary::NOT_RUN:
     case RunSummary::FAILED:
         break;

@@ -5,15 +5,6 @@
 #include <filesystem>
 #include <system_error>
 
-std::size_t LastPathSeparator(const std::string& path)
-{
-#ifdef _WIN32
-    return path.find_last_of("\\/");
-#else
-    return path.find_last_of('/');
-#endif
-}
-
 std::size_t ActivityBaseLength(const std::string& name)
 {
     const std::string suffix = ACTIVITY_SUFFIX;

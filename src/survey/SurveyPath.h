@@ -3,18 +3,22 @@
 #include <cstddef>
 #include <string>
 
-// The file-name ending of an activity file; the batch run finds the base
-// name of a survey by it.
+// The files of one survey share a folder and a base name, and end in these:
+// the activity file (the batch run finds the base name by it), the weather
+// file, the results file and the table beside it.
 inline constexpr const char* ACTIVITY_SUFFIX = "_activity.txt";
+inline constexpr const char* WEATHER_SUFFIX = "_weather.txt";
+inline constexpr const char* RESULTS_SUFFIX = "_actdens.txt";
+inline constexpr const char* RESULTS_TABLE_SUFFIX = "_actdens.csv";
+
+// Activity densities are counts per this volume of air, in m³, and say so
+// in these words wherever they are shown.
+inline constexpr double DENSITY_VOLUME = 1000000;
+inline constexpr const char* DENSITY_UNIT = "per million m³";
 
 // What a name that is not an activity file's should have been.
 inline constexpr const char* MSG_ACTIVITY_NAME_EXPECTED =
     "an activity file's name ends in _activity.txt";
-
-// The place of the last path separator in path, npos when it has none. On
-// Windows both separators count: the dialogs of some toolkits hand back
-// forward slashes there too.
-std::size_t LastPathSeparator(const std::string& path);
 
 // The length of the base name of an activity file's name (without folder):
 // the name less ACTIVITY_SUFFIX at its end, in any letter case; npos when

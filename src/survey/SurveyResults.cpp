@@ -6,6 +6,7 @@
 #include "files/SKtextfile.h"
 #include "platform/MessageRecorder.h"
 #include "platform/Messages.h"
+#include "platform/PathUtil.h"
 #include "survey/ActDensityCsv.h"
 #include "survey/SurveyPath.h"
 #include "survey/Activity.h"
@@ -19,7 +20,6 @@
 
 namespace {
 
-const char* const RESULTS_SUFFIX = "_actdens.txt";
 const char* const STOP_COMMENT = "; run stopped: ";
 // The stop line of a period whose volume failed names the period.
 const char* const VOLUME_FAILURE = "Cannot calculate volume";
@@ -292,8 +292,7 @@ bool ReadSurveyResults(const std::string& path, SurveyResults& results)
 {
     results = SurveyResults();
     results.m_Path = path;
-    const std::size_t separator = LastPathSeparator(path);
-    const std::size_t nameStart = separator == std::string::npos ? 0 : separator + 1;
+    const std::size_t nameStart = FileNameStart(path);
     results.m_Folder = path.substr(0, nameStart);
     const std::string fileName = path.substr(nameStart);
     const std::string suffix = RESULTS_SUFFIX;
@@ -364,7 +363,8 @@ void AddSurveyInputs(SurveyResults& results)
     bool countsAgree = counts.size() == periods.size();
     for (std::size_t i = 0; countsAgree && i < periods.size(); ++i)
         if (periods[i].m_Calculated)
-            countsAgree = Agree(counts[i] / periods[i].m_Volume * 1000000, periods[i].m_Density);
+            countsAgree =
+                Agree(counts[i] / periods[i].m_Volume * DENSITY_VOLUME, periods[i].m_Density);
     if (!countsAgree) {
         results.m_InputsNote = "counts and weather not shown: " + results.m_Name +
                                "_activity.txt no longer matches these results";

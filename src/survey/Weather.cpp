@@ -8,7 +8,6 @@
 
 namespace {
 
-const char* const WEATHER_SUFFIX = "_weather.txt";
 const char* const FILE_KIND = "Weather File"; // as messages name it
 const char* const MSG_CANNOT_PARSE = "Cannot parse data";
 const char* const MSG_CANNOT_OPEN = "Cannot open Weather File";

@@ -2,6 +2,8 @@
 
 #include "platform/FileDialog.h"
 #include "platform/Messages.h"
+#include "platform/PathUtil.h"
+#include "survey/SurveyPath.h"
 #include "ui/ResultsChart.h"
 
 #include <QAction>
@@ -24,12 +26,6 @@
 namespace {
 
 const char* const TITLE = "Survey Results - ";
-const char* const RESULTS_SUFFIX = "_actdens.txt";
-#ifdef _WIN32
-const char* const PATH_SEPARATORS = "\\/";
-#else
-const char* const PATH_SEPARATORS = "/";
-#endif
 const char* const CHART_FILTER = "PNG image (*.png)|*.png|SVG drawing (*.svg)|*.svg||";
 const char* const CHART_SUFFIX = "png";
 const char* const TABLE_FILTER = "CSV table (*.csv)|*.csv||";
@@ -137,9 +133,7 @@ void ResultsWindow::ShowRunResults(const std::vector<std::string>& written, QWid
 
 std::string ResultsWindow::DialogStart(const std::string& runFilePath, const std::string& pathData)
 {
-    const std::size_t separator = runFilePath.find_last_of(PATH_SEPARATORS);
-    const std::string folder =
-        separator == std::string::npos ? pathData : runFilePath.substr(0, separator + 1);
+    const std::string folder = runFilePath.empty() ? pathData : FolderOf(runFilePath);
     return folder + "*" + RESULTS_SUFFIX;
 }
 

@@ -9,8 +9,12 @@
 #include "platform/CNumeric.h"
 #include "platform/FileDialog.h"
 #include "platform/Messages.h"
+#include "platform/Progress.h"
+#include "platform/WaitCursor.h"
 #include "platform/WarningList.h"
 #include "recalc/CallProvenance.h"
+#include "survey/BatchRun.h"
+#include "survey/SurveyPath.h"
 #include "ui/AboutDlg.h"
 #include "ui/HelpDlg.h"
 #include "ui/AppIcon.h"
@@ -20,7 +24,7 @@
 #include "ui/NumberBox.h"
 #include "ui/ZonePlot.h"
 #include "ui/folderchooser/FolderChooser.h"
-#include "folders/PathUtil.h"
+#include "platform/PathUtil.h"
 
 #include <QActionGroup>
 #include <QButtonGroup>
@@ -39,6 +43,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <optional>
 #include <utility>
 
 #ifdef Q_OS_WIN
@@ -49,6 +54,7 @@
 namespace {
 
 const char* const CAPTION = "Trelvane - for calculating bat detection volumes";
+const char* const ACTIVITY_FILTER = "Activity Files (*_activity.txt)|*_activity.txt||";
 const char* const RESULTS_FILTER = "Results Files (*_actdens.txt)|*_actdens.txt||";
 const char* const SAVE_PLOT_FILTER = "PNG image (*.png)|*.png|SVG drawing (*.svg)|*.svg||";
 const char* const SAVE_PLOT_NAME = "zone.png";
@@ -718,22 +724,60 @@ void TrelvaneDlg::OnRefresh()
     RefreshLists();
 }
 
+namespace {
+
+// What only the window does for a run: the question as a Yes/No box, and
+// the wait cursor and the progress dialog with its Cancel button while the
+// periods are read and written.
+class WindowRunHost final : public RunHost {
+public:
+    bool UseDetectorTable(const std::string& question) override { return AskYesNo(question); }
+    void BeginWork() override
+    {
+        m_Wait.emplace();
+        m_Progress.emplace();
+    }
+    bool ReportWork(double share) override { return m_Progress->Report(share); }
+    void EndWork() override
+    {
+        m_Progress.reset();
+        m_Wait.reset();
+    }
+
+private:
+    std::optional<WaitCursor> m_Wait;
+    std::optional<Progress> m_Progress;
+};
+
+} // namespace
+
 void TrelvaneDlg::OnRun()
 {
     CalcRecord& r = Record();
+    const std::string initial =
+        r.m_RunFilePath.empty() ? r.m_PathData + "*" + ACTIVITY_SUFFIX : r.m_RunFilePath;
+    std::string path;
+    std::string name;
+    // A cancelled file dialog changes nothing, the status line included.
+    if (!ChooseOpenFile(ACTIVITY_FILTER, initial, path, name))
+        return;
+    // Remembered before any check, so a run that fails still offers this file
+    // next time.
+    r.m_RunFilePath = path;
+
     // A survey with many slips would otherwise stop the run with a box for
     // each; they are shown together once it ends (the run's summary
     // counts them for the status line).
     WarningList warnings;
-    m_BatchRun.m_Written.clear(); // a cancelled dialog writes nothing
-    m_BatchRun.OnRun(r.m_PathDefinitions, r.m_PathData, r.m_RunFilePath);
-    // A cancelled file dialog leaves the line as it was.
-    if (m_BatchRun.m_Summary.m_Outcome != RunSummary::NOT_RUN) {
-        m_RunOutcome = RunSummaryText(m_BatchRun.m_Summary);
-        ShowCurrentState();
-    }
+    RunRequest request;
+    request.activityFile = path;
+    request.definitions = r.m_PathDefinitions;
+    WindowRunHost host;
+    const RunReport report = RunSurvey(request, host);
+    m_RunOutcome = RunSummaryText(report.summary);
+    ShowCurrentState();
     warnings.ShowOnce();
-    ResultsWindow::ShowRunResults(m_BatchRun.m_Written, this);
+    ResultsWindow::ShowRunResults(report.written, this);
 }
 
 void TrelvaneDlg::OnOpenResults()

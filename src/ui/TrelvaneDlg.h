@@ -2,7 +2,6 @@
 
 #include "recalc/RecalcView.h"
 #include "recalc/Recalculator.h"
-#include "survey/BatchRun.h"
 #include "ui/ControlIds.h"
 #include "ui/FirstShowDialog.h"
 
@@ -159,7 +158,6 @@ private:
     void ShowCurrentState();
 
     Recalculator m_Recalc{*this};
-    BatchRun m_BatchRun;
 
     int m_MenuHeight = 0;         // pixels above the dialog-unit area
     bool m_InExchange = false;    // notifications raised now are the exchange's own

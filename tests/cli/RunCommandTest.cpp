@@ -370,6 +370,22 @@ TEST(CliRun, NamesDifferingOnlyInLetterCaseAreRefused)
         dir.Write(std::string(base) + "_weather.txt", weather);
     }
     std::filesystem::create_directory_symlink(".", dir.File("c/alias"));
+    // Two names of one activity file (hard links): each finds the weather
+    // file of its own name, so they are two surveys of one results file;
+    // with one weather file as well they are one survey named twice.
+    std::filesystem::create_directories(dir.File("d"));
+    dir.Write("d/Pond_activity.txt", survey);
+    std::filesystem::create_hard_link(dir.File("d/Pond_activity.txt"),
+                                      dir.File("d/pond_activity.txt"));
+    dir.Write("d/Pond_weather.txt", weather);
+    dir.Write("d/pond_weather.txt", weather + "2023/06/16 03:00 11 90\r\n");
+    std::filesystem::create_directories(dir.File("e"));
+    dir.Write("e/Pond_activity.txt", survey);
+    std::filesystem::create_hard_link(dir.File("e/Pond_activity.txt"),
+                                      dir.File("e/pond_activity.txt"));
+    dir.Write("e/Pond_weather.txt", weather);
+    std::filesystem::create_hard_link(dir.File("e/Pond_weather.txt"),
+                                      dir.File("e/pond_weather.txt"));
     struct Case {
         std::vector<std::string> files;
         int status;
@@ -378,6 +394,8 @@ TEST(CliRun, NamesDifferingOnlyInLetterCaseAreRefused)
         {{"c/alias/Hedge_activity.txt", "c/hedge_activity.txt"}, 2},
         {{"c/alias/hedge_activity.txt", "c/hedge_activity.txt"}, 0},
         {{"c/x_activity.txt", "c/x_activity.txt_activity.txt"}, 0},
+        {{"d/Pond_activity.txt", "d/pond_activity.txt"}, 2},
+        {{"e/Pond_activity.txt", "e/pond_activity.txt"}, 0},
     };
     for (const Case& c : cases) {
         std::vector<std::string> args = {"run", "--quiet", "--definitions", DEFINITIONS};

@@ -2,7 +2,6 @@
 
 #include "calc/SKcalc.h"
 #include "calc/Zone.h"
-#include "platform/FileDialog.h"
 #include "platform/MessageRecorder.h"
 #include "survey/BatchRun.h"
 #include "support/FileSizeLimit.h"
@@ -30,30 +29,14 @@ struct TableRun {
     TableRun(const std::string& folder, const std::string& name, bool useDetector = false,
              bool askForTable = true)
     {
-        messages.m_Answers.push_back(useDetector);
+        host.m_Answers.push_back(useDetector);
         path = folder + name;
-        FileDialogHandler* previous = SetFileDialogHandler(&dialog);
-        dialog.m_Path = path;
-        dialog.m_Name = name;
-        run.m_WriteCsv = askForTable;
-        std::string runFilePath;
-        run.OnRun(DEFINITIONS, "", runFilePath);
-        SetFileDialogHandler(previous);
+        report = RunOn(path, DEFINITIONS, host, RunShape::ASK, askForTable);
     }
 
-    struct Dialog final : FileDialogHandler {
-        bool ChooseOpenFile(const std::string&, const std::string&, std::string& chosenPath,
-                            std::string& chosenName) override
-        {
-            chosenPath = m_Path;
-            chosenName = m_Name;
-            return true;
-        }
-        std::string m_Path;
-        std::string m_Name;
-    } dialog;
+    TestHost host;
     MessageRecorder messages;
-    BatchRun run;
+    RunReport report;
     std::string path;
 };
 
@@ -148,8 +131,8 @@ TEST(ActDensityCsv, EveryNumberReadsBackExactly)
         EXPECT_EQ(dir.Read("meadow_actdens.txt"),
                   TempFolder::ReadBytes(EXPECTED + (useDetector ? "meadow_actdens_detector.txt"
                                                                 : "meadow_actdens_theory.txt")));
-        EXPECT_EQ(table.run.m_Written, (std::vector<std::string>{dir.File("meadow_actdens.txt"),
-                                                                 dir.File("meadow_actdens.csv")}));
+        EXPECT_EQ(table.report.written, (std::vector<std::string>{dir.File("meadow_actdens.txt"),
+                                                                  dir.File("meadow_actdens.csv")}));
 
         const std::vector<std::vector<std::string>> rows = Rows(dir.Read("meadow_actdens.csv"));
         ASSERT_EQ(rows.size(), 1u + 13u); // the header and 13 periods
@@ -240,7 +223,7 @@ TEST(ActDensityCsv, TheTableAlwaysAgreesWithTheResultsFile)
         } else {
             EXPECT_EQ(dir.Read("meadow_actdens.csv"), oldTable);
         }
-        EXPECT_FALSE(table.run.m_ActDensityCsv.m_WriteOpen);
+        ExpectNothingOpenIn(dir.Folder());
     }
 }
 
@@ -340,7 +323,7 @@ TEST(ActDensityCsv, ATableThatCannotBeWrittenTouchesNothing)
     ASSERT_EQ(table.messages.m_Locations.size(), 1u);
     EXPECT_EQ(table.messages.m_Locations[0].m_File, dir.File("meadow_actdens.csv"));
     EXPECT_EQ(dir.Read("meadow_actdens.txt"), "old results\r\n");
-    EXPECT_TRUE(table.run.m_Written.empty());
+    EXPECT_TRUE(table.report.written.empty());
 }
 
 } // namespace

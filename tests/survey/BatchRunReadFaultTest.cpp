@@ -1,9 +1,8 @@
 // A run whose disk fails while it reads any of its inputs: it ends with the
-// open message of the file that failed, and never leaves a result that
-// looks complete.
+// open message of the file that failed, and leaves the earlier result as it
+// was, byte for byte.
 
 #include "files/SKtextfile.h"
-#include "platform/FileDialog.h"
 #include "platform/MessageRecorder.h"
 #include "survey/BatchRun.h"
 #include "survey/SurveyFixture.h"
@@ -15,27 +14,6 @@
 #include <vector>
 
 namespace {
-
-class GivenFile final : public FileDialogHandler {
-public:
-    GivenFile(const std::string& path, const std::string& name)
-        : m_Path(path), m_Name(name), m_Previous(SetFileDialogHandler(this))
-    {
-    }
-    ~GivenFile() override { SetFileDialogHandler(m_Previous); }
-    bool ChooseOpenFile(const std::string&, const std::string&, std::string& path,
-                        std::string& name) override
-    {
-        path = m_Path;
-        name = m_Name;
-        return true;
-    }
-
-private:
-    std::string m_Path;
-    std::string m_Name;
-    FileDialogHandler* m_Previous;
-};
 
 // Comment lines of about `bytes`, so that what follows lies in a later read.
 std::string Padding(std::size_t bytes)
@@ -72,11 +50,9 @@ Outcome RunWithFault(long long failingRead)
     TempFolder dir;
     WriteSurvey(dir);
     MessageRecorder messages;
-    const GivenFile given(dir.File("s_activity.txt"), "s_activity.txt");
-    BatchRun run;
-    std::string runFilePath;
+    TestHost host;
     FailNthRead(failingRead);
-    run.OnRun(dir.Folder(), "", runFilePath);
+    RunOn(dir.File("s_activity.txt"), dir.Folder(), host);
     FailNthRead(0);
     return {messages.m_Shown, dir.Read("s_actdens.txt")};
 }
@@ -101,7 +77,8 @@ TEST(BatchRunReadFault, ADiskFaultOnAnyInputEndsTheRunWithThatFilesMessage)
         }
         ASSERT_EQ(openMessages.count(faulty.m_Shown.front()), 1u) << faulty.m_Shown.front();
         met.insert(faulty.m_Shown.front());
-        EXPECT_NE(faulty.m_Result, whole.m_Result) << "a cut result that looks whole";
+        // The inputs are read once, before the output is begun.
+        EXPECT_EQ(faulty.m_Result, EARLIER);
     }
     EXPECT_EQ(met, openMessages) << "a fault met in each of the four inputs";
 }

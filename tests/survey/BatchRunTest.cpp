@@ -1,9 +1,7 @@
 #include "survey/BatchRun.h"
 
 #include "files/SKtextfile.h"
-#include "platform/FileDialog.h"
 #include "platform/MessageRecorder.h"
-#include "platform/WaitCursor.h"
 #include "support/FileSizeLimit.h"
 #include "survey/SurveyFixture.h"
 
@@ -27,78 +25,26 @@ const std::string DEFINITIONS = std::string(TRELVANE_SAMPLES) + "definitions/";
 const std::string SURVEY = std::string(TRELVANE_SAMPLES) + "survey/";
 const std::string EXPECTED = std::string(TRELVANE_TEST_DATA) + "survey/expected/";
 
-const char* const SHAPE_QUESTION =
+const char* const SHAPE_QUESTION_TEXT =
     "Using this detector and batcall combination,\n it is possible to derive the directional "
     "response\n from the Detector Definition File instead of\n using the theoretical directivity "
     "function\n\nChoose NO to use the theoretical function\nChoose YES to use the detector's "
     "response";
 
-// Stands in for the open-file dialog: hands back a chosen file (or cancels)
-// and remembers what it was asked.
-class FakeDialog final : public FileDialogHandler {
-public:
-    FakeDialog() : m_Previous(SetFileDialogHandler(this)) {}
-    ~FakeDialog() override { SetFileDialogHandler(m_Previous); }
-
-    // The file the user picks: full path and name.
-    void Choose(const std::string& folder, const std::string& name)
-    {
-        m_Path = folder + name;
-        m_Name = name;
-        m_Cancel = false;
-    }
-
-    bool ChooseOpenFile(const std::string& filter, const std::string& initialFile,
-                        std::string& path, std::string& name) override
-    {
-        m_Filters.push_back(filter);
-        m_Initial.push_back(initialFile);
-        if (m_Cancel)
-            return false;
-        path = m_Path;
-        name = m_Name;
-        return true;
-    }
-
-    bool m_Cancel = true;
-    std::string m_Path;
-    std::string m_Name;
-    std::vector<std::string> m_Filters;
-    std::vector<std::string> m_Initial;
-
-private:
-    FileDialogHandler* m_Previous;
-};
-
-class CursorRecorder final : public WaitCursorHandler {
-public:
-    CursorRecorder() : m_Previous(SetWaitCursorHandler(this)) {}
-    ~CursorRecorder() override { SetWaitCursorHandler(m_Previous); }
-    void Begin() override { ++m_Begun; }
-    void End() override { ++m_Ended; }
-    int m_Begun = 0;
-    int m_Ended = 0;
-
-private:
-    WaitCursorHandler* m_Previous;
-};
-
-// One run of the Run command on the activity file `name` in `folder`, with
-// the directional-response question answered `answer`; what it showed and
-// asked stays in `messages`.
+// One run on the activity file `name` in `folder`, with the
+// directional-response question answered `answer`; what it showed stays in
+// `messages`, what it asked in `host`.
 struct OneRun {
     OneRun(const std::string& definitions, const std::string& folder, const std::string& name,
            bool answer = false)
     {
-        dialog.Choose(folder, name);
-        messages.m_Answers.push_back(answer);
-        run.OnRun(definitions, "", runFilePath);
+        host.m_Answers.push_back(answer);
+        report = RunOn(folder + name, definitions, host);
     }
 
-    FakeDialog dialog;
+    TestHost host;
     MessageRecorder messages;
-    BatchRun run;
-    std::string runFilePath;
+    RunReport report;
 };
 
 void Replace(const std::string& path, const std::string& from, const std::string& to)
@@ -119,13 +65,6 @@ std::size_t BytesOfLines(const std::string& text, int lines)
     return at;
 }
 
-void ExpectAllClosed(const BatchRun& run)
-{
-    EXPECT_FALSE(run.m_Activity.m_ReadOpen);
-    EXPECT_FALSE(run.m_Weather.m_ReadOpen);
-    EXPECT_FALSE(run.m_ActDensity.m_WriteOpen);
-}
-
 TEST(BatchRun, SampleSurveyGivesTheCheckedInOutput)
 {
     struct Case {
@@ -137,25 +76,49 @@ TEST(BatchRun, SampleSurveyGivesTheCheckedInOutput)
         SCOPED_TRACE(c.expected);
         TempFolder dir;
         CopyFolder(SURVEY, dir.Folder());
-        FakeDialog dialog;
-        dialog.Choose(dir.Folder(), "meadow_activity.txt");
-        CursorRecorder cursor;
-        MessageRecorder messages;
-        messages.m_Answers.push_back(c.answer);
-        BatchRun run;
-        std::string runFilePath;
-        run.OnRun(DEFINITIONS, "/data/", runFilePath);
+        const OneRun one(DEFINITIONS, dir.Folder(), "meadow_activity.txt", c.answer);
 
-        EXPECT_TRUE(messages.m_Shown.empty());
-        EXPECT_EQ(messages.m_Asked, Messages{SHAPE_QUESTION});
-        EXPECT_EQ(dialog.m_Filters, Messages{"Activity Files (*_activity.txt)|*_activity.txt||"});
-        EXPECT_EQ(dialog.m_Initial, Messages{"/data/*_activity.txt"});
-        EXPECT_EQ(runFilePath, dir.File("meadow_activity.txt"));
+        EXPECT_TRUE(one.messages.m_Shown.empty());
+        EXPECT_EQ(one.host.m_Asked, Messages{SHAPE_QUESTION_TEXT});
         EXPECT_EQ(dir.Read("meadow_actdens.txt"), TempFolder::ReadBytes(EXPECTED + c.expected));
-        EXPECT_EQ(cursor.m_Begun, 1);
-        EXPECT_EQ(cursor.m_Ended, 1);
-        ExpectAllClosed(run);
+        EXPECT_EQ(one.host.m_Begun, 1);
+        EXPECT_EQ(one.host.m_Ended, 1);
+        EXPECT_EQ(one.host.m_LastShare, 1.0);
+        ExpectNothingOpenIn(dir.Folder());
+
+        // The report says what the files say.
+        const RunReport& report = one.report;
+        EXPECT_EQ(report.summary.GetOutcome(), RunSummary::COMPLETED);
+        EXPECT_EQ(report.summary.Output(), dir.File("meadow_actdens.txt"));
+        EXPECT_EQ(report.summary.Periods(), 13);
+        EXPECT_EQ(report.summary.Nights(), 2);
+        EXPECT_EQ(report.written, Messages{dir.File("meadow_actdens.txt")});
+        EXPECT_EQ(report.stop.text, "");
+        EXPECT_TRUE(report.warnings.empty());
+        EXPECT_EQ(report.usedDetectorTable, c.answer);
     }
+}
+
+// The command line answers the question in its request: nothing is asked,
+// and the answer is the one the window's user would have given.
+TEST(BatchRun, TheRequestCanAnswerTheQuestion)
+{
+    for (const RunShape shape : {RunShape::THEORY, RunShape::DETECTOR}) {
+        const bool detector = shape == RunShape::DETECTOR;
+        SCOPED_TRACE(detector);
+        TempFolder dir;
+        CopyFolder(SURVEY, dir.Folder());
+        TestHost host;
+        const MessageRecorder messages;
+        const RunReport report = RunOn(dir.File("meadow_activity.txt"), DEFINITIONS, host, shape);
+        EXPECT_TRUE(host.m_Asked.empty());
+        EXPECT_TRUE(messages.m_Asked.empty());
+        EXPECT_EQ(report.usedDetectorTable, detector);
+        EXPECT_EQ(dir.Read("meadow_actdens.txt"),
+                  TempFolder::ReadBytes(EXPECTED + (detector ? "meadow_actdens_detector.txt"
+                                                             : "meadow_actdens_theory.txt")));
+    }
+    EXPECT_STREQ(SHAPE_QUESTION_TEXT, SHAPE_QUESTION);
 }
 
 // A one-period survey of a 1 kHz call, so low that absorption is ignored and
@@ -199,7 +162,10 @@ TEST(BatchRun, ZeroVolumeIsRefused)
 
     EXPECT_EQ(one.messages.m_Shown, Messages{"Cannot calculate volume"});
     EXPECT_EQ(CountLines(dir.Read("cone_actdens.txt")), 12); // header, date, why it stopped
-    ExpectAllClosed(one.run);
+    ExpectNothingOpenIn(dir.Folder());
+    EXPECT_EQ(one.report.summary.GetOutcome(), RunSummary::STOPPED);
+    EXPECT_EQ(one.report.stop.text, "Cannot calculate volume");
+    EXPECT_EQ(one.report.written, Messages{dir.File("cone_actdens.txt")});
 }
 
 // A period that cannot be computed is named by its line, date and times,
@@ -327,7 +293,7 @@ TEST(BatchRun, CallWithoutARangeIsRefused)
         EXPECT_EQ(one.messages.m_Shown, Messages{"Cannot calculate volume"});
         // Header and date, then why the run stopped.
         EXPECT_EQ(CountLines(survey.Read("meadow_actdens.txt")), 12);
-        ExpectAllClosed(one.run);
+        ExpectNothingOpenIn(survey.Folder());
     }
 }
 
@@ -350,7 +316,9 @@ TEST(BatchRun, SettingOutsideTheSensitivityTableIsTheActivityFilesLine)
               (Messages{"Sensitivity data table incomplete", "Cannot load detector definition"}));
     EXPECT_EQ(one.messages.m_Locations[0],
               MessageLocation(survey.Folder() + "meadow_activity.txt", 4));
-    EXPECT_EQ(one.run.m_Summary.m_Outcome, RunSummary::FAILED);
+    EXPECT_EQ(one.report.summary.GetOutcome(), RunSummary::FAILED);
+    EXPECT_EQ(one.report.stop.text, "Sensitivity data table incomplete");
+    EXPECT_EQ(one.report.stop.location, one.messages.m_Locations[0]);
 }
 
 TEST(BatchRun, EveryFailureClosesTheSurveyFiles)
@@ -561,26 +529,30 @@ TEST(BatchRun, EveryFailureClosesTheSurveyFiles)
         if (c.setup)
             c.setup(bad.Folder());
 
-        FakeDialog dialog;
-        CursorRecorder cursor;
+        TestHost host;
         MessageRecorder messages;
-        messages.m_Answers.push_back(false);
-        BatchRun run;
-        std::string runFilePath;
-        dialog.Choose(bad.Folder(), c.chosen);
+        RunReport report;
         if (c.sizeLimit > 0) {
 #if defined(TRELVANE_HAS_FILE_SIZE_LIMIT)
             FileSizeLimit limit(c.sizeLimit);
-            run.OnRun(DEFINITIONS, "", runFilePath);
+            report = RunOn(bad.File(c.chosen), DEFINITIONS, host);
 #endif
         } else {
-            run.OnRun(DEFINITIONS, "", runFilePath);
+            report = RunOn(bad.File(c.chosen), DEFINITIONS, host);
         }
         EXPECT_EQ(messages.m_Shown, c.messages);
-        EXPECT_EQ(runFilePath, bad.File(c.chosen));
-        ExpectAllClosed(run);
-        EXPECT_EQ(cursor.m_Begun, c.cursorShown ? 1 : 0);
-        EXPECT_EQ(cursor.m_Ended, cursor.m_Begun);
+        ExpectNothingOpenIn(bad.Folder());
+        EXPECT_EQ(host.m_Begun, c.cursorShown ? 1 : 0);
+        EXPECT_EQ(host.m_Ended, host.m_Begun);
+        // The report says why the run stopped, and what it left.
+        EXPECT_EQ(report.stop.text, c.messages.empty() ? std::string() : c.messages.front());
+        if (!c.messages.empty()) {
+            EXPECT_EQ(report.stop.location, messages.m_Locations.front());
+        }
+        EXPECT_EQ(report.summary.GetOutcome(),
+                  c.outputLines < 0 ? RunSummary::FAILED
+                                    : (*c.stopped ? RunSummary::STOPPED : RunSummary::COMPLETED));
+        EXPECT_EQ(report.written.size(), c.outputLines < 0 ? 0u : 1u);
         const bool folderInTheWay =
             std::filesystem::is_directory(bad.Path() / "meadow_actdens.txt");
         const std::string output = folderInTheWay ? old : bad.Read("meadow_actdens.txt");
@@ -602,10 +574,9 @@ TEST(BatchRun, EveryFailureClosesTheSurveyFiles)
                 left.push_back(entry.path().filename().string());
         EXPECT_EQ(left, std::vector<std::string>{}) << "no temporary file left";
 
-        // The same objects run the next survey as if nothing had happened.
+        // The next run in this process goes on as if nothing had happened.
         messages.m_Shown.clear();
-        dialog.Choose(good.Folder(), "meadow_activity.txt");
-        run.OnRun(DEFINITIONS, "", runFilePath);
+        RunOn(good.File("meadow_activity.txt"), DEFINITIONS, host);
         EXPECT_TRUE(messages.m_Shown.empty());
         EXPECT_EQ(good.Read("meadow_actdens.txt"), full);
     }
@@ -613,35 +584,40 @@ TEST(BatchRun, EveryFailureClosesTheSurveyFiles)
 
 TEST(BatchRun, FileWithoutAFolderIsRefused)
 {
-    FakeDialog dialog;
-    dialog.m_Cancel = false;
-    dialog.m_Path = "meadow_activity.txt";
-    dialog.m_Name = "meadow_activity.txt";
+    TestHost host;
     MessageRecorder messages;
-    BatchRun run;
-    std::string runFilePath = "/surveys/old_activity.txt";
-    run.OnRun(DEFINITIONS, "", runFilePath);
+    const RunReport report = RunOn("meadow_activity.txt", DEFINITIONS, host);
     EXPECT_EQ(messages.m_Shown, Messages{"Selected file has invalid path"});
-    EXPECT_EQ(dialog.m_Initial, Messages{"/surveys/old_activity.txt"});
-    EXPECT_EQ(runFilePath, "meadow_activity.txt");
+    EXPECT_EQ(report.summary.GetOutcome(), RunSummary::FAILED);
+    EXPECT_EQ(report.stop.text, "Selected file has invalid path");
+    EXPECT_EQ(host.m_Begun, 0);
 }
 
-TEST(BatchRun, CancellingTheDialogChangesNothing)
+// Cancel, whether the run is checking its inputs or writing, leaves the
+// earlier results as they were and says so.
+TEST(BatchRun, CancellingTheRunChangesNothing)
 {
-    TempFolder dir;
-    CopyFolder(SURVEY, dir.Folder());
-    FakeDialog dialog;
-    CursorRecorder cursor;
-    MessageRecorder messages;
-    BatchRun run;
-    std::string runFilePath = dir.File("meadow_activity.txt");
-    run.OnRun(DEFINITIONS, "/data/", runFilePath);
-    EXPECT_EQ(runFilePath, dir.File("meadow_activity.txt"));
-    EXPECT_EQ(dialog.m_Initial, Messages{dir.File("meadow_activity.txt")});
-    EXPECT_TRUE(messages.m_Shown.empty());
-    EXPECT_TRUE(messages.m_Asked.empty());
-    EXPECT_EQ(cursor.m_Begun, 0);
-    EXPECT_FALSE(FileExists(dir.File("meadow_actdens.txt")));
+    const std::string earlier = "results of an earlier run\r\n";
+    // 13 periods: reports 1 to 13 while checking, 14 to 26 while writing.
+    for (const long long cancelAt : {1, 13, 14, 26}) {
+        SCOPED_TRACE(cancelAt);
+        TempFolder dir;
+        CopyFolder(SURVEY, dir.Folder());
+        dir.Write("meadow_actdens.txt", earlier);
+        TestHost host;
+        host.m_CancelAt = cancelAt;
+        MessageRecorder messages;
+        const RunReport report = RunOn(dir.File("meadow_activity.txt"), DEFINITIONS, host);
+        EXPECT_EQ(messages.m_Shown, Messages{"Run cancelled"});
+        EXPECT_EQ(report.summary.GetOutcome(), RunSummary::CANCELLED);
+        EXPECT_TRUE(report.written.empty());
+        EXPECT_EQ(dir.Read("meadow_actdens.txt"), earlier);
+        EXPECT_EQ(host.m_Ended, 1);
+        std::size_t files = 0;
+        for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(dir.Path()))
+            ++files;
+        EXPECT_EQ(files, 3u) << "no temporary file left";
+    }
 }
 
 TEST(BatchRun, SurveyFileNames)
@@ -819,7 +795,7 @@ TEST(BatchRun, NoQuestionWithoutADirectionTable)
     Replace(dir.File("meadow_activity.txt"), "detector = alder12 8", "detector = fieldmic16");
     const OneRun one(DEFINITIONS, dir.Folder(), "meadow_activity.txt");
     EXPECT_TRUE(one.messages.m_Shown.empty());
-    EXPECT_TRUE(one.messages.m_Asked.empty());
+    EXPECT_TRUE(one.host.m_Asked.empty());
     const std::string output = dir.Read("meadow_actdens.txt");
     EXPECT_EQ(output.substr(0, 32), "detector = fieldmic16  10.0     ");
     EXPECT_NE(output.find("\r\nthreshold =  76.0     \r\n"), std::string::npos);

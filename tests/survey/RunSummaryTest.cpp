@@ -29,13 +29,8 @@ TEST(RunSummary, TextPerOutcome)
         {RunSummary::NOT_RUN, 0, 0, 0, 0, ""},
     };
     for (const Case& c : cases) {
-        RunSummary summary;
-        summary.m_Outcome = c.outcome;
-        summary.m_Output = "/s/m_actdens.txt";
-        summary.m_Periods = c.periods;
-        summary.m_Nights = c.nights;
-        summary.m_NotCalculated = c.notCalculated;
-        summary.m_Warnings = c.warnings;
+        const RunSummary summary(c.outcome, "/s/m_actdens.txt", c.periods, c.nights,
+                                 c.notCalculated, c.warnings);
         EXPECT_EQ(RunSummaryText(summary), c.text);
     }
 }

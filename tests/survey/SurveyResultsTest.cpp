@@ -1,7 +1,6 @@
 #include "survey/SurveyResults.h"
 
 #include "files/SKtextfile.h"
-#include "platform/FileDialog.h"
 #include "platform/MessageRecorder.h"
 #include "survey/BatchRun.h"
 #include "survey/SurveyFixture.h"
@@ -179,27 +178,6 @@ TEST(SurveyResults, PlainNumbersKeepThreeDigitsWithoutAnExponent)
         EXPECT_EQ(PlainNumber(c.value), c.text) << c.value;
 }
 
-// Answers the run's file dialog with one file.
-class ChooseFile final : public FileDialogHandler {
-public:
-    explicit ChooseFile(std::string folder)
-        : m_Folder(std::move(folder)), m_Previous(SetFileDialogHandler(this))
-    {
-    }
-    ~ChooseFile() override { SetFileDialogHandler(m_Previous); }
-    bool ChooseOpenFile(const std::string&, const std::string&, std::string& path,
-                        std::string& name) override
-    {
-        name = "hedge_activity.txt";
-        path = m_Folder + name;
-        return true;
-    }
-
-private:
-    std::string m_Folder;
-    FileDialogHandler* m_Previous;
-};
-
 const char* const ACTIVITY =
     "elevation = 120\r\ndetector = Illustrative 5\r\nbatcall = Noctule\r\n"
     "date = 2023/06/14\r\n23:30 00:00 12\r\n00:00 00:30 0\r\n0:30 1:00 37\r\n";
@@ -236,11 +214,9 @@ TEST(SurveyResults, CountsAndWeatherComeFromTheSurveyFilesOnlyWhileTheyAgree)
         folder.Write("hedge_activity.txt", ACTIVITY);
         folder.Write("hedge_weather.txt", WEATHER);
         {
-            const ChooseFile dialog(folder.Folder());
             const MessageRecorder messages;
-            BatchRun run;
-            std::string runFilePath;
-            run.OnRun(DEFINITIONS, "", runFilePath);
+            TestHost host;
+            RunOn(folder.File("hedge_activity.txt"), DEFINITIONS, host);
             ASSERT_TRUE(messages.m_Shown.empty()) << messages.m_Shown[0];
         }
         if (*c.file && *c.from) {

@@ -6,7 +6,7 @@
 #include "ui/folderchooser/DlgNewFolder.h"
 #include "ui/folderchooser/FolderChooser.h"
 #include "ui/folderchooser/FolderTree.h"
-#include "folders/PathUtil.h"
+#include "platform/PathUtil.h"
 
 #include <QApplication>
 #include <QDir>

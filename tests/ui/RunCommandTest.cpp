@@ -271,6 +271,9 @@ private slots:
         QCOMPARE(user.m_CursorAtMessage[1], int(Qt::ArrowCursor));
         QVERIFY(!QApplication::overrideCursor());
         QVERIFY(!QFile::exists(survey.Path("meadow_actdens.txt")));
+        // A run that fails still offers its file next time.
+        QCOMPARE(QString::fromStdString(dlg->Record().m_RunFilePath),
+                 survey.Path("meadow_activity.txt"));
     }
 
     // Slips that may be meant are listed once, after the run, in one

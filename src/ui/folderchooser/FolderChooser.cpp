@@ -4,7 +4,7 @@
 #include "ui/DialogUnits.h"
 #include "ui/folderchooser/DlgNewFolder.h"
 #include "ui/folderchooser/FolderTree.h"
-#include "folders/PathUtil.h"
+#include "platform/PathUtil.h"
 
 #include <QLabel>
 #include <QPushButton>

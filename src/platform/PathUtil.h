@@ -1,7 +1,7 @@
 #pragma once
 
-// Small operations on folder paths as text: they never touch the file system
-// and never fail. Each comes in two forms of path, so that both can be tested
+// The path rules of the whole program, on paths as text: they never touch
+// the file system and never fail. Each comes in two forms of path, so that both can be tested
 // wherever the program is built:
 // - WINDOWS: a drive letter and colon (C:\Data) or two leading backslashes for
 //   a network share (\\server\share\dir), a backslash between components;
@@ -21,6 +21,15 @@ inline constexpr PathForm NATIVE_PATH_FORM = PathForm::POSIX;
 
 // The separator between components: '\' or '/'.
 char PathSeparator(PathForm form = NATIVE_PATH_FORM);
+
+// Where the file name of a path starts: after the last separator (WINDOWS:
+// '\' or '/', as some dialogs hand back forward slashes there, and the
+// colon of a drive, as in C:name; POSIX: '/'); 0 for a bare name.
+std::size_t FileNameStart(const std::string& path, PathForm form = NATIVE_PATH_FORM);
+// The file name of a path, without its folder.
+std::string FileNameOf(const std::string& path, PathForm form = NATIVE_PATH_FORM);
+// The folder part of a path with its separator; empty for a bare name.
+std::string FolderOf(const std::string& path, PathForm form = NATIVE_PATH_FORM);
 
 // The path with the separator appended, unless it is empty or already ends
 // with one.

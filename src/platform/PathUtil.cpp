@@ -1,4 +1,4 @@
-#include "folders/PathUtil.h"
+#include "platform/PathUtil.h"
 
 namespace {
 
@@ -38,6 +38,23 @@ std::string WindowsRoot(const std::string& path)
 char PathSeparator(PathForm form)
 {
     return form == PathForm::WINDOWS ? '\\' : '/';
+}
+
+std::size_t FileNameStart(const std::string& path, PathForm form)
+{
+    const std::size_t separator =
+        form == PathForm::WINDOWS ? path.find_last_of("\\/:") : path.find_last_of('/');
+    return separator == NONE ? 0 : separator + 1;
+}
+
+std::string FileNameOf(const std::string& path, PathForm form)
+{
+    return path.substr(FileNameStart(path, form));
+}
+
+std::string FolderOf(const std::string& path, PathForm form)
+{
+    return path.substr(0, FileNameStart(path, form));
 }
 
 std::string AddTrailingBackslash(const std::string& path, PathForm form)

@@ -1,6 +1,6 @@
 // The path utilities in both forms of path, whatever the machine.
 
-#include "folders/PathUtil.h"
+#include "platform/PathUtil.h"
 
 #include <gtest/gtest.h>
 
@@ -104,6 +104,39 @@ TEST(PathUtilTest, AbbreviatePathFitsTheLimitKeepingFirstAndLastNames)
         const std::string shown = AbbreviatePath(c.path, c.limit, c.form);
         EXPECT_EQ(shown, c.expected) << FormName(c.form) << " " << c.path;
         EXPECT_LE(shown.size(), c.limit) << c.path;
+    }
+}
+
+// The one rule for where a file name starts, which every part that splits
+// a path into its folder and name uses.
+TEST(PathUtilTest, FileNameAndFolderSplitAtTheLastSeparator)
+{
+    struct SplitCase {
+        PathForm form;
+        const char* path;
+        const char* folder;
+        const char* name;
+    };
+    const SplitCase cases[] = {
+        {PathForm::POSIX, "/s/meadow_activity.txt", "/s/", "meadow_activity.txt"},
+        {PathForm::POSIX, "./meadow_activity.txt", "./", "meadow_activity.txt"},
+        {PathForm::POSIX, "meadow_activity.txt", "", "meadow_activity.txt"},
+        {PathForm::POSIX, "/s/", "/s/", ""},
+        // A backslash is part of a POSIX name.
+        {PathForm::POSIX, "/s/a\\b_activity.txt", "/s/", "a\\b_activity.txt"},
+        {PathForm::WINDOWS, "C:\\s\\meadow_activity.txt", "C:\\s\\", "meadow_activity.txt"},
+        // Some dialogs hand back forward slashes.
+        {PathForm::WINDOWS, "C:/s/meadow_activity.txt", "C:/s/", "meadow_activity.txt"},
+        {PathForm::WINDOWS, "C:\\s/x\\y.txt", "C:\\s/x\\", "y.txt"},
+        // A name in drive C's current folder.
+        {PathForm::WINDOWS, "C:meadow_activity.txt", "C:", "meadow_activity.txt"},
+        {PathForm::WINDOWS, "meadow_activity.txt", "", "meadow_activity.txt"},
+    };
+    for (const SplitCase& c : cases) {
+        SCOPED_TRACE(FormName(c.form) + " " + c.path);
+        EXPECT_EQ(FolderOf(c.path, c.form), c.folder);
+        EXPECT_EQ(FileNameOf(c.path, c.form), c.name);
+        EXPECT_EQ(FileNameStart(c.path, c.form), std::string(c.folder).size());
     }
 }
 
