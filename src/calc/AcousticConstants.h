@@ -1,10 +1,11 @@
 #pragma once
 
+#include <numbers>
+
 // Constants shared by the formulas, the zone of reception, the recalculation
 // and the new-call derivation, each defined once.
 
-inline constexpr double PI = 3.14159265358979323846;
-inline constexpr double RADIANS_PER_DEGREE = PI / 180;
+inline constexpr double RADIANS_PER_DEGREE = std::numbers::pi / 180;
 
 // Source levels are given at 1 cm from the bat: spreading losses are counted
 // from there, and a direction whose excess is used up already at the source

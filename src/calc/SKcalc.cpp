@@ -231,7 +231,7 @@ double SKcalc::PistonDirectivity(double angle, double diameter, double wavelengt
 double PistonResponseAtSine(double sine, double diameter, double wavelength)
 {
     // k a sin(angle), with k = 2 pi / wavelength and a = diameter / 2.
-    double x = sine * PI * diameter / wavelength;
+    double x = sine * std::numbers::pi * diameter / wavelength;
     double response = x == 0 ? 1.0 : 2 * BesselJ1(x) / x;
     // |response| rather than sqrt(response^2): the same value, without the
     // square underflowing to a spurious null far off a large piston's axis.
@@ -261,5 +261,5 @@ double RevolvedTriangleVolumeOfSines(double sine1, double distance1, double sine
     // Pappus: 2 pi x (centroid's distance from the axis) x (triangle's area)
     //       = 2 pi (r1 sin a1 + r2 sin a2) / 3 x r1 r2 |sin(a1 - a2)| / 2.
     double v = (distance1 * sine1 + distance2 * sine2) * sineBetween * distance1 * distance2;
-    return std::fabs(v) * PI / 3;
+    return std::fabs(v) * std::numbers::pi / 3;
 }

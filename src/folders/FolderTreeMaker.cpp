@@ -7,17 +7,6 @@
 
 namespace {
 
-// Image numbers of FolderTreeView.h.
-constexpr int IMAGE_FIXED = 0;
-constexpr int IMAGE_REMOVABLE = 1;
-constexpr int IMAGE_CDROM = 2;
-constexpr int IMAGE_REMOTE = 3;
-constexpr int IMAGE_RAMDISK = 4;
-constexpr int IMAGE_DOCUMENTS = 5;
-constexpr int IMAGE_DOCUMENTS_OPEN = 6;
-constexpr int IMAGE_FOLDER = 7;
-constexpr int IMAGE_FOLDER_OPEN = 8;
-
 // A Windows drive root such as C:\ is three characters long; anything longer
 // there is the root of a network share.
 constexpr std::size_t DRIVE_ROOT_LENGTH = 3;
@@ -84,29 +73,29 @@ void FolderTreeMaker::AddMyDocuments()
     }
     m_MyDocumentsPath = path;
     AddPlaceholder(
-        m_TreeCtrl->Append(nullptr, MY_DOCUMENTS, IMAGE_DOCUMENTS, IMAGE_DOCUMENTS_OPEN));
+        m_TreeCtrl->Append(nullptr, MY_DOCUMENTS, TreeImage::DOCUMENTS, TreeImage::DOCUMENTS_OPEN));
 }
 
 bool FolderTreeMaker::AddDrive(const std::string& root)
 {
     // A Windows network share is not asked about; every other root is.
-    int image = IMAGE_REMOTE;
+    TreeImage image = TreeImage::NETWORK;
     if (m_Form == PathForm::POSIX || root.size() <= DRIVE_ROOT_LENGTH) {
         switch (m_FileSystem.DriveType(root)) {
         case DriveKind::REMOVABLE:
-            image = IMAGE_REMOVABLE;
+            image = TreeImage::REMOVABLE_DRIVE;
             break;
         case DriveKind::FIXED:
-            image = IMAGE_FIXED;
+            image = TreeImage::FIXED_DRIVE;
             break;
         case DriveKind::REMOTE:
-            image = IMAGE_REMOTE;
+            image = TreeImage::NETWORK;
             break;
         case DriveKind::CDROM:
-            image = IMAGE_CDROM;
+            image = TreeImage::CDROM_DRIVE;
             break;
         case DriveKind::RAMDISK:
-            image = IMAGE_RAMDISK;
+            image = TreeImage::RAMDISK;
             break;
         case DriveKind::UNKNOWN:
             return false;
@@ -121,7 +110,7 @@ void FolderTreeMaker::AddPlaceholder(TreeItem item)
     // One placeholder is enough to show the expand button; an item that has
     // children already shows it.
     if (!m_TreeCtrl->FirstChild(item))
-        m_TreeCtrl->Append(item, "", IMAGE_FIXED, IMAGE_FIXED);
+        m_TreeCtrl->Append(item, "", TreeImage::FIXED_DRIVE, TreeImage::FIXED_DRIVE);
 }
 
 void FolderTreeMaker::DeleteChildren(TreeItem item)
@@ -147,8 +136,8 @@ int FolderTreeMaker::FillFolder(TreeItem item, const std::string& path)
     for (const FolderEntry& entry : entries) {
         if (!ClassifyEntry(entry))
             continue;
-        AddPlaceholder(
-            m_TreeCtrl->InsertSorted(item, entry.m_Name, IMAGE_FOLDER, IMAGE_FOLDER_OPEN));
+        AddPlaceholder(m_TreeCtrl->InsertSorted(item, entry.m_Name, TreeImage::FOLDER,
+                                                TreeImage::FOLDER_OPEN));
         ++added;
     }
     return added;
@@ -435,8 +424,8 @@ void FolderTreeMaker::RefreshSubtree(TreeItem item, const std::string& folder)
             std::any_of(names.begin(), names.end(),
                         [&](const std::string& name) { return SameName(name, entry.m_Name); }))
             continue;
-        AddPlaceholder(
-            m_TreeCtrl->InsertSorted(item, entry.m_Name, IMAGE_FOLDER, IMAGE_FOLDER_OPEN));
+        AddPlaceholder(m_TreeCtrl->InsertSorted(item, entry.m_Name, TreeImage::FOLDER,
+                                                TreeImage::FOLDER_OPEN));
         names.push_back(entry.m_Name);
     }
     for (TreeItem child = m_TreeCtrl->FirstChild(item); child;

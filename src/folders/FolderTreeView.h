@@ -3,12 +3,22 @@
 #include <string>
 
 // The tree control as the folder tree's logic sees it: items that carry a
-// text and two image numbers (normal and selected), nothing else. The Qt form
-// is FolderTreeAdapter; tests use a fake.
-//
-// Image numbers: 0 fixed drive, 1 removable drive, 2 CD-ROM, 3 network drive
-// or share, 4 RAM disk, 5 and 6 documents folder (closed, open), 7 and 8
-// folder (closed, open).
+// text and two images (normal and selected), nothing else. The Qt form is
+// FolderTreeAdapter; tests use a fake.
+
+// The picture of an item. The numbers are the places in the tree's image
+// list, which the Windows form of the tree keeps.
+enum class TreeImage {
+    FIXED_DRIVE = 0, // also the placeholder of an unopened item, which shows none
+    REMOVABLE_DRIVE = 1,
+    CDROM_DRIVE = 2,
+    NETWORK = 3, // a network drive or share
+    RAMDISK = 4,
+    DOCUMENTS = 5,
+    DOCUMENTS_OPEN = 6,
+    FOLDER = 7,
+    FOLDER_OPEN = 8,
+};
 
 // An item of the tree; nullptr stands for none (and, as a parent, for the top
 // level). Valid until the item or one of its ancestors is deleted.
@@ -21,12 +31,12 @@ public:
     // Removes every item.
     virtual void DeleteAll() = 0;
     // Adds an item after the last child of parent (nullptr: top level).
-    virtual TreeItem Append(TreeItem parent, const std::string& text, int image,
-                            int selectedImage) = 0;
+    virtual TreeItem Append(TreeItem parent, const std::string& text, TreeImage image,
+                            TreeImage selectedImage) = 0;
     // Adds an item among the children of parent in alphabetical order
     // (FolderNameBefore).
-    virtual TreeItem InsertSorted(TreeItem parent, const std::string& text, int image,
-                                  int selectedImage) = 0;
+    virtual TreeItem InsertSorted(TreeItem parent, const std::string& text, TreeImage image,
+                                  TreeImage selectedImage) = 0;
     // Removes an item with all its children.
     virtual void Delete(TreeItem item) = 0;
 

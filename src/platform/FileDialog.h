@@ -2,12 +2,11 @@
 
 #include <string>
 
-// The open-file dialog of the batch run, and the save-file dialog of the
-// zone plot. The desktop program installs a
-// handler that shows the platform's dialog; trelvane-cli installs one that
-// hands back the file named on its command line; tests install their own.
-// Without a handler the dialog is treated as cancelled: nobody is there to
-// choose.
+// The open- and save-file dialogs, as a seam: whatever needs a file chosen
+// calls ChooseOpenFile or ChooseSaveFile, and the handler the host installed
+// on the calling thread answers: the desktop program's shows the platform's
+// dialog, a test's answers from its script. Without a handler the dialog is
+// treated as cancelled: nobody is there to choose.
 class FileDialogHandler {
 public:
     virtual ~FileDialogHandler() = default;

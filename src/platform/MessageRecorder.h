@@ -6,9 +6,11 @@
 #include <string>
 #include <vector>
 
-// Records every message and question instead of showing it, for tests and for
-// callers that need to know whether anything was reported. Installs itself for
-// its lifetime and puts the previous handler back afterwards.
+// Records every message, warning and question instead of showing it, for the
+// tests and the fuzz harnesses, which assert on what was reported; the
+// program itself installs none (MessageMute drops what is not wanted).
+// Installs itself for its lifetime and puts the previous handler back
+// afterwards.
 class MessageRecorder final : public MessageHandler {
 public:
     MessageRecorder() : m_Previous(SetMessageHandler(this)) {}

@@ -31,8 +31,8 @@ std::string FileNameOf(const std::string& path, PathForm form = NATIVE_PATH_FORM
 // The folder part of a path with its separator; empty for a bare name.
 std::string FolderOf(const std::string& path, PathForm form = NATIVE_PATH_FORM);
 
-// The path with the separator appended, unless it is empty or already ends
-// with one.
+// The path with the form's separator appended, '\' or '/' (the name is older
+// than the POSIX form), unless it is empty or already ends with one.
 std::string AddTrailingBackslash(const std::string& path, PathForm form = NATIVE_PATH_FORM);
 
 // The root of a path, or "" when it has none.

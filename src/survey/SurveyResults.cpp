@@ -4,7 +4,7 @@
 #include "files/LowerCase.h"
 #include "files/ReaderMessages.h"
 #include "files/SKtextfile.h"
-#include "platform/MessageRecorder.h"
+#include "platform/MessageMute.h"
 #include "platform/Messages.h"
 #include "platform/PathUtil.h"
 #include "survey/ActDensityCsv.h"
@@ -328,7 +328,7 @@ void AddSurveyInputs(SurveyResults& results)
     }
     if (periods.empty())
         return;
-    const MessageRecorder quiet; // the survey files' own messages are not about the results
+    const MessageMute mute; // the survey files' own messages are not about the results
     Activity activity;
     if (!activity.Open(results.m_Folder, results.m_Name)) {
         results.m_InputsNote =

@@ -116,7 +116,9 @@ private:
     void FillList(QComboBox* list, const std::vector<std::string>& names, std::string& name,
                   const std::vector<std::string>& presets = {});
 
-    // Opening and closing.
+    // Opening and closing. OnDestroy keeps its long-standing name but runs as
+    // the window closes, from done(), however it closes (OK, Escape, the close
+    // box), while the controls still hold what the user left in them.
     void OnInitDialog() override;
     void OnDestroy();
 
@@ -143,7 +145,7 @@ private:
     void OnUpdateGraphScale();
     // Writes the plot with its texts as a PNG image or an SVG drawing.
     void OnSavePlotAs();
-    // Filled in by the folder chooser work: choose the two folders.
+    // Choose the data folder and the definitions folder in the folder chooser.
     void OnPathData();
     void OnPathDefinitions();
     // A new call from a measured distance: derive, apply, save, list.

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <functional>
 #include <limits>
+#include <numbers>
 #include <random>
 #include <tuple>
 #include <vector>
@@ -15,7 +16,7 @@ namespace {
 
 const double NaN = std::numeric_limits<double>::quiet_NaN();
 const double Inf = std::numeric_limits<double>::infinity();
-const double PI = 3.14159265358979323846;
+const double PI = std::numbers::pi;
 
 // Loss of a call at r metres: spreading from 1 cm plus absorption beyond it.
 double Loss(double r, double absorption)

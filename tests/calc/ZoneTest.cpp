@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <numbers>
 #include <string>
 #include <utility>
 #include <vector>
@@ -15,7 +16,7 @@
 namespace {
 
 const SKcalc CALC;
-constexpr double PI = 3.14159265358979323846;
+constexpr double PI = std::numbers::pi;
 
 // The reference cases' weather: 1 atm, 20 °C, 50 %.
 double SpeedOfSound()

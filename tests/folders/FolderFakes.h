@@ -20,8 +20,8 @@ class FakeTreeView final : public FolderTreeView {
 public:
     struct Node {
         std::string m_Text;
-        int m_Image = 0;
-        int m_SelectedImage = 0;
+        TreeImage m_Image = TreeImage::FIXED_DRIVE;
+        TreeImage m_SelectedImage = TreeImage::FIXED_DRIVE;
         bool m_Expanded = false;
         Node* m_Parent = nullptr;
         std::vector<std::unique_ptr<Node>> m_Children;
@@ -32,14 +32,15 @@ public:
         m_Top.m_Children.clear();
         m_Selected = nullptr;
     }
-    TreeItem Append(TreeItem parent, const std::string& text, int image, int selectedImage) override
+    TreeItem Append(TreeItem parent, const std::string& text, TreeImage image,
+                    TreeImage selectedImage) override
     {
         Node& p = NodeOf(parent);
         return p.m_Children.insert(p.m_Children.end(), MakeNode(p, text, image, selectedImage))
             ->get();
     }
-    TreeItem InsertSorted(TreeItem parent, const std::string& text, int image,
-                          int selectedImage) override
+    TreeItem InsertSorted(TreeItem parent, const std::string& text, TreeImage image,
+                          TreeImage selectedImage) override
     {
         Node& p = NodeOf(parent);
         auto at = std::find_if(p.m_Children.begin(), p.m_Children.end(),
@@ -127,8 +128,8 @@ public:
     std::vector<int> m_Verdicts;                 // one per reported change
 
 private:
-    std::unique_ptr<Node> MakeNode(Node& parent, const std::string& text, int image,
-                                   int selectedImage)
+    std::unique_ptr<Node> MakeNode(Node& parent, const std::string& text, TreeImage image,
+                                   TreeImage selectedImage)
     {
         auto node = std::make_unique<Node>();
         node->m_Text = text;

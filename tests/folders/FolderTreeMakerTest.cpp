@@ -67,14 +67,17 @@ TEST_F(WindowsTreeTest, TopLevelIsTheDocumentsFolderThenEveryDriveInOrder)
 {
     EXPECT_EQ(m_Tree.Children(nullptr),
               (Strings{"My Documents", "A:\\", "C:\\", "D:\\", "E:\\", "N:\\", "R:\\"}));
-    const std::pair<std::string, int> images[] = {
-        {"My Documents", 5}, {"A:\\", 1}, {"C:\\", 0}, {"D:\\", 2},
-        {"E:\\", 1},         {"N:\\", 3}, {"R:\\", 4},
+    const std::pair<std::string, TreeImage> images[] = {
+        {"My Documents", TreeImage::DOCUMENTS}, {"A:\\", TreeImage::REMOVABLE_DRIVE},
+        {"C:\\", TreeImage::FIXED_DRIVE},       {"D:\\", TreeImage::CDROM_DRIVE},
+        {"E:\\", TreeImage::REMOVABLE_DRIVE},   {"N:\\", TreeImage::NETWORK},
+        {"R:\\", TreeImage::RAMDISK},
     };
     for (const auto& [text, image] : images) {
         Node* node = At({text});
         EXPECT_EQ(node->m_Image, image) << text;
-        EXPECT_EQ(node->m_SelectedImage, text == "My Documents" ? 6 : image) << text;
+        EXPECT_EQ(node->m_SelectedImage, text == "My Documents" ? TreeImage::DOCUMENTS_OPEN : image)
+            << text;
         EXPECT_EQ(m_Tree.Children(node), PLACEHOLDER_ONLY) << text;
     }
     EXPECT_EQ(m_Maker.m_MyDocumentsPath, "C:\\Users\\ann\\Documents");
@@ -96,8 +99,8 @@ TEST_F(WindowsTreeTest, ExpandingListsOnlyFoldersInAlphabeticalOrderEachWithAPla
     EXPECT_EQ(m_Tree.Children(At({"C:\\"})),
               (Strings{"$Hidden", "Data", "data2", "Temp", "Users"}));
     Node* data = At({"C:\\", "Data"});
-    EXPECT_EQ(data->m_Image, 7);
-    EXPECT_EQ(data->m_SelectedImage, 8);
+    EXPECT_EQ(data->m_Image, TreeImage::FOLDER);
+    EXPECT_EQ(data->m_SelectedImage, TreeImage::FOLDER_OPEN);
     EXPECT_EQ(m_Tree.Children(data), PLACEHOLDER_ONLY);
 
     EXPECT_EQ(Expand({"C:\\", "Data"}), FolderTreeMaker::Expansion::ALLOWED);
@@ -250,7 +253,7 @@ TEST_F(WindowsTreeTest, SelectPathOnANetworkShareAddsTheShareAndOpensItWithoutAR
     EXPECT_TRUE(m_Maker.SelectPath("\\\\server\\share\\dir", true));
     Node* share = At({"\\\\SERVER\\SHARE\\"});
     EXPECT_EQ(m_Tree.Children(nullptr).back(), "\\\\SERVER\\SHARE\\");
-    EXPECT_EQ(share->m_Image, 3);
+    EXPECT_EQ(share->m_Image, TreeImage::NETWORK);
     EXPECT_EQ(m_Tree.m_Selected, At({"\\\\SERVER\\SHARE\\", "dir"}));
     EXPECT_EQ(m_Maker.GetSelectedPath(), "\\\\SERVER\\SHARE\\dir\\");
     // One listing, the share's own: the opened share is not refreshed.
@@ -345,7 +348,7 @@ protected:
 TEST_F(PosixTreeTest, TopLevelAndPathsFollowTheSlashForm)
 {
     EXPECT_EQ(m_Tree.Children(nullptr), (Strings{"My Documents", "/", "/media/ann/STICK/"}));
-    EXPECT_EQ(m_Tree.At({"/media/ann/STICK/"})->m_Image, 1);
+    EXPECT_EQ(m_Tree.At({"/media/ann/STICK/"})->m_Image, TreeImage::REMOVABLE_DRIVE);
     EXPECT_TRUE(m_Maker.SelectPath("/home/ann/Data/Bats/", true));
     EXPECT_EQ(m_Tree.m_Selected, m_Tree.At({"/", "home", "ann", "Data", "Bats"}));
     EXPECT_EQ(m_Maker.GetSelectedPath(), "/home/ann/Data/Bats/");

@@ -2,27 +2,42 @@
 
 #include <gtest/gtest.h>
 
-// The window relies on these starting values: no pressure radio chosen
-// (m_UseP -1) until the settings are loaded, no zone, and room for a whole
-// theoretical outline in every zone array.
-TEST(CalcRecord, StartsEmptyWithNoChoiceMade)
+// Before the settings are loaded and the first recalculation has run, the
+// window shows a record as it starts: neither pressure radio button checked
+// (the exchange checks one only for 0 or 1), no outline to draw and no result
+// text to show.
+TEST(CalcRecord, StartsWithNoPressureChoiceNoZoneAndNoResultTexts)
 {
     const CalcRecord r;
-    EXPECT_EQ(r.m_UseP, -1);
-    for (double v :
-         {r.m_T, r.m_RH, r.m_Elev, r.m_P, r.m_F, r.m_Abat, r.m_SensSetting, r.m_Tdet, r.m_Diam,
-          r.m_Vs, r.m_W, r.m_AA, r.m_Se, r.m_ZoneDmax, r.m_ZoneVolume, r.m_PlotScale})
-        EXPECT_EQ(v, 0);
-    for (int v : {r.m_UsePolar, r.m_UseCall, r.m_UseDet, r.m_ZoneValid, r.m_ZoneFromDetector,
-                  r.m_ZoneCount})
-        EXPECT_EQ(v, 0);
-    for (const std::string* s :
-         {&r.m_NameCall, &r.m_NameDetector, &r.m_PathDefinitions, &r.m_PathData, &r.m_RunFilePath,
-          &r.m_DmaxText, &r.m_VolText, &r.m_ZoneText, &r.m_HeightText})
-        EXPECT_TRUE(s->empty());
+    EXPECT_NE(r.m_UseP, 0);
+    EXPECT_NE(r.m_UseP, 1);
+    EXPECT_EQ(r.m_ZoneValid, 0);
+    EXPECT_EQ(r.m_ZoneCount, 0);
     for (const std::vector<double>* zone :
-         {&r.m_ZoneAngle, &r.m_ZoneDistance, &r.m_ZoneLateral, &r.m_ZoneForward}) {
+         {&r.m_ZoneAngle, &r.m_ZoneDistance, &r.m_ZoneLateral, &r.m_ZoneForward})
         EXPECT_TRUE(zone->empty());
-        EXPECT_GE(zone->capacity(), 362u);
+    for (const std::string* text : {&r.m_DmaxText, &r.m_VolText, &r.m_ZoneText, &r.m_HeightText})
+        EXPECT_TRUE(text->empty());
+}
+
+// Recalculating as the user types must not allocate: a record takes a whole
+// outline, theoretical or from a detector's table of as many directions,
+// into the arrays it started with, again and again.
+TEST(CalcRecord, TakesAWholeOutlineWithoutMovingItsArrays)
+{
+    CalcRecord r;
+    std::vector<double>* const zone[] = {&r.m_ZoneAngle, &r.m_ZoneDistance, &r.m_ZoneLateral,
+                                         &r.m_ZoneForward};
+    const double* const before[] = {zone[0]->data(), zone[1]->data(), zone[2]->data(),
+                                    zone[3]->data()};
+    for (int recalculation = 0; recalculation < 3; ++recalculation) {
+        for (std::vector<double>* array : zone) {
+            array->clear();
+            for (int point = 0; point < 2 * 181; ++point)
+                array->push_back(point);
+        }
+        for (int i = 0; i < 4; ++i)
+            EXPECT_EQ(zone[i]->data(), before[i])
+                << "array " << i << ", recalculation " << recalculation;
     }
 }

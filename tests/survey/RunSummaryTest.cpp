@@ -3,7 +3,8 @@
 #include <gtest/gtest.h>
 
 // The line the window shows after a Run, one case per outcome, the
-// singular forms and the warnings' count.
+// singular forms and the warnings' count. A period that cannot be calculated
+// stops the run, so a completed run says "0 periods not calculated".
 TEST(RunSummary, TextPerOutcome)
 {
     struct Case {
@@ -14,12 +15,12 @@ TEST(RunSummary, TextPerOutcome)
     const Case cases[] = {
         {RunSummary::COMPLETED, 13, 2, 0, 0,
          "Wrote /s/m_actdens.txt: 13 periods over 2 nights, 0 periods not calculated"},
-        {RunSummary::COMPLETED, 1, 1, 1, 0,
-         "Wrote /s/m_actdens.txt: 1 period over 1 night, 1 period not calculated"},
-        {RunSummary::COMPLETED, 13, 2, 0, 1,
-         "Wrote /s/m_actdens.txt: 13 periods over 2 nights, 0 periods not calculated, 1 warning"},
-        {RunSummary::STOPPED, 4, 1, 0, 3,
-         "Run stopped: /s/m_actdens.txt holds 4 periods over 1 night, ending with why the run "
+        {RunSummary::COMPLETED, 1, 1, 0, 1,
+         "Wrote /s/m_actdens.txt: 1 period over 1 night, 0 periods not calculated, 1 warning"},
+        {RunSummary::COMPLETED, 13, 2, 0, 2,
+         "Wrote /s/m_actdens.txt: 13 periods over 2 nights, 0 periods not calculated, 2 warnings"},
+        {RunSummary::STOPPED, 1, 1, 0, 3,
+         "Run stopped: /s/m_actdens.txt holds 1 period over 1 night, ending with why the run "
          "stopped, 3 warnings"},
         {RunSummary::STOPPED, 4, 1, 0, 0,
          "Run stopped: /s/m_actdens.txt holds 4 periods over 1 night, ending with why the run "

@@ -12,25 +12,27 @@ QTreeWidgetItem* ItemOf(TreeItem item)
     return static_cast<QTreeWidgetItem*>(item);
 }
 
-QStyle::StandardPixmap Picture(int image)
+QStyle::StandardPixmap Picture(TreeImage image)
 {
     switch (image) {
-    case 1:
+    case TreeImage::REMOVABLE_DRIVE:
         return QStyle::SP_DriveFDIcon;
-    case 2:
+    case TreeImage::CDROM_DRIVE:
         return QStyle::SP_DriveCDIcon;
-    case 3:
+    case TreeImage::NETWORK:
         return QStyle::SP_DriveNetIcon;
-    case 5:
-    case 6:
+    case TreeImage::DOCUMENTS:
+    case TreeImage::DOCUMENTS_OPEN:
         return QStyle::SP_DirHomeIcon;
-    case 7:
+    case TreeImage::FOLDER:
         return QStyle::SP_DirClosedIcon;
-    case 8:
+    case TreeImage::FOLDER_OPEN:
         return QStyle::SP_DirOpenIcon;
-    default:
-        return QStyle::SP_DriveHDIcon; // fixed drive, RAM disk, placeholder
+    case TreeImage::FIXED_DRIVE:
+    case TreeImage::RAMDISK:
+        break;
     }
+    return QStyle::SP_DriveHDIcon;
 }
 
 // Quiet while the logic works; nested changes stay quiet.
@@ -47,7 +49,7 @@ private:
 
 } // namespace
 
-QIcon FolderTreeAdapter::Icon(int image, int selectedImage)
+QIcon FolderTreeAdapter::Icon(TreeImage image, TreeImage selectedImage)
 {
     const QStyle* style = QApplication::style();
     QIcon icon = style->standardIcon(Picture(image));
@@ -56,15 +58,15 @@ QIcon FolderTreeAdapter::Icon(int image, int selectedImage)
     return icon;
 }
 
-QTreeWidgetItem* FolderTreeAdapter::MakeItem(const std::string& text, int image,
-                                             int selectedImage) const
+QTreeWidgetItem* FolderTreeAdapter::MakeItem(const std::string& text, TreeImage image,
+                                             TreeImage selectedImage) const
 {
     auto* item = new QTreeWidgetItem;
     // Names are the file system's bytes; the shown text is only for the eye.
     item->setText(0, QString::fromLocal8Bit(text.data(), static_cast<qsizetype>(text.size())));
     item->setData(0, NAME_ROLE, QByteArray(text.data(), static_cast<qsizetype>(text.size())));
-    item->setData(0, IMAGE_ROLE, image);
-    item->setData(0, SELECTED_IMAGE_ROLE, selectedImage);
+    item->setData(0, IMAGE_ROLE, static_cast<int>(image));
+    item->setData(0, SELECTED_IMAGE_ROLE, static_cast<int>(selectedImage));
     if (!text.empty())
         item->setIcon(0, Icon(image, selectedImage));
     return item;
@@ -77,8 +79,8 @@ void FolderTreeAdapter::DeleteAll()
     m_SelectionMoved = false;
 }
 
-TreeItem FolderTreeAdapter::Append(TreeItem parent, const std::string& text, int image,
-                                   int selectedImage)
+TreeItem FolderTreeAdapter::Append(TreeItem parent, const std::string& text, TreeImage image,
+                                   TreeImage selectedImage)
 {
     QuietScope quiet(m_Quiet);
     QTreeWidgetItem* item = MakeItem(text, image, selectedImage);
@@ -89,8 +91,8 @@ TreeItem FolderTreeAdapter::Append(TreeItem parent, const std::string& text, int
     return item;
 }
 
-TreeItem FolderTreeAdapter::InsertSorted(TreeItem parent, const std::string& text, int image,
-                                         int selectedImage)
+TreeItem FolderTreeAdapter::InsertSorted(TreeItem parent, const std::string& text, TreeImage image,
+                                         TreeImage selectedImage)
 {
     QuietScope quiet(m_Quiet);
     QTreeWidgetItem* item = MakeItem(text, image, selectedImage);

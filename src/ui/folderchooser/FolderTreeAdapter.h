@@ -9,7 +9,7 @@ class QTreeWidgetItem;
 
 // A QTreeWidget as the folder tree's logic sees it. Items keep their name's
 // bytes as given (FolderTreeView::Text gives them back unchanged) and show
-// Qt's standard drive and folder icons for the image numbers.
+// Qt's standard drive and folder icons for the images.
 //
 // Changes the logic makes itself (expanding, collapsing, deleting, clearing)
 // are quiet: FolderTree does not hand them back to the logic. When a deletion
@@ -21,10 +21,10 @@ public:
     explicit FolderTreeAdapter(QTreeWidget& tree) : m_Tree(tree) {}
 
     void DeleteAll() override;
-    TreeItem Append(TreeItem parent, const std::string& text, int image,
-                    int selectedImage) override;
-    TreeItem InsertSorted(TreeItem parent, const std::string& text, int image,
-                          int selectedImage) override;
+    TreeItem Append(TreeItem parent, const std::string& text, TreeImage image,
+                    TreeImage selectedImage) override;
+    TreeItem InsertSorted(TreeItem parent, const std::string& text, TreeImage image,
+                          TreeImage selectedImage) override;
     void Delete(TreeItem item) override;
     void SetExpanded(TreeItem item, bool expanded) override;
     bool IsExpanded(TreeItem item) const override;
@@ -39,16 +39,17 @@ public:
     // Whether a deletion moved the selection since the last call.
     bool TakeSelectionMoved();
 
-    // The icon for an item's two image numbers.
-    static QIcon Icon(int image, int selectedImage);
+    // The icon for an item's two images.
+    static QIcon Icon(TreeImage image, TreeImage selectedImage);
 
-    // Item data roles: the name's bytes, and the two image numbers.
+    // Item data roles: the name's bytes, and the two images' numbers.
     static constexpr int NAME_ROLE = Qt::UserRole;
     static constexpr int IMAGE_ROLE = Qt::UserRole + 1;
     static constexpr int SELECTED_IMAGE_ROLE = Qt::UserRole + 2;
 
 private:
-    QTreeWidgetItem* MakeItem(const std::string& text, int image, int selectedImage) const;
+    QTreeWidgetItem* MakeItem(const std::string& text, TreeImage image,
+                              TreeImage selectedImage) const;
 
     QTreeWidget& m_Tree;
     int m_Quiet = 0;
