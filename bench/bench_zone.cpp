@@ -4,6 +4,7 @@
 #include "BeforeSolver.h"
 #include "calc/SKcalc.h"
 #include "calc/Zone.h"
+#include "recalc/RecordZone.h"
 #include "files/Detector.h"
 #include "recalc/CalcRecord.h"
 

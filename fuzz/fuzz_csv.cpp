@@ -16,7 +16,7 @@
 
 namespace {
 
-constexpr std::size_t COLUMNS = 23;
+constexpr std::size_t COLUMNS = 32; // with night, the band, the rates, program and options
 
 // The rows and fields of an RFC 4180 text with CR LF row ends; false when
 // the text is not such a table.
@@ -144,9 +144,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size)
     bool written = table.Open(fuzz::Folder::Get(), survey);
     for (std::size_t r = 0; written && r < rowCount; ++r) {
         const std::size_t at = 8 + r * 9;
+        // The band's six figures are the period's first six numbers again.
+        DensityFigures figures;
+        figures.m_Low = number(at);
+        figures.m_High = number(at + 1);
+        figures.m_PoissonLow = number(at + 2);
+        figures.m_PoissonHigh = number(at + 3);
+        figures.m_PassesPerHour = number(at + 4);
+        figures.m_DensityPerHour = number(at + 5);
         written = table.WriteRow(start, end, number(at), number(at + 1), number(at + 2),
                                  number(at + 3), number(at + 4), number(at + 5), number(at + 6),
-                                 number(at + 7), number(at + 8));
+                                 number(at + 7), number(at + 8), figures);
     }
     if (!written || !table.Close()) {
         std::remove(table.m_Path.c_str());
@@ -185,6 +193,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size)
             fuzz::Check(SameNumber(row[13 + i], settings[i]), "a setting reads back");
         fuzz::Check(row[22] == (survey.useDetector ? "detector" : "theory"),
                     "the shape reads back");
+        for (std::size_t i = 0; i < 6; ++i)
+            fuzz::Check(SameNumber(row[24 + i], number(at + i)), "a band's figure reads back");
     }
     return 0;
 }

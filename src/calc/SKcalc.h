@@ -14,10 +14,10 @@
 //   is not finite, which DeriveNewCall refuses.
 // - A zone volume (ZoneDirections::Volume) gives -1.0, which no volume can be;
 //   the batch run also refuses a volume of 0, on which no density can rest.
-// - An operation that fills a record, or shows its own message, says whether
-//   it worked: ComputeZone as an int, 1 or 0;
-//   the others as a bool, or as an enum where there are more outcomes
-//   (CheckNewCall).
+// - An operation that fills an outline or a record, or shows its own
+//   message, says whether it worked: ComputeZone (recalc/RecordZone.h) as an
+//   int, 1 or 0; the others as a bool (ComputeZoneOutline), or as an enum
+//   where there are more outcomes (CheckNewCall in recalc/NewCallFlow.h).
 //
 // Result of every SKcalc formula (except PressureFromElevation) when an
 // argument is out of range or the result cannot be formed. Positive infinity

@@ -4,20 +4,16 @@
 #include "calc/PlotScale.h"
 #include "calc/SKcalc.h"
 #include "files/Detector.h"
-#include "recalc/CalcRecord.h"
 
 #include <cmath>
-#include <cstdlib>
+#include <numbers>
 
 namespace {
 
 // The theoretical outline is sampled at every whole degree across the front
-// half-plane; the detector's table is used only within the same span.
+// half-plane: the piston model says nothing of the back.
 constexpr int THEORY_FIRST_ANGLE = -90; // degrees
 constexpr int THEORY_LAST_ANGLE = 90;   // degrees
-
-// Extents start here so that any real point replaces them, m.
-constexpr double EXTENT_START = -1000000;
 
 const SKcalc CALC;
 
@@ -43,101 +39,36 @@ double VolumeOfSlices(double sum)
     return sum * 0.5;
 }
 
-double PlotScaleFor(int scale, int count, double largestLateral, double largestForward)
+bool OppositeSides(double sine1, double sine2)
 {
-    if (scale == FITTED_SCALE_CHOICE) {
-        // Without a single point there is nothing to fit; the negative extents
-        // the search started from would give a negative plot side.
-        if (count == 0)
-            return OTHER_SCALE_CHOICE.unitsPerMetre;
-        if (largestForward > 2 * largestLateral)
-            return PLOT_SIZE / largestForward;
-        return PLOT_HALF_WIDTH / largestLateral;
-    }
-    return FixedScaleChoice(scale).unitsPerMetre;
+    return (sine1 < 0 && sine2 > 0) || (sine1 > 0 && sine2 < 0);
+}
+
+// The slices of two neighbouring points on opposite sides of the axis: the
+// straight line between them meets the axis at `crossing` (m along it), and
+// each point's part of the triangle revolves on its own side. Each part is
+// a triangle with a corner on the axis: 2 pi x (lateral / 3) x (lateral x
+// crossing / 2).
+double SplitSlices(double lateral1, double forward1, double lateral2, double forward2)
+{
+    const double t = lateral1 / (lateral1 - lateral2);
+    const double crossing = forward1 + t * (forward2 - forward1);
+    return (lateral1 * lateral1 + lateral2 * lateral2) * std::fabs(crossing) * std::numbers::pi / 3;
 }
 
 } // namespace
 
-int ComputeZone(CalcRecord& record, const Detector& detector)
+void ZoneOutline::Clear()
 {
-    record.m_ZoneDmax = 0;
-    record.m_ZoneVolume = 0;
-    record.m_ZoneFromDetector = 0;
-
-    const double wavelength = record.m_Vs / (record.m_F * HZ_PER_KHZ); // m
-    const double diameter = record.m_Diam / MM_PER_M;                  // m
-    if (!PositiveUpTo(diameter, PISTON_DIAMETER_MAX) ||
-        !PositiveUpTo(wavelength, PISTON_WAVELENGTH_MAX) ||
-        !InClosedRange(record.m_AA, 0, RANGE_ABSORPTION_MAX) ||
-        !InClosedRange(record.m_Se, 0, RANGE_LEVEL_MAX))
-        return 0;
-
-    record.m_ZoneAngle.clear();
-    record.m_ZoneDistance.clear();
-    record.m_ZoneLateral.clear();
-    record.m_ZoneForward.clear();
-    record.m_ZoneCount = 0;
-
-    double largestLateral = EXTENT_START;
-    double largestForward = EXTENT_START;
-    auto addPoint = [&](double angle, double distance) {
-        const double lateral = std::sin(angle * RADIANS_PER_DEGREE) * distance;
-        const double forward = std::cos(angle * RADIANS_PER_DEGREE) * distance;
-        record.m_ZoneAngle.push_back(angle);
-        record.m_ZoneDistance.push_back(distance);
-        record.m_ZoneLateral.push_back(lateral);
-        record.m_ZoneForward.push_back(forward);
-        ++record.m_ZoneCount;
-        largestLateral = std::fmax(largestLateral, std::fabs(lateral));
-        largestForward = std::fmax(largestForward, forward);
-    };
-
-    if (record.m_UseDet && detector.m_DirectionCount >= 1 && record.m_UsePolar) {
-        record.m_ZoneFromDetector = 1;
-        for (int i = 0; i < detector.m_DirectionCount; ++i) {
-            double angle = 0;
-            double loss = 0; // dB below the on-axis response
-            detector.GetDirection(i, angle, loss);
-            if (angle < THEORY_FIRST_ANGLE || angle > THEORY_LAST_ANGLE)
-                continue;
-            const double distance = RangeFor(record.m_AA, record.m_Se - loss);
-            if (distance == INVALID_VALUE)
-                return 0;
-            addPoint(angle, distance);
-        }
-    } else {
-        for (int angle = THEORY_FIRST_ANGLE; angle <= THEORY_LAST_ANGLE; ++angle) {
-            const double response = CALC.PistonDirectivity(angle, diameter, wavelength); // dB
-            if (response == INVALID_VALUE)
-                return 0;
-            const double distance = RangeFor(record.m_AA, record.m_Se + response);
-            if (distance == INVALID_VALUE)
-                return 0;
-            addPoint(angle, distance);
-        }
-    }
-
-    record.m_PlotScale =
-        PlotScaleFor(record.m_Scale, record.m_ZoneCount, largestLateral, largestForward);
-
-    // A slice that cannot be revolved (its corners straddle the axis, or lie
-    // beyond 10 km) is left out rather than losing the whole picture.
-    double dmax = 0;
-    double sum = 0;
-    for (int i = 0; i < record.m_ZoneCount; ++i) {
-        dmax = std::fmax(dmax, record.m_ZoneDistance[i]);
-        if (i == 0)
-            continue;
-        const double slice =
-            CALC.RevolvedTriangleVolume(record.m_ZoneAngle[i - 1], record.m_ZoneDistance[i - 1],
-                                        record.m_ZoneAngle[i], record.m_ZoneDistance[i]);
-        if (slice != INVALID_VALUE)
-            sum += slice;
-    }
-    record.m_ZoneDmax = dmax;
-    record.m_ZoneVolume = VolumeOfSlices(sum);
-    return 1;
+    m_Angle.clear();
+    m_Distance.clear();
+    m_Lateral.clear();
+    m_Forward.clear();
+    m_Dmax = 0;
+    m_Volume = 0;
+    m_Across = 0;
+    m_Ahead = 0;
+    m_Behind = 0;
 }
 
 ZoneDirections::ZoneDirections() : m_FromDetector(false)
@@ -147,7 +78,8 @@ ZoneDirections::ZoneDirections() : m_FromDetector(false)
         // As RevolvedTriangleVolume(angle - 1, ..., angle, ...) forms them.
         const double radians = angle * RADIANS_PER_DEGREE;
         const double previous = (angle - 1) * RADIANS_PER_DEGREE;
-        m_Directions.push_back({0, std::sin(radians), std::sin(previous - radians)});
+        m_Directions.push_back({static_cast<double>(angle), 0, std::sin(radians), std::cos(radians),
+                                std::sin(previous - radians)});
     }
 }
 
@@ -159,14 +91,12 @@ ZoneDirections::ZoneDirections(const Detector& detector) : m_FromDetector(true)
         double angle = 0;
         double loss = 0;
         detector.GetDirection(i, angle, loss);
+        if (!std::isfinite(angle) || !std::isfinite(loss))
+            m_Finite = false;
         const double radians = angle * RADIANS_PER_DEGREE;
         const double previous = previousAngle * RADIANS_PER_DEGREE;
-        m_Directions.push_back({loss, std::sin(radians), std::sin(previous - radians)});
-        // What RevolvedTriangleVolume refuses in a pair of angles fails every
-        // volume of this table.
-        if (i > 0 && (!std::isfinite(previousAngle) || !std::isfinite(angle) ||
-                      (previousAngle < 0 && angle > 0) || (previousAngle > 0 && angle < 0)))
-            m_Revolvable = false;
+        m_Directions.push_back(
+            {angle, loss, std::sin(radians), std::cos(radians), std::sin(previous - radians)});
         previousAngle = angle;
     }
 }
@@ -174,31 +104,98 @@ ZoneDirections::ZoneDirections(const Detector& detector) : m_FromDetector(true)
 double ZoneDirections::Volume(double diameter, double wavelength, double absorption,
                               double excess) const
 {
+    return Sweep(diameter, wavelength, absorption, excess, nullptr);
+}
+
+bool ZoneDirections::Outline(double diameter, double wavelength, double absorption, double excess,
+                             ZoneOutline& outline) const
+{
+    outline.Clear();
+    const double volume = Sweep(diameter, wavelength, absorption, excess, &outline);
+    if (volume < 0) {
+        outline.m_Dmax = 0;
+        return false;
+    }
+    outline.m_Volume = volume;
+    return true;
+}
+
+double ZoneDirections::Sweep(double diameter, double wavelength, double absorption, double excess,
+                             ZoneOutline* outline) const
+{
     if (!m_FromDetector && (!PositiveUpTo(diameter, PISTON_DIAMETER_MAX) ||
                             !PositiveUpTo(wavelength, PISTON_WAVELENGTH_MAX)))
         return -1.0;
-    if (!m_Revolvable)
+    if (!m_Finite)
         return -1.0;
     double sum = 0;
     double previousSine = 0;
     double previousDistance = 0; // m
+    double previousLateral = 0;  // m
+    double previousForward = 0;  // m
     for (std::size_t i = 0; i < m_Directions.size(); ++i) {
         const Direction& direction = m_Directions[i];
         const double level =
             m_FromDetector ? excess - direction.loss
                            : PistonResponseAtSine(direction.sine, diameter, wavelength) + excess;
-        const double distance = RangeFor(absorption, level);
+        const double distance = RangeFor(absorption, level); // m
         if (distance == INVALID_VALUE)
             return -1.0;
+        const double lateral = direction.sine * distance;   // m
+        const double forward = direction.cosine * distance; // m
         if (i > 0) {
-            if (!PositiveUpTo(previousDistance, TRIANGLE_DISTANCE_MAX) ||
-                !PositiveUpTo(distance, TRIANGLE_DISTANCE_MAX))
-                return -1.0;
-            sum += RevolvedTriangleVolumeOfSines(previousSine, previousDistance, direction.sine,
-                                                 distance, direction.sineToPrevious);
+            sum +=
+                OppositeSides(previousSine, direction.sine)
+                    ? SplitSlices(previousLateral, previousForward, lateral, forward)
+                    : RevolvedTriangleVolumeOfSines(previousSine, previousDistance, direction.sine,
+                                                    distance, direction.sineToPrevious);
+        }
+        if (outline) {
+            outline->m_Angle.push_back(direction.angle);
+            outline->m_Distance.push_back(distance);
+            outline->m_Lateral.push_back(lateral);
+            outline->m_Forward.push_back(forward);
+            outline->m_Dmax = std::fmax(outline->m_Dmax, distance);
+            outline->m_Across = std::fmax(outline->m_Across, std::fabs(lateral));
+            outline->m_Ahead = std::fmax(outline->m_Ahead, forward);
+            outline->m_Behind = std::fmax(outline->m_Behind, -forward);
         }
         previousSine = direction.sine;
         previousDistance = distance;
+        previousLateral = lateral;
+        previousForward = forward;
     }
     return VolumeOfSlices(sum);
+}
+
+bool ComputeZoneOutline(const ZoneDirections& directions, double frequency, double speedOfSound,
+                        double diameter, double absorption, double excess, ZoneOutline& outline)
+{
+    const double wavelength = speedOfSound / (frequency * HZ_PER_KHZ); // m
+    const double diameterM = diameter / MM_PER_M;                      // m
+    if (!PositiveUpTo(diameterM, PISTON_DIAMETER_MAX) ||
+        !PositiveUpTo(wavelength, PISTON_WAVELENGTH_MAX) ||
+        !InClosedRange(absorption, 0, RANGE_ABSORPTION_MAX) ||
+        !InClosedRange(excess, 0, RANGE_LEVEL_MAX)) {
+        outline.m_Dmax = 0;
+        outline.m_Volume = 0;
+        return false;
+    }
+    return directions.Outline(diameterM, wavelength, absorption, excess, outline);
+}
+
+double PlotScaleFor(int scale, const ZoneOutline& outline)
+{
+    if (scale != FITTED_SCALE_CHOICE)
+        return FixedScaleChoice(scale).unitsPerMetre;
+    // The square's height holds what lies ahead of the detector and behind
+    // it; its half-width what lies to one side.
+    const double length = outline.m_Ahead + outline.m_Behind; // m
+    const double across = outline.m_Across;                   // m
+    // Without a single point there is nothing to fit.
+    if (!(length > 0) && !(across > 0))
+        return OTHER_SCALE_CHOICE.unitsPerMetre;
+    if (length > 2 * across)
+        return PLOT_SIZE / length;
+    return PLOT_HALF_WIDTH / across;
 }

@@ -1,6 +1,6 @@
 #include "cli/Commands.h"
 
-#include "calc/NewCall.h"
+#include "recalc/NewCallFlow.h"
 #include "cli/CliOptions.h"
 #include "files/BatCall.h"
 #include "files/Detector.h"

@@ -1,13 +1,17 @@
 #include "cli/CliOptions.h"
 #include "cli/Commands.h"
 #include "cli/TerminalProgress.h"
+#include "files/FindFile.h"
 #include "platform/Progress.h"
 #include "files/LowerCase.h"
 #include "platform/Messages.h"
 #include "platform/PathUtil.h"
 #include "platform/StopSignals.h"
+#include "survey/ActDensityCsv.h"
 #include "survey/BatchRun.h"
 #include "survey/SurveyPath.h"
+
+#include "Version.h"
 
 #include <algorithm>
 #include <cmath>
@@ -258,6 +262,7 @@ struct RunChoices {
     bool csv = false;     // also write each survey's table
     bool quiet = false;   // no progress
     bool verbose = false; // name each file written on stdout
+    BandSettings band;    // the table's level band
 };
 
 // Runs the surveys on `jobs` threads and shows the messages of each survey
@@ -291,6 +296,8 @@ int RunSurveys(std::vector<Survey>& surveys, const RunChoices& choices)
                 request.definitions = choices.definitions;
                 request.shape = choices.useDetector ? RunShape::DETECTOR : RunShape::THEORY;
                 request.writeTable = choices.csv;
+                request.band = choices.band;
+                request.programVersion = TRELVANE_VERSION; // recorded with the results
                 const std::string folder = FolderOf(request.activityFile);
                 auto messages = std::make_unique<SurveyMessages>(choices.strict, survey.argument,
                                                                  folder, several);
@@ -372,7 +379,8 @@ int RunCommand(const std::vector<std::string>& args)
                                     : choices.verbose) = true;
             continue;
         }
-        if (option != "--definitions" && option != "--shape" && option != "--jobs")
+        if (option != "--definitions" && option != "--shape" && option != "--jobs" &&
+            option != "--sigma-level" && option != "--sigma-threshold")
             return UsageError("run", "unknown option '" + option + "'");
         if (!TakeOptionValue(args, i, argument))
             return UsageError("run", option + " needs a value");
@@ -386,6 +394,13 @@ int RunCommand(const std::vector<std::string>& args)
                 return UsageError("run", "--jobs must be a whole number from 1 to " +
                                              std::to_string(MAX_JOBS) + ", not '" + value + "'");
             choices.jobs = static_cast<unsigned>(number);
+        } else if (option == "--sigma-level" || option == "--sigma-threshold") {
+            if (!ReadNumber(value, number) || number < 0 || number > MAX_SIGMA)
+                return UsageError("run", option + " must be a number of dB from 0 to " +
+                                             ActDensityCsv::Number(MAX_SIGMA) + ", not '" + value +
+                                             "'");
+            (option == "--sigma-level" ? choices.band.m_SigmaLevel
+                                       : choices.band.m_SigmaThreshold) = number;
         } else if (value == "theory") {
             choices.useDetector = false;
         } else if (value == "detector" || value == "auto") {
@@ -401,6 +416,9 @@ int RunCommand(const std::vector<std::string>& args)
     if (arguments.empty())
         return UsageError("run", "no activity file given");
 
+    // Each folder is listed once for the whole command, however many
+    // surveys it holds.
+    const FolderListings listings;
     std::vector<std::string> files;
     for (const std::string& argument : arguments) {
         std::error_code ec;

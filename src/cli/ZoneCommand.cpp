@@ -144,6 +144,10 @@ int ZoneCommand(const std::vector<std::string>& args)
 
     engine.TakeOwnValues();
     engine.Recalculate();
+    // As a run warns of them: after the message of a definition that did
+    // not load, before the results.
+    for (const SlipWarning& warning : engine.m_Warnings)
+        ShowWarning(warning.m_Text, warning.m_Location);
     const std::string callFile = r.m_UseCall && !engine.m_BatCall.m_Name.empty()
                                      ? EscapeControls(engine.m_BatCall.m_Path)
                                      : std::string();

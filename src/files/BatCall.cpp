@@ -1,5 +1,6 @@
 #include "files/BatCall.h"
 
+#include "files/DefinitionList.h"
 #include "files/FindFile.h"
 #include "files/LowerCase.h"
 #include "files/Presets.h"
@@ -69,8 +70,19 @@ bool BatCall::Load(const std::string& folder, const std::string& name)
     // changed stamp at the next load.
     m_Stamp = StampOf(m_Path);
 
-    if (!IsPlainDefinitionName(name) || !OpenRead(m_Path))
+    m_AmplitudeLine = 0;
+    m_FrequencyLine = 0;
+    if (!IsPlainDefinitionName(name))
         return Fail(MSG_CANNOT_OPEN);
+    if (!OpenRead(m_Path)) {
+        // A misspelt name, or a forgotten definitions folder: say where the
+        // file was looked for and what is there; otherwise the system's reason.
+        if (!IsMissingFile(m_Path))
+            return FailAt(MSG_CANNOT_OPEN, ReadFailureLocation(*this, m_Path));
+        MessageLocation where(m_Path);
+        where.m_Reason = MissingDefinitionReason(folder, name, BATCALL_SUFFIX);
+        return FailAt(MSG_CANNOT_OPEN, where);
+    }
 
     double amplitude = 0.0;
     double frequency = 0.0;
@@ -91,6 +103,7 @@ bool BatCall::Load(const std::string& folder, const std::string& name)
                     return Fail("Invalid amplitude value", m_LineNumber);
                 amplitude = value;
                 m_HasAmplitude = true;
+                m_AmplitudeLine = m_LineNumber;
             } else if (key == "frequency") {
                 if (!numeric)
                     return Fail(MSG_NON_NUMERIC_FREQUENCY, m_LineNumber);
@@ -98,6 +111,7 @@ bool BatCall::Load(const std::string& folder, const std::string& name)
                     return Fail(MSG_INVALID_FREQUENCY, m_LineNumber);
                 frequency = value;
                 m_HasFrequency = true;
+                m_FrequencyLine = m_LineNumber;
             } else {
                 return Fail(MSG_ILLEGAL_ASSIGNMENT, m_LineNumber,
                             "unknown key " + m_Texts[0] +

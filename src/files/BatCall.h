@@ -53,6 +53,10 @@ public:
     bool m_FromPreset = false; // the definition held is a preset, not the folder's own
     bool m_HasFrequency = false;
     bool m_HasAmplitude = false;
+    // Lines of the assignments that gave the values, for a warning about
+    // them; 0 when they were not read from the file (a saved call).
+    long long m_AmplitudeLine = 0;
+    long long m_FrequencyLine = 0;
 
 private:
     // Shows the message, located at m_Path and line (0: the file as a

@@ -1,8 +1,10 @@
 #include "files/Detector.h"
 
+#include "files/DefinitionList.h"
 #include "files/FindFile.h"
 #include "files/LowerCase.h"
 #include "files/ReaderMessages.h"
+#include "platform/CNumeric.h"
 #include "platform/Messages.h"
 
 #include <algorithm>
@@ -54,8 +56,22 @@ void Append(std::vector<double>& values, double value)
 // the file for key: an exact row, or the straight line between the two rows
 // around it. Null when found, else the message to show (a rejected line is
 // shown as a syntax error instead). tableEnded: the file ended before the row.
+// The keys of a table's rows read so far, for a message that says what the
+// table covers.
+struct KeySpan {
+    bool m_Any = false;
+    double m_Low = 0.0;
+    double m_High = 0.0;
+    void Add(double key)
+    {
+        m_Low = m_Any ? std::min(m_Low, key) : key;
+        m_High = m_Any ? std::max(m_High, key) : key;
+        m_Any = true;
+    }
+};
+
 const char* LookUp(SKtextfile& file, double key, double& result, const TableMessages& messages,
-                   bool& tableEnded)
+                   bool& tableEnded, KeySpan& span)
 {
     double x0 = NO_PREVIOUS_ROW;
     double y0 = 0.0;
@@ -73,6 +89,7 @@ const char* LookUp(SKtextfile& file, double key, double& result, const TableMess
             return messages.m_WrongType;
         const double x = file.m_Numbers[0];
         const double y = file.m_Numbers[1];
+        span.Add(x);
         if (x == key) {
             result = y;
             return nullptr;
@@ -124,8 +141,21 @@ bool Detector::Load(const std::string& folder, const std::string& name, double s
     // without a diameter assignment takes the setting as its diameter.
     state.m_Diameter = setting;
 
-    if (!IsPlainDefinitionName(name) || !OpenRead(m_Path))
+    m_ReferenceLine = 0;
+    m_DiameterLine = 0;
+    m_SensitivityLine = 0;
+    m_TableFrequencies.clear();
+    if (!IsPlainDefinitionName(name))
         return Fail(MSG_CANNOT_OPEN, 0);
+    if (!OpenRead(m_Path)) {
+        // A misspelt name, or a forgotten definitions folder: say where the
+        // file was looked for and what is there; otherwise the system's reason.
+        if (!IsMissingFile(m_Path))
+            return FailRead();
+        MessageLocation where(m_Path);
+        where.m_Reason = MissingDefinitionReason(folder, name, DETECTOR_SUFFIX);
+        return Fail(MSG_CANNOT_OPEN, where);
+    }
 
     bool haveLine = NextLine();
     while (haveLine) {
@@ -174,12 +204,14 @@ bool Detector::ReadAssignment(LoadState& state)
         if (!lone || !(value >= -REFERENCE_LIMIT && value <= REFERENCE_LIMIT))
             return Fail("Invalid reference value", m_LineNumber);
         state.m_Reference = value;
+        m_ReferenceLine = m_LineNumber;
     } else if (key == "diameter") {
         if (!numeric)
             return Fail("Non-numeric value in diameter assignment", m_LineNumber);
         if (!lone || !(value > 0.0 && value <= DIAMETER_MAX))
             return Fail("Invalid diameter value", m_LineNumber);
         state.m_Diameter = value;
+        m_DiameterLine = m_LineNumber;
     } else if (key == "frequency") {
         if (!numeric)
             return Fail(MSG_NON_NUMERIC_FREQUENCY, m_LineNumber);
@@ -205,6 +237,10 @@ bool Detector::ReadCommand(LoadState& state, bool& lineAhead, bool& haveLine)
         return true;
     }
     if (key == "direction") {
+        if (state.m_HasTableFrequency &&
+            std::find(m_TableFrequencies.begin(), m_TableFrequencies.end(),
+                      state.m_TableFrequency) == m_TableFrequencies.end())
+            m_TableFrequencies.push_back(state.m_TableFrequency);
         if (state.m_HasTableFrequency && state.m_TableFrequency == m_Frequency) {
             lineAhead = true;
             return ReadDirections(haveLine);
@@ -217,16 +253,39 @@ bool Detector::ReadCommand(LoadState& state, bool& lineAhead, bool& haveLine)
 
 bool Detector::ReadLookUpTable(LoadState& state, bool isSensitivity)
 {
-    // A table cut short by the end of the file is located at the file alone.
+    const long long tableLine = m_LineNumber; // the command's own line
+    if (isSensitivity)
+        m_SensitivityLine = tableLine;
     bool tableEnded = false;
+    KeySpan span;
     const char* error =
-        isSensitivity ? LookUp(*this, m_Setting, state.m_Sensitivity, SENSITIVITY_TABLE, tableEnded)
-                      : LookUp(*this, m_Frequency, state.m_Response, FREQUENCY_TABLE, tableEnded);
+        isSensitivity
+            ? LookUp(*this, m_Setting, state.m_Sensitivity, SENSITIVITY_TABLE, tableEnded, span)
+            : LookUp(*this, m_Frequency, state.m_Response, FREQUENCY_TABLE, tableEnded, span);
     if (error != nullptr && m_ReadFailed)
         return FailRead();
+    if (error != nullptr && m_SyntaxError)
+        return Fail(SyntaxErrorMessage(FILE_KIND, m_LineNumber), m_LineNumber);
+    if (error != nullptr &&
+        error == (isSensitivity ? SENSITIVITY_TABLE.m_Incomplete : FREQUENCY_TABLE.m_Incomplete)) {
+        // The value asked for and what the table covers, at the table.
+        MessageLocation where(m_Path, tableLine);
+        const double key = isSensitivity ? m_Setting : m_Frequency;
+        const char* what = isSensitivity ? "setting" : "call frequency";
+        const char* unit = isSensitivity ? "" : " kHz";
+        if (!span.m_Any)
+            where.m_Reason = FormatC("%s %g%s: the table has no rows", what, key, unit);
+        else if (key < span.m_Low || key > span.m_High)
+            where.m_Reason = FormatC("%s %g%s is outside the %g to %g%s the table covers", what,
+                                     key, unit, span.m_Low, span.m_High, unit);
+        else
+            where.m_Reason = FormatC("%s %g%s is not found: the table's rows must be in "
+                                     "increasing order",
+                                     what, key, unit);
+        return Fail(error, where);
+    }
     if (error != nullptr)
-        return Fail(m_SyntaxError ? SyntaxErrorMessage(FILE_KIND, m_LineNumber) : error,
-                    tableEnded ? 0 : m_LineNumber);
+        return Fail(error, tableEnded ? 0 : m_LineNumber);
     return true;
 }
 
@@ -290,4 +349,36 @@ bool Detector::GetDirection(int index, double& angle, double& value) const
     angle = m_DirectionAngles[static_cast<std::size_t>(index)];
     value = m_DirectionValues[static_cast<std::size_t>(index)];
     return true;
+}
+
+bool Detector::SettingSpan(const std::string& folder, const std::string& name, double& low,
+                           double& high)
+{
+    if (!IsPlainDefinitionName(name))
+        return false;
+    SKtextfile file;
+    if (!file.OpenRead(FindFile(folder, name + DETECTOR_SUFFIX)))
+        return false;
+    bool inTable = false;
+    bool any = false;
+    while (file.NextLine()) {
+        if (file.m_Kind == LINE_COMMAND) {
+            if (any)
+                break;
+            inTable = LowerCase(file.m_Texts[0]) == "sensitivity";
+        } else if (file.m_Kind == LINE_DATA && inTable) {
+            if (file.m_ItemCount < 1 || file.m_Types[0] != ITEM_NUMBER)
+                continue;
+            const double setting = file.m_Numbers[0];
+            low = any ? std::min(low, setting) : setting;
+            high = any ? std::max(high, setting) : setting;
+            any = true;
+        } else if (file.m_Kind != LINE_COMMENT && file.m_Kind != LINE_DATA) {
+            if (any)
+                break;
+            inTable = false;
+        }
+    }
+    file.Close();
+    return any;
 }

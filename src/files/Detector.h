@@ -33,6 +33,13 @@ public:
     // in another letter case finds its file, the exact name first (FindFile).
     bool Load(const std::string& folder, const std::string& name, double setting, double frequency);
 
+    // The settings the detector's sensitivity table covers, from its first
+    // and lowest row to its highest, read quietly from the file of that
+    // name; false when the file or its table cannot be read. For a message
+    // about a setting outside them, before anything is loaded.
+    static bool SettingSpan(const std::string& folder, const std::string& name, double& low,
+                            double& high);
+
     // Entry index of the direction table: angle off the axis in degrees and
     // the loss at that angle in dB. A bad index shows a message, gives false
     // and leaves angle and value alone.
@@ -48,6 +55,14 @@ public:
     std::string m_Path;
     std::string m_Name; // name of the definition held; empty when none
     std::string m_Folder;
+    // Where the loaded values came from, for a warning about them: the lines
+    // of the reference and diameter assignments and of the sensitivity
+    // table, 0 when the file has none; and the frequencies, kHz, of every
+    // direction table in the file, whichever was loaded.
+    long long m_ReferenceLine = 0;
+    long long m_DiameterLine = 0;
+    long long m_SensitivityLine = 0;
+    std::vector<double> m_TableFrequencies;
 
 private:
     // What Load has gathered from the file so far; it becomes the content

@@ -2,45 +2,92 @@
 
 #include "files/LowerCase.h"
 
+#include <algorithm>
 #include <filesystem>
+#include <mutex>
 #include <system_error>
+#include <unordered_map>
 
 namespace {
 
-bool EqualIgnoringCase(const std::string& a, const std::string& b)
+// The names of one folder by their lower-case form, each list in byte order.
+using Listing = std::unordered_map<std::string, std::vector<std::string>>;
+
+struct Listings {
+    std::mutex m_Lock;
+    int m_Scopes = 0;
+    std::unordered_map<std::string, Listing> m_Folders;
+};
+
+Listings& TheListings()
 {
-    if (a.size() != b.size())
-        return false;
-    for (size_t i = 0; i < a.size(); ++i) {
-        if (LowerCase(a[i]) != LowerCase(b[i]))
-            return false;
+    static Listings listings;
+    return listings;
+}
+
+Listing ListFolder(const std::string& folder)
+{
+    namespace fs = std::filesystem;
+    Listing listing;
+    std::error_code ec;
+    fs::directory_iterator it(folder.empty() ? fs::path(".") : fs::path(folder), ec);
+    for (; !ec && it != fs::directory_iterator(); it.increment(ec)) {
+        std::string name = it->path().filename().string();
+        listing[LowerCase(name)].push_back(std::move(name));
     }
-    return true;
+    for (auto& [lower, names] : listing)
+        std::sort(names.begin(), names.end());
+    return listing;
+}
+
+std::vector<std::string> Find(const Listing& listing, const std::string& fileName)
+{
+    const auto found = listing.find(LowerCase(fileName));
+    return found == listing.end() ? std::vector<std::string>() : found->second;
 }
 
 } // namespace
 
+FolderListings::FolderListings()
+{
+    Listings& listings = TheListings();
+    const std::lock_guard<std::mutex> lock(listings.m_Lock);
+    ++listings.m_Scopes;
+}
+
+FolderListings::~FolderListings()
+{
+    Listings& listings = TheListings();
+    const std::lock_guard<std::mutex> lock(listings.m_Lock);
+    if (--listings.m_Scopes == 0)
+        listings.m_Folders.clear();
+}
+
+std::vector<std::string> NamesIgnoringCase(const std::string& folder, const std::string& fileName)
+{
+    Listings& listings = TheListings();
+    const std::lock_guard<std::mutex> lock(listings.m_Lock);
+    if (listings.m_Scopes == 0)
+        return Find(ListFolder(folder), fileName);
+    auto listed = listings.m_Folders.find(folder);
+    if (listed == listings.m_Folders.end())
+        listed = listings.m_Folders.emplace(folder, ListFolder(folder)).first;
+    return Find(listed->second, fileName);
+}
+
 std::string FindFile(const std::string& folder, const std::string& fileName)
 {
     const std::string exact = folder + fileName;
-    namespace fs = std::filesystem;
-    std::error_code ec;
 #ifndef _WIN32
     // Here a file that opens under this name has exactly this name. On
     // Windows any spelling opens it, so the folder is read for the name as
     // it is on disk, which is the name the program shows.
-    if (fs::exists(fs::path(exact), ec))
+    std::error_code ec;
+    if (std::filesystem::exists(std::filesystem::path(exact), ec))
         return exact;
 #endif
-
-    std::string best;
-    fs::directory_iterator it(folder.empty() ? fs::path(".") : fs::path(folder), ec);
-    for (; !ec && it != fs::directory_iterator(); it.increment(ec)) {
-        const std::string candidate = it->path().filename().string();
-        if (candidate == fileName)
-            return exact;
-        if (EqualIgnoringCase(candidate, fileName) && (best.empty() || candidate < best))
-            best = candidate;
-    }
-    return best.empty() ? exact : folder + best;
+    const std::vector<std::string> names = NamesIgnoringCase(folder, fileName);
+    if (names.empty() || std::find(names.begin(), names.end(), fileName) != names.end())
+        return exact;
+    return folder + names.front();
 }

@@ -33,7 +33,8 @@ inline std::string SyntaxErrorMessage(const char* fileKind, long long line)
 
 // Where and why a reader stopped short of the end of its file (see
 // SKtextfile::m_ReadFailed), shown with the reader's own open message: the
-// file as a whole could not be read.
+// file as a whole could not be read. After an OpenRead that failed, the file
+// and why the system refused it.
 inline MessageLocation ReadFailureLocation(const SKtextfile& file, const std::string& path)
 {
     MessageLocation location(path, file.m_ReadFailedLine);

@@ -149,7 +149,10 @@ public:
     // the end; a loader must not take this for the end, or it would work on
     // with part of the file. m_ReadFailure says why, m_ReadFailedLine
     // where: the line refused, 0 when the disk failed (somewhere after line
-    // m_LineNumber). False after OpenRead.
+    // m_LineNumber). False after OpenRead. After an OpenRead that failed,
+    // m_ReadFailure says why the system refused the file ("Permission
+    // denied", "a FIFO, not a file"), and is empty when the file is simply
+    // not there.
     bool m_ReadFailed = false;
     std::string m_ReadFailure;
     long long m_ReadFailedLine = 0;

@@ -60,18 +60,65 @@ void AppendUtf8(std::string& text, unsigned code)
     }
 }
 
-// Only a regular file is a text file to read: a folder, a device such as
-// /dev/zero or a FIFO would hang the reader or feed it without end.
-std::FILE* OpenForReading(const std::string& path)
+// Why a file that opened is no file to read; empty for a regular file.
+std::string KindRefused(unsigned mode)
 {
+#if defined(_WIN32)
+    const unsigned kind = mode & _S_IFMT;
+    if (kind == _S_IFREG)
+        return std::string();
+    if (kind == _S_IFDIR)
+        return "a folder, not a file";
+    if (kind == _S_IFCHR)
+        return "a device, not a file";
+#ifdef _S_IFIFO
+    if (kind == _S_IFIFO)
+        return "a FIFO, not a file";
+#endif
+#else
+    if (S_ISREG(mode))
+        return std::string();
+    if (S_ISDIR(mode))
+        return "a folder, not a file";
+    if (S_ISFIFO(mode))
+        return "a FIFO, not a file";
+    if (S_ISCHR(mode) || S_ISBLK(mode))
+        return "a device, not a file";
+    if (S_ISSOCK(mode))
+        return "a socket, not a file";
+#endif
+    return "not a regular file";
+}
+
+// Why the system refused to open a file; empty when it is simply not there,
+// which the open message says by itself.
+std::string OpenErrorText(int error)
+{
+    return error == ENOENT || error == 0 ? std::string() : std::strerror(error);
+}
+
+// Only a regular file is a text file to read: a folder, a device such as
+// /dev/zero or a FIFO would hang the reader or feed it without end. why:
+// the reason when it is refused, as OpenErrorText and KindRefused give it.
+std::FILE* OpenForReading(const std::string& path, std::string& why)
+{
+    why.clear();
     if (!textsyntax::HoldsNoNul(path))
         return nullptr;
 #if defined(_WIN32)
     std::FILE* file = _fsopen(path.c_str(), "rb", _SH_DENYNO);
-    if (file == nullptr)
+    if (file == nullptr) {
+        why = OpenErrorText(errno);
         return nullptr;
+    }
     struct _stat64 info {};
-    if (_fstat64(_fileno(file), &info) != 0 || (info.st_mode & _S_IFMT) != _S_IFREG) {
+    if (_fstat64(_fileno(file), &info) != 0) {
+        why = OpenErrorText(errno);
+        std::fclose(file);
+        return nullptr;
+    }
+    why = KindRefused(info.st_mode);
+    if (!why.empty()) {
         std::fclose(file);
         return nullptr;
     }
@@ -80,18 +127,29 @@ std::FILE* OpenForReading(const std::string& path)
     // Without O_NONBLOCK, opening a FIFO waits for a writer that may never
     // come, before its type can be looked at.
     const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0)
+    if (fd < 0) {
+        why = OpenErrorText(errno);
         return nullptr;
+    }
     struct stat info {};
+    if (fstat(fd, &info) != 0) {
+        why = OpenErrorText(errno);
+        close(fd);
+        return nullptr;
+    }
+    why = KindRefused(info.st_mode);
     const int flags = fcntl(fd, F_GETFL);
-    if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || flags < 0 ||
-        fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
+    if (!why.empty() || flags < 0 || fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
+        if (why.empty())
+            why = OpenErrorText(errno);
         close(fd);
         return nullptr;
     }
     std::FILE* file = fdopen(fd, "rb");
-    if (file == nullptr)
+    if (file == nullptr) {
+        why = OpenErrorText(errno);
         close(fd);
+    }
     return file;
 #endif
 }
@@ -108,7 +166,7 @@ bool SKtextfile::OpenRead(const std::string& path)
     if (m_ReadOpen || m_WriteOpen)
         return false;
     StartReading();
-    m_File = OpenForReading(path);
+    m_File = OpenForReading(path, m_ReadFailure);
     if (m_File == nullptr)
         return false;
     m_ReadOpen = true;

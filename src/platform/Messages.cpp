@@ -80,20 +80,90 @@ MessageHandler* SetMessageHandler(MessageHandler* handler)
     return previous == &g_default ? nullptr : previous;
 }
 
-std::string EscapeControls(const std::string& text, bool keepLineFeeds)
+namespace {
+
+// The length of the UTF-8 sequence at text[i] when it is a valid one (no
+// overlong form, no surrogate, nothing past U+10FFFF), else 0; its code
+// point in code.
+std::size_t Utf8Length(const std::string& text, std::size_t i, unsigned& code)
+{
+    const unsigned lead = static_cast<unsigned char>(text[i]);
+    std::size_t length = 0;
+    unsigned lowest = 0;
+    if (lead >= 0xC2 && lead <= 0xDF) {
+        length = 2;
+        code = lead & 0x1F;
+        lowest = 0x80;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+        length = 3;
+        code = lead & 0x0F;
+        lowest = 0x800;
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+        length = 4;
+        code = lead & 0x07;
+        lowest = 0x10000;
+    } else {
+        return 0;
+    }
+    if (text.size() - i < length)
+        return 0;
+    for (std::size_t k = 1; k < length; ++k) {
+        const unsigned next = static_cast<unsigned char>(text[i + k]);
+        if ((next & 0xC0) != 0x80)
+            return 0;
+        code = code << 6 | (next & 0x3F);
+    }
+    if (code < lowest || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF))
+        return 0;
+    return length;
+}
+
+void AppendEscaped(std::string& shown, unsigned byte)
 {
     static const char digits[] = "0123456789abcdef";
+    shown += "\\x";
+    shown += digits[byte >> 4];
+    shown += digits[byte & 0xF];
+}
+
+} // namespace
+
+std::string EscapeControls(const std::string& text, bool keepLineFeeds)
+{
     std::string shown;
     shown.reserve(text.size());
-    for (const char c : text) {
+    for (std::size_t i = 0; i < text.size();) {
+        const char c = text[i];
         const unsigned byte = static_cast<unsigned char>(c);
-        if ((byte < 0x20 && !(keepLineFeeds && c == '\n')) || byte == 0x7F) {
-            shown += "\\x";
-            shown += digits[byte >> 4];
-            shown += digits[byte & 0xF];
-        } else {
-            shown += c;
+        if (byte < 0x80) {
+            if ((byte < 0x20 && !(keepLineFeeds && c == '\n')) || byte == 0x7F)
+                AppendEscaped(shown, byte);
+            else
+                shown += c;
+            ++i;
+            continue;
         }
+        // A character of UTF-8 text stays as it is, but for the C1 controls
+        // U+0080 to U+009F, which a terminal may take for commands.
+        unsigned code = 0;
+        const std::size_t length = Utf8Length(text, i, code);
+        if (length > 0) {
+            for (std::size_t k = 0; k < length; ++k) {
+                if (code <= 0x9F)
+                    AppendEscaped(shown, static_cast<unsigned char>(text[i + k]));
+                else
+                    shown += text[i + k];
+            }
+            i += length;
+            continue;
+        }
+        // A byte of 8-bit text: 0x80 to 0x9F are the 8-bit controls (0x9B
+        // starts a command as ESC [ does).
+        if (byte <= 0x9F)
+            AppendEscaped(shown, byte);
+        else
+            shown += c;
+        ++i;
     }
     return shown;
 }

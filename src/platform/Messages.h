@@ -105,4 +105,8 @@ std::string LocationLines(const MessageLocation& location);
 // ("\x1b"), so a file name or a text taken from a file cannot move the
 // cursor, recolour or retitle a terminal, or start a line of its own in a
 // message. keepLineFeeds leaves the line feeds of a message's own layout.
+// The controls are those of ASCII (0x00 to 0x1F, 0x7F), the 8-bit ones
+// (bytes 0x80 to 0x9F outside a UTF-8 character) and their UTF-8 forms
+// U+0080 to U+009F (each of the two bytes written: "\xc2\x9b"); every other
+// UTF-8 character and every other byte stays as it is.
 std::string EscapeControls(const std::string& text, bool keepLineFeeds = false);

@@ -61,7 +61,10 @@ struct CalcRecord {
                             // once set
     std::string m_RunFilePath; // last activity file chosen for a batch run
     int m_Scale = 0;           // graph scale choice (calc/PlotScale.h)
-    int m_ZoneValid = 0;       // 1: the last recalculation produced a zone
+    // Uncertainties of the run's level band, dB (survey/DensityBand.h).
+    double m_SigmaLevel = 3;
+    double m_SigmaThreshold = 2;
+    int m_ZoneValid = 0; // 1: the last recalculation produced a zone
 
     // Zone of reception; the four arrays hold exactly m_ZoneCount elements.
     std::vector<double> m_ZoneAngle;    // angle of each point, degrees

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "calc/NewCall.h"
+#include "recalc/NewCallFlow.h"
 
 #include <string>
 #include <vector>

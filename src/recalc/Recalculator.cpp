@@ -2,11 +2,15 @@
 
 #include "calc/AcousticConstants.h"
 #include "calc/PlotScale.h"
-#include "calc/Zone.h"
+#include "recalc/RecordZone.h"
 #include "calc/ZoneFailure.h"
 #include "files/LowerCase.h"
+#include "files/UnitSlips.h"
 #include "platform/CNumeric.h"
 #include "platform/Messages.h"
+
+#include <cmath>
+#include <utility>
 
 namespace {
 
@@ -21,17 +25,75 @@ const char* const VOL_UNKNOWN = "Vol unknown";
 const char* const NO_BAT_CALL = "the bat call definition could not be loaded";
 const char* const NO_DETECTOR = "the detector definition could not be loaded";
 
-// What the window accepts, all bounds inclusive unless marked. The pressure
-// is bounded as the formulas bound it; the temperature and humidity bounds are
-// wider than the formulas' (-50..60 °C, 0..100 %): values between the two show
-// as invalid derived quantities rather than being refused.
-constexpr double TEMPERATURE_MIN = -100, TEMPERATURE_MAX = 50; // °C
-constexpr double HUMIDITY_MIN = 0, HUMIDITY_MAX = 110;         // %
-constexpr double FREQUENCY_MIN = 1, FREQUENCY_MAX = 1000;      // kHz
-constexpr double AMPLITUDE_MIN = 10, AMPLITUDE_MAX = 500;      // dB re 1 µPa at 1 cm
+// What the window accepts, all bounds inclusive unless marked. The weather
+// is bounded as the formulas bound it, so that the window, `trelvane-cli
+// zone` and a survey run calculate a zone for the same weather and say the
+// same range when they cannot.
+constexpr double TEMPERATURE_MIN = FORMULA_TEMPERATURE_MIN; // °C
+constexpr double TEMPERATURE_MAX = FORMULA_TEMPERATURE_MAX; // °C
+constexpr double HUMIDITY_MIN = FORMULA_HUMIDITY_MIN;       // %
+constexpr double HUMIDITY_MAX = FORMULA_HUMIDITY_MAX;       // %
+constexpr double FREQUENCY_MIN = 1, FREQUENCY_MAX = 1000;   // kHz
+constexpr double AMPLITUDE_MIN = 10, AMPLITUDE_MAX = 500;   // dB re 1 µPa at 1 cm
 constexpr double SETTING_MIN = -10, SETTING_BELOW = 20; // sensitivity setting, upper bound excluded
 constexpr double THRESHOLD_MIN = 0, THRESHOLD_MAX = 400; // dB re 1 µPa
 constexpr double DIAMETER_MAX = 10000;                   // mm, above 0
+
+// A detector's settings for the "Invalid Sensitivity Setting" detail: its
+// own table's span where it can be read, within what the window accepts.
+std::string SettingRange(const std::string& folder, const std::string& name)
+{
+    double low = 0;
+    double high = 0;
+    if (!Detector::SettingSpan(folder, name, low, high))
+        return FormatC("a detector accepts settings from %g to below %g", SETTING_MIN,
+                       SETTING_BELOW);
+    low = std::fmax(low, SETTING_MIN);
+    if (high >= SETTING_BELOW)
+        return FormatC("%s accepts settings from %g to below %g", name.c_str(), low, SETTING_BELOW);
+    return FormatC("%s accepts settings from %g to %g", name.c_str(), low, high);
+}
+
+// Notes the reason given with the messages shown while it lives (passing
+// them on), so that a failure can be said again on the status line.
+class RecordReason final : public MessageHandler {
+public:
+    RecordReason() : m_Previous(SetMessageHandler(this)) {}
+    ~RecordReason() override { SetMessageHandler(m_Previous); }
+    RecordReason(const RecordReason&) = delete;
+    RecordReason& operator=(const RecordReason&) = delete;
+
+    void Show(const std::string& text) override { ShowAt(text, MessageLocation()); }
+    void ShowAt(const std::string& text, const MessageLocation& location) override
+    {
+        if (m_Reason.empty())
+            m_Reason = location.m_Reason;
+        const Below below(*this);
+        ShowMessage(text, location);
+    }
+    bool AskYesNo(const std::string& text) override
+    {
+        const Below below(*this);
+        return ::AskYesNo(text);
+    }
+    bool WarnAt(const std::string& text, const MessageLocation& location) override
+    {
+        const Below below(*this);
+        return ShowWarning(text, location);
+    }
+
+    std::string m_Reason;
+
+private:
+    struct Below {
+        explicit Below(RecordReason& self) : m_Self(self) { SetMessageHandler(self.m_Previous); }
+        ~Below() { SetMessageHandler(&m_Self); }
+        Below(const Below&) = delete;
+        Below& operator=(const Below&) = delete;
+        RecordReason& m_Self;
+    };
+    MessageHandler* m_Previous;
+};
 
 } // namespace
 
@@ -72,8 +134,14 @@ std::string VolumeText(double volume)
 
 std::string HeightText(int scale, double plotScale)
 {
-    if (scale == FITTED_SCALE_CHOICE)
-        return FormatC("%.1lf m", PLOT_SIZE / plotScale);
+    if (scale == FITTED_SCALE_CHOICE) {
+        // One decimal, or as many as give two significant figures: a
+        // small zone's "0.15 m" is not "0.1 m".
+        const double side = PLOT_SIZE / plotScale;
+        const int decimals =
+            side > 0 && side < 1 ? 1 - static_cast<int>(std::floor(std::log10(side))) : 1;
+        return FormatC("%.*f m", decimals, side);
+    }
     return FixedScaleChoice(scale).heightText;
 }
 
@@ -157,6 +225,8 @@ void Recalculator::Recalculate()
     Enable(&RecalcEnabled::m_F, !useCall);
     Enable(&RecalcEnabled::m_Abat, !useCall);
 
+    m_Warnings.clear();
+
     // A box that is not a number has been reported by the window, which
     // keeps the user's text there to be mended: nothing is calculated or
     // shown over it, and the results stay as they were, not current.
@@ -190,9 +260,13 @@ void Recalculator::Recalculate()
     r.m_Vs = m_Calc.SpeedOfSound(r.m_P, r.m_T, r.m_RH);
     m_View.ShowRecord(r);
 
+    AddWarning(HumiditySlip(r.m_RH));
+    AddWarning(TemperatureSlip(r.m_T));
+
     if (useCall) {
+        const RecordReason reason;
         if (!m_BatCall.Load(r.m_PathDefinitions, r.m_NameCall)) {
-            Fail(FAIL_CALL, NO_BAT_CALL);
+            Fail(FAIL_CALL, reason.m_Reason.empty() ? NO_BAT_CALL : reason.m_Reason);
             return;
         }
         r.m_Abat = m_BatCall.m_Amplitude;
@@ -201,6 +275,13 @@ void Recalculator::Recalculate()
     } else {
         r.m_Sig1 = r.m_Abat;
         r.m_F1 = r.m_F;
+    }
+
+    // Levels in another unit are warned of where a definition file gives
+    // them; the own values of a first start (1 kHz, 100 dB) are no bat's.
+    if (useCall) {
+        for (SlipWarning& warning : DefinitionWarnings(&m_BatCall, nullptr))
+            m_Warnings.push_back(std::move(warning));
     }
 
     if (!InClosedRange(r.m_F, FREQUENCY_MIN, FREQUENCY_MAX)) {
@@ -221,23 +302,30 @@ void Recalculator::Recalculate()
 
     if (useDetector) {
         if (!(r.m_SensSetting >= SETTING_MIN && r.m_SensSetting < SETTING_BELOW)) {
-            // The range goes with the message, as its detail.
-            MessageLocation range;
-            range.m_Reason = FormatC("a detector accepts settings from %g to below %g", SETTING_MIN,
-                                     SETTING_BELOW);
-            ShowMessage(INVALID_SENSITIVITY_SETTING, range);
-            Fail(FAIL_EXCESS, FormatC("sensitivity setting %g is outside %g to below %g",
-                                      r.m_SensSetting, SETTING_MIN, SETTING_BELOW));
+            // The range goes with the message, as its detail: this
+            // detector's own settings where its file says them.
+            const std::string range = SettingRange(r.m_PathDefinitions, r.m_NameDetector);
+            MessageLocation detail;
+            detail.m_Reason = range;
+            ShowMessage(INVALID_SENSITIVITY_SETTING, detail);
+            Fail(FAIL_EXCESS, FormatC("sensitivity setting %g: ", r.m_SensSetting) + range);
             return;
         }
-        if (!m_Detector.Load(r.m_PathDefinitions, r.m_NameDetector, r.m_SensSetting, r.m_F)) {
-            Fail(FAIL_EXCESS, NO_DETECTOR);
-            return;
+        {
+            // The detector's own words for why it did not load (a setting
+            // or frequency outside its tables: the value and the span).
+            const RecordReason reason;
+            if (!m_Detector.Load(r.m_PathDefinitions, r.m_NameDetector, r.m_SensSetting, r.m_F)) {
+                Fail(FAIL_EXCESS, reason.m_Reason.empty() ? NO_DETECTOR : reason.m_Reason);
+                return;
+            }
         }
         r.m_Tdet = m_Detector.m_Threshold;
         r.m_Diam = m_Detector.m_Diameter;
         m_View.ShowRecord(r);
         Enable(&RecalcEnabled::m_UsePolar, m_Detector.m_DirectionCount != 0);
+        for (SlipWarning& warning : DefinitionWarnings(nullptr, &m_Detector))
+            m_Warnings.push_back(std::move(warning));
     } else {
         r.m_Sens1 = r.m_Tdet;
         r.m_Diam1 = r.m_Diam;
@@ -261,6 +349,28 @@ void Recalculator::Recalculate()
         return;
     }
     Succeed();
+}
+
+void Recalculator::AddWarning(const std::string& text)
+{
+    if (!text.empty())
+        m_Warnings.push_back({text, MessageLocation()});
+}
+
+std::string Recalculator::WarningLine() const
+{
+    if (m_Warnings.empty())
+        return std::string();
+    MessageLocation where = m_Warnings.front().m_Location;
+    // The folder is the definitions folder the user chose; the name says
+    // which file.
+    const std::size_t separator = where.m_File.find_last_of("/\\");
+    if (separator != std::string::npos)
+        where.m_File.erase(0, separator + 1);
+    std::string line = LocatedText("warning: " + m_Warnings.front().m_Text, where);
+    if (m_Warnings.size() > 1)
+        line += FormatC(" (and %d more)", static_cast<int>(m_Warnings.size() - 1));
+    return line;
 }
 
 void Recalculator::Succeed()

@@ -3,10 +3,12 @@
 #include "calc/SKcalc.h"
 #include "files/BatCall.h"
 #include "files/Detector.h"
+#include "files/UnitSlips.h"
 #include "recalc/CalcRecord.h"
 #include "recalc/RecalcView.h"
 
 #include <string>
+#include <vector>
 
 // Brings the main window's calculation record up to date from what the user
 // has typed and chosen: which definition files are used, the pressure, speed
@@ -69,16 +71,29 @@ public:
     // to 100 %"); empty after one that found it. Not a message of its own:
     // a caller that reports the failure shows it beside the window's text.
     std::string m_FailReason;
+    // What the last recalculation found implausible though usable (a level
+    // that looks like dB SPL, a humidity typed as a fraction, a detector
+    // without a direction table at the call's frequency), each with the
+    // file and line it came from where there is one; the numbers stand.
+    // Not shown by the recalculation: the window puts them on its status
+    // line, the command-line tool prints them as warnings.
+    std::vector<SlipWarning> m_Warnings;
+    // The first warning on one line, as a status line shows it ("warning:"
+    // and the text, after the file name and line), with how many more there
+    // are; empty without warnings.
+    std::string WarningLine() const;
 
 private:
+    void AddWarning(const std::string& text);
     // Where a recalculation gave up; each level also resets everything the
     // levels after it reset.
-    enum FailureLevel {
+    enum class FailureLevel {
         FAIL_WEATHER, // no speed of sound
         FAIL_CALL,    // no absorption or wavelength
         FAIL_EXCESS,  // no excess level
         FAIL_ZONE,    // no zone
     };
+    using enum FailureLevel;
     // Gives up at that level; reason says why, for m_FailReason.
     void Fail(FailureLevel level, const std::string& reason);
     void Succeed();

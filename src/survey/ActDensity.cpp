@@ -69,6 +69,13 @@ bool ActDensity::WriteHeader(const std::string& detectorName, double detectorSet
     return true;
 }
 
+bool ActDensity::WriteProvenance(const RunProvenance& provenance)
+{
+    // A comment, which every reader of the line syntax skips: the lines
+    // around it stay as they always were.
+    return m_WriteOpen && WriteLine(provenance.CommentLine());
+}
+
 bool ActDensity::WriteDate(SKT64 date)
 {
     Reset();

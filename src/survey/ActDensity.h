@@ -1,12 +1,16 @@
 #pragma once
 
 #include "files/SKtextfile.h"
+#include "survey/RunProvenance.h"
 #include "time/SKT64.h"
 
 #include <string>
 
 // The result file of a batch run, "<name>_actdens.txt": ten header
-// assignments recording every input that shaped the detection volume, then a
+// assignments recording every input that shaped the detection volume, a
+// comment line naming the program and the options that made it
+//     ; made by Trelvane 1.3; options: shape=theory
+// (see RunProvenance), then a
 // "date = YYYY/MM/DD" line for each date of the activity file, each followed
 // by one tab-separated data line per period:
 //     start  end  AA (dB/m)  Vs (m/s)  W (m)  Dmax (m)  V (m³)  density
@@ -32,6 +36,10 @@ public:
                      double threshold, const std::string& batCallName, double frequency,
                      double amplitude, double elevation, double pressure,
                      double effectiveSensitivity, bool useDetector);
+
+    // The comment line of RunProvenance, after the header. False when the
+    // line cannot be written.
+    bool WriteProvenance(const RunProvenance& provenance);
 
     // "date = YYYY/MM/DD". False when the line cannot be written.
     bool WriteDate(SKT64 date);

@@ -1,6 +1,7 @@
 #include "survey/ActDensityCsv.h"
 
 #include "platform/Messages.h"
+#include "survey/SurveyNights.h"
 #include "survey/SurveyPath.h"
 
 #include <charconv>
@@ -12,15 +13,19 @@ namespace {
 
 const char* const MSG_CSV = "Cannot write CSV file";
 
-const char* const HEADER = "survey,start,end,count,temperature_c,humidity_pct,"
-                           "absorption_db_per_m,speed_of_sound_m_per_s,wavelength_m,dmax_m,"
-                           "volume_m3,density_per_million_m3,"
-                           "detector,setting,diameter_m,threshold_db,batcall,frequency_khz,"
-                           "amplitude_db,elevation_m,pressure_atm,effective_sensitivity_db,shape";
+const char* const HEADER =
+    "survey,start,end,count,temperature_c,humidity_pct,"
+    "absorption_db_per_m,speed_of_sound_m_per_s,wavelength_m,dmax_m,"
+    "volume_m3,density_per_million_m3,"
+    "detector,setting,diameter_m,threshold_db,batcall,frequency_khz,"
+    "amplitude_db,elevation_m,pressure_atm,effective_sensitivity_db,shape,"
+    "night,density_low,density_high,density_poisson_low,density_poisson_high,"
+    "passes_per_hour,density_per_hour,program,options";
 
 // ISO 8601 local date and time, without a zone: the files hold local civil
 // time and no zone.
 const char* const ISO_DATE_TIME = "YYYY-MM-DDThh:mm:ss";
+const char* const ISO_DATE = "YYYY-MM-DD";
 
 } // namespace
 
@@ -108,6 +113,7 @@ bool ActDensityCsv::OpenAt(const std::string& path, const Survey& survey)
                  Number(survey.amplitude) + "," + Number(survey.elevation) + "," +
                  Number(survey.pressure) + "," + Number(survey.effectiveSensitivity) + "," +
                  (survey.useDetector ? "detector" : "theory");
+    m_MadeBy = "," + Field(survey.program) + "," + Field(survey.options);
     if (!OpenWrite(m_Path) || !WriteLine(HEADER)) {
         ShowWriteFailure();
         return false;
@@ -117,7 +123,8 @@ bool ActDensityCsv::OpenAt(const std::string& path, const Survey& survey)
 
 bool ActDensityCsv::WriteRow(SKT64 start, SKT64 end, double count, double temperature,
                              double humidity, double absorption, double speed, double wavelength,
-                             double dmax, double volume, double density)
+                             double dmax, double volume, double density,
+                             const DensityFigures& figures)
 {
     std::string row = m_SurveyName;
     row += ',';
@@ -130,6 +137,15 @@ bool ActDensityCsv::WriteRow(SKT64 start, SKT64 end, double count, double temper
         row += Number(number);
     }
     row += m_Settings;
+    row += ',';
+    row += NightOf(start).Format(ISO_DATE);
+    for (double number :
+         {figures.m_Low, figures.m_High, figures.m_PoissonLow, figures.m_PoissonHigh,
+          figures.m_PassesPerHour, figures.m_DensityPerHour}) {
+        row += ',';
+        row += Number(number);
+    }
+    row += m_MadeBy;
     if (!WriteLine(row)) {
         ShowWriteFailure();
         return false;

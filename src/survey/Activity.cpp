@@ -31,17 +31,25 @@ const char* const MSG_KEYS_EXPECTED =
 const char* const MSG_DATE_EXPECTED = "expected YYYY/MM/DD";
 
 // Slips that look like data: the number stands, the user is told.
-const char* const MSG_START_BEFORE_PREVIOUS =
-    "Period starts before the previous period; taken to be on the next day";
-const char* const MSG_LONG_PERIOD =
-    "Period of more than 16 hours (start and end swapped?); computed as written";
 const char* const MSG_NO_SETTING =
     "Detector assignment without a setting; the most sensitive setting, 10, is used";
-// A step back in time shorter than this is a typing slip or the repeated hour
-// of a night the clocks go back, not a night passing midnight.
+// A start earlier than the previous one by less than this is a typing slip
+// or the repeated hour of a night the clocks go back, not a night passing
+// midnight.
 constexpr int64_t SLIP_BACK_LIMIT = 12 * SKT64::MICROSECONDS_PER_HOUR;
-// No recording period runs this long; a longer one has its times swapped.
-constexpr int64_t LONG_PERIOD = 16 * SKT64::MICROSECONDS_PER_HOUR;
+// A clock change moves the times by one hour.
+constexpr int64_t CLOCK_CHANGE = SKT64::MICROSECONDS_PER_HOUR;
+// No recording period runs this long, even in a winter night; a longer one
+// has a slip in a time (02:15 typed for 22:15), or its times swapped.
+constexpr int64_t LONG_PERIOD = 18 * SKT64::MICROSECONDS_PER_HOUR;
+const char* const MSG_LONG_PERIOD = "Period of more than 18 hours";
+const char* const MSG_LONG_EXPECTED =
+    "a slip in a time, or start and end swapped? A whole day is written with the end equal "
+    "to the start";
+const char* const MSG_ORDER_EXPECTED = "periods are written in the order of time";
+const char* const MSG_CLOCK_EXPECTED =
+    "if the clocks went back in this night, write every time of the night in one time zone, "
+    "winter time for example";
 
 bool IsSpace(char c)
 {
@@ -141,6 +149,7 @@ const char* Activity::ReadSetting()
         if (!ItemIs(1, ITEM_TEXT))
             return "Invalid batcall assignment";
         m_BatCallName = m_Texts[1];
+        m_BatCallLine = m_LineNumber;
         return nullptr;
     }
     if (key == "date") {
@@ -185,11 +194,14 @@ bool Activity::Open(const std::string& folder, const std::string& name)
     m_Start = 0;
     m_End = 0;
     m_PrevStart = 0;
+    m_HasPrevStart = false;
+    m_PrevStartLine = 0;
     m_Elevation = -100000;
     m_DetectorLine = 0;
+    m_BatCallLine = 0;
     m_NoSettingLine = 0;
     if (!OpenRead(m_Path)) {
-        ShowMessage(MSG_CANNOT_OPEN, MessageLocation(m_Path));
+        ShowMessage(MSG_CANNOT_OPEN, ReadFailureLocation(*this, m_Path));
         return false;
     }
 
@@ -278,7 +290,7 @@ int Activity::Next()
                 if (m_Date.Equals(0)) {
                     problem = MSG_INVALID_DATE_VALUE;
                 } else {
-                    m_PrevStart = 0;
+                    m_HasPrevStart = false;
                     return RECORD_DATE;
                 }
             }
@@ -307,18 +319,27 @@ bool Activity::ParseDataLine()
         return false;
     m_Start.Parse(NormaliseTime(m_Texts[0]));
     // Periods come in time order, so a start that is not later than the one
-    // before means the night has passed midnight.
-    bool slipBack = false;
-    if (!m_PrevStart.Equals(0) && m_Start.IsNotAfter(m_PrevStart)) {
-        m_Date.Add(OneDay());
-        // A small step back is more likely a slip than a whole day passing;
-        // an equal start is one period a day, as some surveys are kept.
+    // before means the night has passed midnight; an equal start is one
+    // period a day, as some surveys are kept. A start a little before the
+    // previous one is no midnight: moved to the next day it would take that
+    // day's weather, and so would every later period of the night.
+    if (m_HasPrevStart && m_Start.IsNotAfter(m_PrevStart)) {
         const int64_t back = m_PrevStart.m_Value - m_Start.m_Value;
-        slipBack = back > 0 && back < SLIP_BACK_LIMIT;
+        if (back > 0 && back < SLIP_BACK_LIMIT) {
+            MessageLocation location = LineLocation();
+            location.m_Expected = back <= CLOCK_CHANGE ? MSG_CLOCK_EXPECTED : MSG_ORDER_EXPECTED;
+            ShowMessage("Period out of order: starts before the period on line " +
+                            std::to_string(m_PrevStartLine),
+                        location);
+            return false;
+        }
+        m_Date.Add(OneDay());
     }
     m_PrevStart = m_Start;
+    m_HasPrevStart = true;
+    m_PrevStartLine = m_LineNumber;
     m_End.Parse(NormaliseTime(m_Texts[1]));
-    // Equal times are a whole day, as written; they need no warning.
+    // Equal times are a whole day, as written.
     const bool sameTimes = m_End.Equals(m_Start.m_Value);
     if (m_End.IsNotAfter(m_Start))
         m_End.Add(OneDay());
@@ -326,14 +347,12 @@ bool Activity::ParseDataLine()
     m_End.Add(m_Date);
     m_Count = m_Numbers[2];
 
-    const bool longPeriod = !sameTimes && m_End.m_Value - m_Start.m_Value > LONG_PERIOD;
-    if (slipBack || longPeriod) {
-        MessageLocation period = LineLocation();
-        period.m_Period = PeriodText(m_Start, m_End);
-        if (slipBack && !ShowWarning(MSG_START_BEFORE_PREVIOUS, period))
-            return false;
-        if (longPeriod && !ShowWarning(MSG_LONG_PERIOD, period))
-            return false;
+    if (!sameTimes && m_End.m_Value - m_Start.m_Value > LONG_PERIOD) {
+        MessageLocation location = LineLocation();
+        location.m_Period = PeriodText(m_Start, m_End);
+        location.m_Expected = MSG_LONG_EXPECTED;
+        ShowMessage(MSG_LONG_PERIOD, location);
+        return false;
     }
     return true;
 }

@@ -21,7 +21,10 @@ inline constexpr int RECORD_DATA = 2; // a period was read into m_Start, m_End, 
 // two digits) and a count from 0 to below 10^9, and further "date"
 // assignments among them. Periods carry the current date; a start not later
 // than the previous start, or an end not later than its own start, is taken
-// to lie on the next day, so a night's recording may run past midnight.
+// to lie on the next day, so a night's recording may run past midnight. A
+// start less than 12 hours before the previous one is refused as out of
+// order, and so is a period of more than 18 hours, unless its end equals
+// its start (a whole day).
 class Activity : public SKtextfile {
 public:
     static constexpr int RECORD_END = ::RECORD_END;
@@ -50,9 +53,9 @@ public:
 
     // Turns the current data line (start, end, count) into the period
     // m_Start .. m_End on the current date, moving the date on at midnight.
-    // Warns of a start a little before the previous one (taken to be on the
-    // next day) and of a period over 16 hours long. False when the line has
-    // fewer than three items, or a warning was taken for an error.
+    // False when the line has fewer than three items, or after "Period out
+    // of order: starts before the period on line <n>" or "Period of more
+    // than 18 hours".
     bool ParseDataLine();
 
     // A time of day as "hh:mm" (or "hh:mm:ss"): "9:05" -> "09:05",
@@ -68,8 +71,11 @@ public:
     double m_DetectorSetting = 0; // sensitivity setting; 10 when the file gives none
     std::string m_BatCallName;
     std::string m_DetectorName;
-    long long m_DetectorLine = 0; // the line that named the detector and its setting
-    SKT64 m_PrevStart;            // time of day of the previous start; 0: none
+    long long m_DetectorLine = 0;  // the line that named the detector and its setting
+    long long m_BatCallLine = 0;   // the line that named the bat call
+    SKT64 m_PrevStart;             // time of day of the previous start, when there is one
+    bool m_HasPrevStart = false;   // a period since the last date: 00:00 is a start too
+    long long m_PrevStartLine = 0; // the line of that period
     std::string m_Folder;
     std::string m_Name;
     std::string m_Path;

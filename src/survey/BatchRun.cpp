@@ -6,6 +6,8 @@
 #include "calc/ZoneFailure.h"
 #include "files/BatCall.h"
 #include "files/Detector.h"
+#include "files/FindFile.h"
+#include "files/UnitSlips.h"
 #include "platform/Messages.h"
 #include "platform/PathUtil.h"
 #include "platform/StopSignals.h"
@@ -13,12 +15,15 @@
 #include "survey/ActDensityCsv.h"
 #include "survey/Activity.h"
 #include "survey/PeriodText.h"
+#include "survey/RunProvenance.h"
 #include "survey/SurveyLock.h"
+#include "survey/SurveyNights.h"
 #include "survey/SurveyPath.h"
 #include "survey/Weather.h"
 
 #include <cstddef>
 #include <filesystem>
+#include <set>
 #include <system_error>
 #include <utility>
 
@@ -123,7 +128,14 @@ public:
 
     void ShowAt(const std::string& text, const MessageLocation& location) override
     {
-        PassingHandler::ShowAt(text, text == m_Text ? m_To : location);
+        if (text != m_Text) {
+            PassingHandler::ShowAt(text, location);
+            return;
+        }
+        // The place moves; why stays.
+        MessageLocation to = m_To;
+        to.m_Reason = location.m_Reason;
+        PassingHandler::ShowAt(text, to);
     }
 
 private:
@@ -269,9 +281,11 @@ void SurveyRun::Run()
         return;
     // Another run of this survey, here or in another program, finishes
     // first: its results and its table are then both in place before this
-    // run replaces them. Without a temporary folder the run goes on alone.
+    // run replaces them. A run that cannot be alone does not run.
+    const FolderListings listings; // one listing of the survey's folder
     SurveyLock lock;
-    static_cast<void>(lock.Acquire(m_Report.summary.Output()));
+    if (!lock.Acquire(m_Report.summary.Output()))
+        return;
     if (CheckInputs())
         WriteResults();
 }
@@ -314,7 +328,9 @@ bool SurveyRun::CheckInputs()
     m_Survey.activityPath = activity.m_Path;
     BatCall batCall;
     if (!batCall.Load(m_Request.definitions, activity.m_BatCallName)) {
-        ShowMessage("Cannot load bat call definition", MessageLocation(batCall.m_Path));
+        // At the line that named it: a misspelt name is mended there.
+        ShowMessage("Cannot load bat call definition",
+                    MessageLocation(activity.m_Path, activity.m_BatCallLine));
         return false;
     }
     bool detectorLoaded = false;
@@ -325,8 +341,15 @@ bool SurveyRun::CheckInputs()
                                                 activity.m_DetectorSetting, batCall.m_Frequency);
     }
     if (!detectorLoaded) {
-        ShowMessage("Cannot load detector definition", MessageLocation(m_Survey.detector.m_Path));
+        ShowMessage("Cannot load detector definition",
+                    MessageLocation(activity.m_Path, activity.m_DetectorLine));
         return false;
+    }
+    // Levels that look typed in another unit, and a direction table missing
+    // at the call's frequency: once per run, before anything is computed.
+    for (const SlipWarning& warning : DefinitionWarnings(&batCall, &m_Survey.detector)) {
+        if (!ShowWarning(warning.m_Text, warning.m_Location))
+            return false;
     }
 
     Weather weather;
@@ -369,7 +392,8 @@ bool SurveyRun::CheckPeriods(Activity& activity, Weather& weather)
         period.date = date;
         if (!weather.GetPeriodMeans(period.start, period.end, period.temperature,
                                     period.humidity)) {
-            if (!m_Messages.StoppedByWarning()) {
+            // After a read error the weather reader's message is the one.
+            if (!m_Messages.StoppedByWarning() && !weather.m_ReadFailed) {
                 MessageLocation where = PeriodLocation(m_Survey, period);
                 where.m_Expected = weather.CoverageText();
                 ShowMessage(MSG_NO_WEATHER, where);
@@ -390,7 +414,10 @@ bool SurveyRun::CheckPeriods(Activity& activity, Weather& weather)
             dated = true;
             date = activity.m_Date;
             if (activity.Next() != RECORD_DATA) {
-                ShowMessage(MSG_ILLEGAL_DATA, activity.LineLocation());
+                // After a read error the activity reader's message is the
+                // one: the line after the date was never read.
+                if (!activity.m_ReadFailed)
+                    ShowMessage(MSG_ILLEGAL_DATA, activity.LineLocation());
                 return false;
             }
         }
@@ -410,6 +437,11 @@ void SurveyRun::WriteResults()
     const double diameter = s.diameter / MM_PER_M;     // m
     const double excess = s.amplitude - s.threshold;   // dB, the effective sensitivity
     const double pressure = SKcalc().PressureFromElevation(s.elevation); // atm
+
+    // How the numbers were made, in the results and the table alike.
+    RunProvenance provenance;
+    provenance.version = m_Request.programVersion;
+    provenance.options.emplace_back("shape", s.useDetector ? "detector" : "theory");
 
     // A table left by an earlier run is written again, asked for or not, so
     // that it never stands beside results of another run.
@@ -432,6 +464,8 @@ void SurveyRun::WriteResults()
         survey.pressure = pressure;
         survey.effectiveSensitivity = excess;
         survey.useDetector = s.useDetector;
+        survey.program = provenance.ProgramText();
+        survey.options = provenance.OptionsText();
         if (!table.Open(s.folder, survey))
             return;
     }
@@ -443,12 +477,12 @@ void SurveyRun::WriteResults()
     bool tableFailed = false;
     if (!results.WriteHeader(s.detectorName, s.detectorSetting, diameter, s.threshold,
                              s.batCallName, frequency, s.amplitude, s.elevation, pressure, excess,
-                             s.useDetector)) {
+                             s.useDetector) ||
+        !results.WriteProvenance(provenance)) {
         ShowOutputFailure("Cannot save output header", results);
     } else if (!results.WriteDate(s.periods.front().date)) {
         ShowOutputFailure("Cannot save output date", results);
     } else {
-        m_Report.summary.AddNight();
         tableFailed = !WritePeriods(results, writeTable ? &table : nullptr);
     }
     CommitOrDrop(results, writeTable ? &table : nullptr, tableFailed);
@@ -465,6 +499,7 @@ bool SurveyRun::WritePeriods(ActDensity& results, ActDensityCsv* table)
 
     // The sines of the zone's directions are the same for every period.
     const ZoneDirections directions = s.useDetector ? ZoneDirections(s.detector) : ZoneDirections();
+    std::set<int64_t> nights;
 
     const std::size_t count = s.periods.size();
     for (std::size_t i = 0; i < count; ++i) {
@@ -474,7 +509,6 @@ bool SurveyRun::WritePeriods(ActDensity& results, ActDensityCsv* table)
                 ShowOutputFailure("Cannot output date", results);
                 return true;
             }
-            m_Report.summary.AddNight();
         }
         const double speed = calc.SpeedOfSound(pressure, p.temperature, p.humidity); // m/s
         const double absorption =
@@ -502,8 +536,15 @@ bool SurveyRun::WritePeriods(ActDensity& results, ActDensityCsv* table)
             return true;
         }
         m_Report.summary.AddPeriod();
+        // Nights as the results window and the table count them, by the
+        // evening each period belongs to, whatever the date lines say.
+        if (nights.insert(NightOf(p.start).m_Value).second)
+            m_Report.summary.AddNight();
         if (table && !table->WriteRow(p.start, p.end, p.count, p.temperature, p.humidity,
-                                      absorption, speed, wavelength, dmax, volume, density))
+                                      absorption, speed, wavelength, dmax, volume, density,
+                                      ComputeDensityFigures(directions, diameter, wavelength,
+                                                            absorption, excess, p.count, volume,
+                                                            p.start, p.end, m_Request.band)))
             return false;
 
         // Cancel drops what this run wrote: the earlier output and table

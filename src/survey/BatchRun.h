@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/Messages.h"
+#include "survey/DensityBand.h"
 #include "survey/RunSummary.h"
 
 #include <string>
@@ -58,6 +59,11 @@ struct RunRequest {
     // table never disagrees with the results file beside it. When either
     // file cannot be written, both earlier files stay as they were.
     bool writeTable = false;
+    // The uncertainties behind the table's level band (DensityBand).
+    BandSettings band;
+    // The version of the program that runs the survey ("1.3"), written with
+    // the results and the table; the core does not know it.
+    std::string programVersion;
 };
 
 // The one question of the run, word for word as the host shows it: Yes

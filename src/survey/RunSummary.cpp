@@ -27,8 +27,13 @@ std::string RunSummaryText(const RunSummary& s)
 {
     switch (s.GetOutcome()) {
     case RunSummary::COMPLETED:
-        return "Wrote " + s.Output() + ": " + PeriodsAndNights(s) + ", " +
-               Count(s.NotCalculated(), "period", "periods") + " not calculated" + Warnings(s);
+        // A run stops at the first period it cannot calculate, so a
+        // completed one has none to count.
+        return "Wrote " + s.Output() + ": " + PeriodsAndNights(s) +
+               (s.NotCalculated() > 0
+                    ? ", " + Count(s.NotCalculated(), "period", "periods") + " not calculated"
+                    : std::string()) +
+               Warnings(s);
     case RunSummary::STOPPED:
         return "Run stopped: " + s.Output() + " holds " + PeriodsAndNights(s) +
                ", ending with why the run stopped" + Warnings(s);

@@ -7,13 +7,14 @@
 // run fills it as it goes, the window shows its text in the status line.
 class RunSummary {
 public:
-    enum Outcome {
+    enum class Outcome {
         NOT_RUN,   // no run yet
         FAILED,    // stopped before the output was started, or the output could not be kept
         STOPPED,   // the output is in place, ending with why the run stopped
         CANCELLED, // the user stopped it: the earlier output stays as it was
         COMPLETED, // the output is in place, complete
     };
+    using enum Outcome; // RunSummary::COMPLETED
 
     RunSummary() = default;
     // A summary as a finished run leaves it.
@@ -29,7 +30,8 @@ public:
     const std::string& Output() const { return m_Output; }
     // Periods written to it.
     long long Periods() const { return m_Periods; }
-    // Dates written to it.
+    // The nights of those periods, by the evening each belongs to
+    // (NightOf), as the results window and the table count them.
     long long Nights() const { return m_Nights; }
     // Periods that could not be calculated.
     long long NotCalculated() const { return m_NotCalculated; }
@@ -54,8 +56,8 @@ private:
 
 // One line that says what the run did, or "" when it did nothing worth a
 // line (no run, or a failure its message has said):
-//     Wrote <file>: 143 periods over 2 nights, 0 periods not calculated
-//     Wrote <file>: 143 periods over 2 nights, 0 periods not calculated, 2 warnings
+//     Wrote <file>: 143 periods over 2 nights
+//     Wrote <file>: 143 periods over 2 nights, 2 warnings
 //     Run stopped: <file> holds 12 periods over 1 night, ending with why the run stopped
 //     Run cancelled: <file> was not changed
 std::string RunSummaryText(const RunSummary& summary);

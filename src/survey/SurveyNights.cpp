@@ -47,23 +47,28 @@ std::vector<SurveyNight> GroupByNight(const SurveyResults& results)
         point.m_From = HoursAfter(period.m_Start, date);
         point.m_To = HoursAfter(period.m_End, date);
         point.m_Middle = (point.m_From + point.m_To) / 2;
+        point.m_Hours = point.m_To - point.m_From;
         if (period.m_Calculated) {
             point.m_Density = period.m_Density;
             point.m_Volume = period.m_Volume;
+            point.m_DensityLow = period.m_Figures.m_Low;
+            point.m_DensityHigh = period.m_Figures.m_High;
         }
         night.m_Points.push_back(point);
     }
     std::vector<SurveyNight> nights;
     for (auto& [date, night] : byDate) {
-        double sum = 0;
+        double densities = 0;
+        double hours = 0;
         for (const NightPoint& point : night.m_Points) {
             if (std::isnan(point.m_Density))
                 continue;
-            sum += point.m_Density;
+            densities += point.m_Density;
+            hours += point.m_Hours;
             ++night.m_Calculated;
         }
-        if (night.m_Calculated > 0)
-            night.m_MeanDensity = sum / night.m_Calculated;
+        if (night.m_Calculated > 0 && hours > 0)
+            night.m_MeanDensityPerHour = densities / hours;
         nights.push_back(night);
     }
     return nights;
@@ -100,12 +105,14 @@ std::string SurveySummary(const SurveyResults& results, const std::vector<Survey
     double sum = 0;
     int withMean = 0;
     for (const SurveyNight& night : nights) {
-        if (std::isnan(night.m_MeanDensity))
+        if (std::isnan(night.m_MeanDensityPerHour))
             continue;
-        sum += night.m_MeanDensity;
+        sum += night.m_MeanDensityPerHour;
         ++withMean;
     }
     if (withMean > 0)
-        text += ", mean density per night " + PlainNumber(sum / withMean) + " per million m³";
+        text += ", mean density " + PlainNumber(sum / withMean) +
+                " per million m³ per hour (each night's periods weighted by their length, "
+                "the nights averaged alike)";
     return text;
 }

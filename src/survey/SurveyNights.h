@@ -20,14 +20,23 @@ struct NightPoint {
     double m_To = 0;
     double m_Middle = 0;
     double m_Density = NO_VALUE; // activity per 1 000 000 m³; NO_VALUE: a gap
-    double m_Volume = NO_VALUE;  // m³; NO_VALUE: a gap
+    double m_Hours = NO_VALUE;   // the period's length
+    // The level band's edges (DensityBand), per 1 000 000 m³; NO_VALUE when
+    // not known, and the upper edge infinite when unbounded.
+    double m_DensityLow = NO_VALUE;
+    double m_DensityHigh = NO_VALUE;
+    double m_Volume = NO_VALUE; // m³; NO_VALUE: a gap
 };
 
 struct SurveyNight {
     SKT64 m_Date;                     // 00:00 of the evening's date
     std::vector<NightPoint> m_Points; // in the order of the file
     int m_Calculated = 0;             // periods with a density
-    double m_MeanDensity = NO_VALUE;  // mean of the periods' densities
+    // The night's density per hour (per 1 000 000 m³ per hour): the mean
+    // of its periods' densities per hour, each weighted by the period's
+    // length, which is the sum of the densities over the sum of the hours.
+    // Periods of unequal length then count as the time they sampled.
+    double m_MeanDensityPerHour = NO_VALUE;
 };
 
 // The nights in order of their dates.
@@ -38,6 +47,7 @@ SKT64 NightOf(SKT64 start);
 
 // One line about the survey: its name, detector and setting, call, shape,
 // nights, periods (and how many could not be calculated), the total count
-// when it is known and the mean density per night (the mean of the nights'
-// means).
+// when it is known and the mean density per hour (each night's
+// m_MeanDensityPerHour, the nights then averaged alike), saying which mean
+// it is.
 std::string SurveySummary(const SurveyResults& results, const std::vector<SurveyNight>& nights);

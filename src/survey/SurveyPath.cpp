@@ -1,5 +1,6 @@
 #include "survey/SurveyPath.h"
 
+#include "files/FindFile.h"
 #include "files/LowerCase.h"
 
 #include <filesystem>
@@ -28,14 +29,9 @@ std::string SurveyFilePath(const std::string& folder, const std::string& base,
     // The file system already ignores letter case.
     return lower;
 #else
-    const std::string lowerName = LowerCase(fileName);
     std::string sameBase; // step 2
     std::string anyCase;  // step 4
-    fs::directory_iterator it(folder.empty() ? fs::path(".") : fs::path(folder), ec);
-    for (; !ec && it != fs::directory_iterator(); it.increment(ec)) {
-        const std::string candidate = it->path().filename().string();
-        if (LowerCase(candidate) != lowerName)
-            continue;
+    for (const std::string& candidate : NamesIgnoringCase(folder, fileName)) {
         if (candidate.compare(0, base.size(), base) == 0 &&
             (sameBase.empty() || candidate < sameBase))
             sameBase = candidate;

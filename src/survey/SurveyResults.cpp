@@ -97,7 +97,13 @@ public:
     }
 
 private:
-    void Doubt(const std::string& text) { m_Results.m_Doubts.push_back(text); }
+    void Doubt(const std::string& text)
+    {
+        if (m_Results.m_Doubts.size() < SurveyResults::MAX_DOUBTS)
+            m_Results.m_Doubts.push_back(text);
+        else
+            ++m_Results.m_MoreDoubts;
+    }
 
     bool Number(int index, double& value) const
     {
@@ -130,7 +136,7 @@ private:
             }
             m_Date = date;
             m_HaveDate = true;
-            m_PrevStart = 0;
+            m_HasPrevStart = false;
             return;
         }
         SurveyResults& r = m_Results;
@@ -186,9 +192,10 @@ private:
         // As the activity file is read: a start not later than the one
         // before has passed midnight, an end not later than its start lies
         // on the next day.
-        if (!m_PrevStart.Equals(0) && start.IsNotAfter(m_PrevStart))
+        if (m_HasPrevStart && start.IsNotAfter(m_PrevStart))
             m_Date.Add(OneDay());
         m_PrevStart = start;
+        m_HasPrevStart = true;
         if (end.IsNotAfter(start))
             end.Add(OneDay());
         start.Add(m_Date);
@@ -213,8 +220,9 @@ private:
         m_Results.m_Periods.push_back(period);
     }
 
-    // The reader passes over comments, so the stop line is found by reading
-    // the file once more, line by line.
+    // The reader passes over comments, so the stop line, and the line that
+    // says how the file was made, are found by reading the file once more,
+    // line by line.
     void ReadLastLine()
     {
         if (!Rewind())
@@ -227,6 +235,11 @@ private:
                 line.pop_back();
             if (!line.empty())
                 last = line;
+            RunProvenance provenance;
+            if (provenance.ReadCommentLine(line)) {
+                m_Results.m_Provenance = provenance;
+                m_Results.m_HasProvenance = true;
+            }
         }
         if (last.rfind(STOP_COMMENT, 0) != 0)
             return;
@@ -278,7 +291,8 @@ private:
     bool m_Seen[std::size(HEADER_KEYS)] = {};
     SKT64 m_Date;
     bool m_HaveDate = false;
-    SKT64 m_PrevStart; // time of day of the previous start; 0: none since the date
+    SKT64 m_PrevStart;           // time of day of the previous start since the date
+    bool m_HasPrevStart = false; // 00:00 is a start too
 };
 
 std::string MinuteText(SKT64 t)
@@ -303,7 +317,7 @@ bool ReadSurveyResults(const std::string& path, SurveyResults& results)
 
     ResultsReader reader(results);
     if (!reader.OpenRead(path)) {
-        ShowMessage("Cannot read results file", MessageLocation(path));
+        ShowMessage("Cannot read results file", ReadFailureLocation(reader, path));
         return false;
     }
     reader.ReadAll();
@@ -407,13 +421,17 @@ bool WriteResultsTable(const SurveyResults& results, const std::string& path)
     survey.pressure = results.m_Pressure;
     survey.effectiveSensitivity = results.m_EffectiveSensitivity;
     survey.useDetector = results.m_Shape == "detector";
+    if (results.m_HasProvenance) {
+        survey.program = results.m_Provenance.ProgramText();
+        survey.options = results.m_Provenance.OptionsText();
+    }
     ActDensityCsv table;
     if (!table.OpenAt(path, survey))
         return false;
     for (const ResultsPeriod& p : results.m_Periods)
         if (!table.WriteRow(p.m_Start, p.m_End, p.m_Count, p.m_Temperature, p.m_Humidity,
                             p.m_Absorption, p.m_Speed, p.m_Wavelength, p.m_Dmax, p.m_Volume,
-                            p.m_Density))
+                            p.m_Density, p.m_Figures))
             return false;
     if (!table.Close()) {
         table.ShowWriteFailure();

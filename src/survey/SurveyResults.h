@@ -1,7 +1,10 @@
 #pragma once
 
+#include "survey/DensityBand.h"
+#include "survey/RunProvenance.h"
 #include "time/SKT64.h"
 
+#include <cstddef>
 #include <limits>
 #include <string>
 #include <vector>
@@ -33,6 +36,9 @@ struct ResultsPeriod {
     // the survey rather than a zero.
     bool m_Calculated = true;
     long long m_Line = 0; // line of the results file; 0 for the period a stopped run names
+    // The density's band, interval and rates (AddDensityFigures); unknown
+    // until then.
+    DensityFigures m_Figures;
 };
 
 struct SurveyResults {
@@ -53,6 +59,10 @@ struct SurveyResults {
     double m_Pressure = NO_VALUE;             // atm
     double m_EffectiveSensitivity = NO_VALUE; // dB
     std::string m_Shape;                      // "theory" or "detector"
+    // The program and the options that made the file, from its comment
+    // line; m_HasProvenance false for a file written without one.
+    RunProvenance m_Provenance;
+    bool m_HasProvenance = false;
 
     std::vector<ResultsPeriod> m_Periods; // in the order of the file
 
@@ -60,10 +70,20 @@ struct SurveyResults {
     std::string m_StopReason; // the text after "; run stopped: "
 
     // Why the file does not look like one Trelvane wrote; empty when it does.
+    // Only the first MAX_DOUBTS are kept, and m_MoreDoubts counts the rest:
+    // a foreign file of a million unreadable lines has a million reasons,
+    // which nobody reads past the first few.
     std::vector<std::string> m_Doubts;
+    long long m_MoreDoubts = 0;
+    static constexpr std::size_t MAX_DOUBTS = 8;
 
     // Where the counts and the weather came from, or why they are missing.
     std::string m_InputsNote;
+
+    // The uncertainties of the level band (AddDensityFigures), and why the
+    // band is missing when it is.
+    BandSettings m_Band;
+    std::string m_BandNote;
 
     bool LooksWritten() const { return m_Doubts.empty(); }
 };
@@ -80,6 +100,17 @@ bool ReadSurveyResults(const std::string& path, SurveyResults& results);
 // when it gives the speed of sound the results file shows. The survey files'
 // own messages are not shown: m_InputsNote says what was used, or why not.
 void AddSurveyInputs(SurveyResults& results);
+
+// Adds each period's level band, Poisson interval and rates per hour
+// (DensityBand), from the figures of the results file, the counts
+// AddSurveyInputs found and the uncertainties of settings. The two extra
+// volumes come from the zone the run used: the theoretical one, or the
+// direction table of the detector the header names, loaded from
+// pathDefinitions. The edges are scaled to the file's own volume, so the
+// band brackets the density shown even though the file's figures are
+// rounded. Sets m_Band, and m_BandNote when the band cannot be shown.
+void AddDensityFigures(SurveyResults& results, const BandSettings& settings,
+                       const std::string& pathDefinitions);
 
 // Writes the periods to path as the table `trelvane-cli run --csv` writes
 // (ActDensityCsv), in the order of the results file, with the figures the

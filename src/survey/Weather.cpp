@@ -1,6 +1,8 @@
 #include "survey/Weather.h"
 
+#include "files/LowerCase.h"
 #include "files/ReaderMessages.h"
+#include "files/UnitSlips.h"
 #include "platform/CNumeric.h"
 #include "platform/Messages.h"
 #include "survey/PeriodText.h"
@@ -25,14 +27,34 @@ constexpr double HUMIDITY_HIGHEST = 110;    // %
 const char* const MSG_READING_EXPECTED =
     "expected YYYY/MM/DD HH:MM temperature humidity; ISO dates with - are not read here";
 
-// Readings that are possible but more likely slips: a humidity typed as a
-// fraction (0.68 for 68 %), a temperature in degrees Fahrenheit.
-constexpr double HUMIDITY_SLIP = 1;     // %, this or less
-constexpr double TEMPERATURE_SLIP = 45; // °C, above this
 // Readings further apart than this are a logger gap, bridged by a straight line.
 constexpr int64_t READING_GAP = 6 * SKT64::MICROSECONDS_PER_HOUR;
 
 const char* const STAMP_FORMAT = "YYYY/MM/DD hh:mm";
+
+// A heading that names the two readings sets the order they are read in:
+// many loggers export humidity before temperature, and 40 % read as 40 °C
+// would give densities three times too high.
+const char* const MSG_HEADING = "Invalid heading line";
+const char* const MSG_HEADING_EXPECTED =
+    "expected date time temperature humidity, or date time humidity temperature; temperature "
+    "may be named temp, t or °C, humidity rh or hum";
+const int TEMPERATURE_ITEM = 2; // without a heading
+const int HUMIDITY_ITEM = 3;
+
+enum class Column { OTHER, TEMPERATURE, HUMIDITY };
+
+Column ColumnNamed(const std::string& name)
+{
+    const std::string lower = LowerCase(name);
+    // °C with the degree sign in UTF-8 or in Latin-1.
+    if (lower == "temperature" || lower == "temp" || lower == "t" || lower == "\302\260c" ||
+        lower == "\260c")
+        return Column::TEMPERATURE;
+    if (lower == "humidity" || lower == "rh" || lower == "hum")
+        return Column::HUMIDITY;
+    return Column::OTHER;
+}
 
 bool IsReading(double value, double lowest, double highest)
 {
@@ -61,21 +83,49 @@ std::string Weather::CoverageText() const
            m_LastTime.Format(STAMP_FORMAT);
 }
 
+bool Weather::ReadHeading()
+{
+    if (m_Kind != LINE_FIELDNAMES)
+        return true;
+    bool names = false;
+    for (int i = 0; i < m_ItemCount; ++i)
+        names = names || ColumnNamed(m_Texts[static_cast<std::size_t>(i)]) != Column::OTHER;
+    if (!names)
+        return true; // a line of words, not a heading of these columns
+    const Column third = m_ItemCount == 4 ? ColumnNamed(m_Texts[2]) : Column::OTHER;
+    const Column fourth = m_ItemCount == 4 ? ColumnNamed(m_Texts[3]) : Column::OTHER;
+    if (third == Column::OTHER || fourth == Column::OTHER || third == fourth) {
+        MessageLocation location = LineLocation();
+        location.m_Expected = MSG_HEADING_EXPECTED;
+        ShowMessage(MSG_HEADING, location);
+        Close();
+        return false;
+    }
+    m_TemperatureItem = third == Column::TEMPERATURE ? 2 : 3;
+    m_HumidityItem = 5 - m_TemperatureItem;
+    return true;
+}
+
+bool Weather::HasReadings() const
+{
+    return IsReading(Reading(m_TemperatureItem), TEMPERATURE_LOWEST, TEMPERATURE_HIGHEST) &&
+           IsReading(Reading(m_HumidityItem), HUMIDITY_LOWEST, HUMIDITY_HIGHEST);
+}
+
+double Weather::Reading(int item) const
+{
+    return m_Numbers[static_cast<std::size_t>(item)];
+}
+
 bool Weather::WarnAboutReading()
 {
-    const double temperature = m_Numbers[2];
-    const double humidity = m_Numbers[3];
-    if (humidity <= HUMIDITY_SLIP &&
-        !ShowWarning(FormatC("Humidity %g %% is 1 %% or less (a fraction typed for a percentage?); "
-                             "used as written",
-                             humidity),
-                     LineLocation()))
+    const double temperature = Reading(m_TemperatureItem);
+    const double humidity = Reading(m_HumidityItem);
+    const std::string humiditySlip = HumiditySlip(humidity);
+    if (!humiditySlip.empty() && !ShowWarning(humiditySlip, LineLocation()))
         return false;
-    if (temperature > TEMPERATURE_SLIP &&
-        !ShowWarning(FormatC("Temperature %g °C is above 45 °C (degrees Fahrenheit?); "
-                             "used as written",
-                             temperature),
-                     LineLocation()))
+    const std::string temperatureSlip = TemperatureSlip(temperature);
+    if (!temperatureSlip.empty() && !ShowWarning(temperatureSlip, LineLocation()))
         return false;
     return true;
 }
@@ -105,11 +155,11 @@ bool Weather::CheckTimeOrder()
             Close();
             return false;
         }
+        if (!ReadHeading())
+            return false;
         if (m_Kind != LINE_DATA)
             continue;
-        if (!HasRecordShape() ||
-            !IsReading(m_Numbers[2], TEMPERATURE_LOWEST, TEMPERATURE_HIGHEST) ||
-            !IsReading(m_Numbers[3], HUMIDITY_LOWEST, HUMIDITY_HIGHEST)) {
+        if (!HasRecordShape() || !HasReadings()) {
             ShowMessage(MSG_INVALID_LINE, BadLineLocation());
             Close();
             return false;
@@ -135,6 +185,9 @@ bool Weather::CheckTimeOrder()
     }
     m_LastTime = last;
     m_HasSpan = haveReading;
+    // The records are read again from the top, the headings with them.
+    m_TemperatureItem = TEMPERATURE_ITEM;
+    m_HumidityItem = HUMIDITY_ITEM;
     if (!Rewind()) {
         ShowMessage(MSG_CANNOT_OPEN, MessageLocation(m_Path));
         return false;
@@ -148,13 +201,15 @@ bool Weather::Open(const std::string& folder, const std::string& name)
     m_Folder = folder;
     m_Path = SurveyFilePath(folder, name, WEATHER_SUFFIX);
     if (!OpenRead(m_Path)) {
-        ShowMessage(MSG_CANNOT_OPEN, MessageLocation(m_Path));
+        ShowMessage(MSG_CANNOT_OPEN, ReadFailureLocation(*this, m_Path));
         return false;
     }
     m_Time = 0;
     m_PrevTime = 0;
     m_Temperature = m_Humidity = m_PrevTemperature = m_PrevHumidity = 0;
     m_HasReading = false;
+    m_TemperatureItem = TEMPERATURE_ITEM;
+    m_HumidityItem = HUMIDITY_ITEM;
 
     if (!CheckTimeOrder())
         return false;
@@ -184,9 +239,10 @@ bool Weather::ReadRecord(const char* endMessage)
             Close();
             return false;
         }
+        if (!ReadHeading())
+            return false;
     } while (m_Kind != LINE_DATA);
-    if (!HasRecordShape() || !IsReading(m_Numbers[2], TEMPERATURE_LOWEST, TEMPERATURE_HIGHEST) ||
-        !IsReading(m_Numbers[3], HUMIDITY_LOWEST, HUMIDITY_HIGHEST)) {
+    if (!HasRecordShape() || !HasReadings()) {
         ShowMessage(MSG_INVALID_LINE, BadLineLocation());
         Close();
         return false;
@@ -221,8 +277,8 @@ bool Weather::ParseRecord()
     m_PrevTemperature = m_Temperature;
     m_PrevHumidity = m_Humidity;
     m_Time = stamp;
-    m_Temperature = m_Numbers[2];
-    m_Humidity = m_Numbers[3];
+    m_Temperature = Reading(m_TemperatureItem);
+    m_Humidity = Reading(m_HumidityItem);
     return true;
 }
 

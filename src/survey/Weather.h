@@ -9,7 +9,12 @@
 // A survey's weather file: a time series of air temperature and relative
 // humidity readings, one data line per reading,
 //     YYYY/MM/DD  hh:mm[:ss]  temperature  humidity
-// with time stamps increasing strictly. Every other line is skipped.
+// with time stamps increasing strictly. A heading line that names the two
+// readings (temperature, temp, t or °C; humidity, rh or hum; in any letter
+// case) sets the order they are read in, for the lines after it:
+//     date time humidity temperature
+// A heading with other names in their places is refused. Every other line
+// is skipped.
 //
 // The file is read forward only, keeping the two newest records, so the batch
 // run can ask for the mean weather of each recording period in time order and
@@ -85,6 +90,15 @@ private:
     // Warns of a humidity of 1 % or less and a temperature above 45 °C on the
     // current line; false when a warning was taken for an error.
     bool WarnAboutReading();
+    // On a heading that names the readings, takes their order from it. False,
+    // with the file closed, after "Invalid heading line" for a heading that
+    // names other columns in their places; true on any other line.
+    bool ReadHeading();
+    // Both readings of the current data line lie within what a logger gives.
+    bool HasReadings() const;
+    double Reading(int item) const;
+    int m_TemperatureItem = 2; // item of the temperature on a data line
+    int m_HumidityItem = 3;
     SKT64 m_FirstTime;      // stamp of the first reading of the file
     SKT64 m_LastTime;       // stamp of the last
     bool m_HasSpan = false; // both are known

@@ -1,6 +1,6 @@
 #include "ui/DialogGetBat.h"
 
-#include "calc/NewCall.h"
+#include "recalc/NewCallFlow.h"
 #include "platform/CNumeric.h"
 #include "platform/Messages.h"
 #include "recalc/CalcRecord.h"
@@ -22,7 +22,9 @@ const char* const PRESSURE_LABEL = "Pressure (atmos)";
 const char* const LEVELS_TIP =
     "Levels in dB re 1 \u00b5Pa: the detector threshold in dB re 1 \u00b5Pa "
     "(a threshold in dB SPL plus 26.02 dB); the new call's source amplitude "
-    "in dB re 1 \u00b5Pa at 1 cm (a source level in dB SPL at 10 cm plus 46.02 dB).";
+    "in dB re 1 \u00b5Pa at 1 cm (a source level in dB SPL at 10 cm plus 46.02 dB "
+    "plus 0.09 \u03b1, at 1 m plus 66.02 dB plus 0.99 \u03b1, with \u03b1 the absorption "
+    "in dB/m at the call's frequency).";
 
 const char* const LEVEL_TIP =
     "A source level as the literature gives it: dB SPL (re 20 \u00b5Pa) at the "

@@ -65,6 +65,9 @@ bool QtMessageBoxes::AskYesNo(const std::string& text)
                     QString::fromStdString(EscapeControls(text, true)),
                     QMessageBox::Yes | QMessageBox::No, QApplication::activeWindow());
     box.setTextFormat(Qt::PlainText);
+    // Enter answers as the program does with no one to ask: No, so a key
+    // pressed in haste replaces no file.
+    box.setDefaultButton(QMessageBox::No);
     return ExecWithPointer(box) == QMessageBox::Yes;
 }
 

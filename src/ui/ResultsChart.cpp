@@ -5,6 +5,7 @@
 
 #include <QFontMetricsF>
 #include <QPainter>
+#include <QPolygonF>
 
 #include <algorithm>
 #include <iterator>
@@ -17,6 +18,27 @@ namespace {
 const QColor NIGHT_COLOURS[] = {QColor(0, 114, 178),   QColor(213, 94, 0),  QColor(0, 158, 115),
                                 QColor(204, 121, 167), QColor(230, 159, 0), QColor(86, 180, 233),
                                 QColor(0, 0, 0)};
+
+// A survey of more nights than NIGHT_COLOURS holds colours them along a
+// ramp by date instead, from deep blue to orange, every step still dark
+// enough on white: no two nights share a colour, and the order of the
+// colours is the order of the dates.
+const QColor NIGHT_RAMP[] = {QColor(13, 8, 135), QColor(106, 0, 168), QColor(177, 42, 144),
+                             QColor(225, 100, 98), QColor(240, 150, 40)};
+
+QColor NightColour(std::size_t night, std::size_t nights)
+{
+    if (nights <= std::size(NIGHT_COLOURS))
+        return NIGHT_COLOURS[night];
+    const double at = double(night) / double(nights - 1) * double(std::size(NIGHT_RAMP) - 1);
+    const std::size_t from = std::min(static_cast<std::size_t>(at), std::size(NIGHT_RAMP) - 2);
+    const double t = at - double(from);
+    const QColor& a = NIGHT_RAMP[from];
+    const QColor& b = NIGHT_RAMP[from + 1];
+    return QColor::fromRgbF(float(a.redF() + t * (b.redF() - a.redF())),
+                            float(a.greenF() + t * (b.greenF() - a.greenF())),
+                            float(a.blueF() + t * (b.blueF() - a.blueF())));
+}
 
 const char* const X_TITLE = "Time of night (local time)";
 const char* const DENSITY_TITLE = "Activity density (per million m³)";
@@ -49,10 +71,14 @@ double Largest(const ResultsChartData& chart, bool volume)
 {
     double largest = 0;
     for (const ChartSeries& s : chart.m_Series)
-        if (s.m_Volume == volume)
+        if (s.m_Volume == volume) {
             for (const QPointF& p : s.m_Points)
                 if (std::isfinite(p.y()))
                     largest = std::max(largest, p.y());
+            for (const auto& [low, high] : s.m_Band)
+                if (std::isfinite(high))
+                    largest = std::max(largest, high);
+        }
     return largest;
 }
 
@@ -75,28 +101,45 @@ struct LegendEntry {
     QString text;
     QColor color;
     Qt::PenStyle style;
+    bool shaded = false; // a swatch of the level band's shading
 };
 
-// A legend of more nights than this names the first ones and counts the
-// rest, so that a long survey still leaves room for the plot.
-const std::size_t LISTED_NIGHTS = 8;
+// The level band: the night's colour, mostly see-through.
+const int BAND_ALPHA = 48;
+
+bool HasBand(const ResultsChartData& chart)
+{
+    for (const ChartSeries& s : chart.m_Series)
+        if (!s.m_Band.empty())
+            return true;
+    return false;
+}
 
 std::vector<LegendEntry> LegendEntries(const ResultsChartData& chart)
 {
     std::vector<LegendEntry> entries;
     const std::size_t nights = chart.m_Nights.size();
-    const std::size_t listed = nights <= LISTED_NIGHTS ? nights : LISTED_NIGHTS - 1;
-    for (std::size_t i = 0; i < listed; ++i)
+    if (nights <= std::size(NIGHT_COLOURS)) {
+        for (std::size_t i = 0; i < nights; ++i)
+            entries.push_back({chart.m_Nights[i], NightColour(i, nights), Qt::SolidLine, false});
+    } else {
+        // The ramp by its two ends, with the middle night between them, so
+        // a long survey still leaves room for the plot.
+        const std::size_t middle = nights / 2;
+        entries.push_back({chart.m_Nights.front() + QStringLiteral(" (first)"),
+                           NightColour(0, nights), Qt::SolidLine, false});
         entries.push_back(
-            {chart.m_Nights[i], NIGHT_COLOURS[i % std::size(NIGHT_COLOURS)], Qt::SolidLine});
-    if (listed < nights)
-        entries.push_back(
-            {QStringLiteral("... to %1, %2 nights in all").arg(chart.m_Nights.back()).arg(nights),
-             Qt::white, Qt::SolidLine});
-    entries.push_back({QStringLiteral("density"), Qt::darkGray, Qt::SolidLine});
-    entries.push_back({QStringLiteral("volume"), Qt::darkGray, Qt::DashLine});
+            {chart.m_Nights[middle], NightColour(middle, nights), Qt::SolidLine, false});
+        entries.push_back({chart.m_Nights.back() +
+                               QStringLiteral(" (last; %1 nights, colour by date)").arg(nights),
+                           NightColour(nights - 1, nights), Qt::SolidLine, false});
+    }
+    entries.push_back({QStringLiteral("density"), Qt::darkGray, Qt::SolidLine, false});
+    entries.push_back({QStringLiteral("volume"), Qt::darkGray, Qt::DashLine, false});
+    if (HasBand(chart))
+        entries.push_back({QStringLiteral("90 % level band"), Qt::darkGray, Qt::SolidLine, true});
     if (!chart.m_Gaps.empty())
-        entries.push_back({QStringLiteral("not calculated"), Qt::lightGray, Qt::NoPen});
+        entries.push_back({QStringLiteral("not calculated"), Qt::lightGray, Qt::NoPen, false});
     return entries;
 }
 
@@ -161,6 +204,46 @@ void DrawSeries(QPainter& painter, const ChartSeries& series, const QRectF& plot
     }
 }
 
+// The level band of a density series: one shaded shape per run of
+// neighbouring points that have both edges, an unbounded edge at the top.
+void DrawBand(QPainter& painter, const ChartSeries& series, const QRectF& plot, double xFrom,
+              double xTo, double yTop)
+{
+    if (series.m_Band.size() != series.m_Points.size())
+        return;
+    auto at = [&](double x, double y) {
+        return QPointF(plot.left() + (x - xFrom) / (xTo - xFrom) * plot.width(),
+                       plot.bottom() - std::min(y, yTop * 1.05) / yTop * plot.height());
+    };
+    QColor shade = series.m_Color;
+    shade.setAlpha(BAND_ALPHA);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(shade);
+    std::size_t i = 0;
+    const std::size_t n = series.m_Points.size();
+    while (i < n) {
+        std::size_t end = i;
+        while (end < n && !std::isnan(series.m_Band[end].first) &&
+               !std::isnan(series.m_Band[end].second))
+            ++end;
+        if (end > i) {
+            QPolygonF shape;
+            for (std::size_t k = i; k < end; ++k)
+                shape << at(series.m_Points[k].x(), series.m_Band[k].second);
+            for (std::size_t k = end; k-- > i;)
+                shape << at(series.m_Points[k].x(), series.m_Band[k].first);
+            if (end - i == 1) { // a lone period: a short bar round its point
+                const QPointF top = shape[0];
+                const QPointF bottom = shape[1];
+                painter.drawRect(QRectF(top.x() - 3, top.y(), 6, bottom.y() - top.y()));
+            } else {
+                painter.drawPolygon(shape);
+            }
+        }
+        i = end + 1;
+    }
+}
+
 } // namespace
 
 ResultsChartData MakeResultsChart(const std::vector<SurveyNight>& nights)
@@ -173,10 +256,16 @@ ResultsChartData MakeResultsChart(const std::vector<SurveyNight>& nights)
             const QString date = QString::fromStdString(night.m_Date.Format("YYYY/MM/DD"));
             series.m_Name =
                 date + (volume ? QStringLiteral(" volume") : QStringLiteral(" density"));
-            series.m_Color = NIGHT_COLOURS[i % std::size(NIGHT_COLOURS)];
+            series.m_Color = NightColour(i, nights.size());
             series.m_Volume = volume != 0;
-            for (const NightPoint& p : night.m_Points)
+            bool band = false;
+            for (const NightPoint& p : night.m_Points) {
                 series.m_Points.emplace_back(p.m_Middle, volume ? p.m_Volume : p.m_Density);
+                series.m_Band.emplace_back(p.m_DensityLow, p.m_DensityHigh);
+                band = band || (!volume && !std::isnan(p.m_DensityLow));
+            }
+            if (!band)
+                series.m_Band.clear();
             chart.m_Series.push_back(series);
             if (!volume)
                 chart.m_Nights.push_back(date);
@@ -221,7 +310,11 @@ void PaintResultsChart(QPainter& painter, const QSize& size, const ResultsChartD
                 y += LEGEND_ROW;
             }
             const double mid = y + LEGEND_ROW / 2;
-            if (e.style == Qt::NoPen) {
+            if (e.shaded) {
+                QColor shade = e.color;
+                shade.setAlpha(BAND_ALPHA * 2);
+                painter.fillRect(QRectF(x, mid - 6, SWATCH, 12), shade);
+            } else if (e.style == Qt::NoPen) {
                 painter.fillRect(QRectF(x, mid - 6, SWATCH, 12),
                                  QBrush(QColor(150, 150, 150), Qt::BDiagPattern));
             } else {
@@ -329,6 +422,8 @@ void PaintResultsChart(QPainter& painter, const QSize& size, const ResultsChartD
     for (const ChartSeries& s : chart.m_Series)
         points += s.m_Points.size();
     const bool markers = points <= MARKED_POINTS;
+    for (const ChartSeries& s : chart.m_Series)
+        DrawBand(painter, s, plot, xFrom, xTo, densityTop);
     for (const ChartSeries& s : chart.m_Series)
         DrawSeries(painter, s, plot, xFrom, xTo, s.m_Volume ? volumeTop : densityTop, markers);
     painter.restore();

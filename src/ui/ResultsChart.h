@@ -17,7 +17,8 @@ class QPainter;
 // time of night, one line per night on a common axis, and each night's
 // sampled volume as a dashed line on an axis of its own at the right. A
 // period whose volume could not be calculated breaks its lines and is
-// hatched across the chart: a gap, not a zero.
+// hatched across the chart: a gap, not a zero. Where the densities carry a
+// level band, it is shaded in the night's colour behind its line.
 
 // One line of the chart: x in hours of the night (SurveyNights), y the
 // density or the volume; a NaN y is a gap.
@@ -26,6 +27,9 @@ struct ChartSeries {
     QColor m_Color;
     bool m_Volume = false;
     std::vector<QPointF> m_Points;
+    // A density's level band, one pair of edges per point (NaN: none there;
+    // an infinite upper edge reaches the top of the chart); empty for none.
+    std::vector<std::pair<double, double>> m_Band;
 };
 
 struct ResultsChartData {

@@ -4,16 +4,22 @@
 #include "platform/Messages.h"
 #include "platform/PathUtil.h"
 #include "survey/SurveyPath.h"
+#include "ui/HelpDlg.h"
 #include "ui/ResultsChart.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QDir>
+#include <QFileInfo>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QPushButton>
+#include <QScreen>
+#include <QShortcut>
 #include <QSplitter>
 #include <QStandardItemModel>
 #include <QTableView>
@@ -40,7 +46,13 @@ const char* const COLUMNS[] = {"Date",
                                "Humidity (%)",
                                "Dmax (m)",
                                "Volume (m³)",
-                               "Density (per million m³)"};
+                               "Density (per million m³)",
+                               "Band low (per million m³)",
+                               "Band high (per million m³)",
+                               "Poisson low (per million m³)",
+                               "Poisson high (per million m³)",
+                               "Passes per hour",
+                               "Density per hour (per million m³ per hour)"};
 
 // The sort key of a cell: numbers by value, an empty cell before them all.
 const int SORT_ROLE = Qt::UserRole;
@@ -80,12 +92,34 @@ QString NotesText(const SurveyResults& r)
         QStringList doubts;
         for (const std::string& d : r.m_Doubts)
             doubts << QString::fromStdString(d);
+        if (r.m_MoreDoubts > 0)
+            doubts << QObject::tr("and %1 more").arg(r.m_MoreDoubts);
         notes << QObject::tr("This file does not look like a results file Trelvane wrote: %1")
                      .arg(doubts.join(QStringLiteral("; ")));
     }
     if (!r.m_InputsNote.empty())
         notes << QObject::tr("Table: %1.").arg(QString::fromStdString(r.m_InputsNote));
+    if (!r.m_BandNote.empty())
+        notes << QObject::tr("Table: %1.").arg(QString::fromStdString(r.m_BandNote));
     return notes.join(QLatin1Char('\n'));
+}
+
+// A label that shows text taken from a file as it stands: never as rich
+// text, which would load the pictures a name such as <img src=...> points
+// at, or let markup pass for the program's own words.
+QLabel* PlainLabel(const QString& text, QWidget* parent)
+{
+    auto* label = new QLabel(parent);
+    label->setTextFormat(Qt::PlainText);
+    label->setText(text);
+    return label;
+}
+
+// A window title shows "[*]" as the mark of unsaved changes; doubled, it
+// shows as it is.
+QString PlainTitle(QString text)
+{
+    return text.replace(QStringLiteral("[*]"), QStringLiteral("[*][*]"));
 }
 
 } // namespace
@@ -100,22 +134,70 @@ ResultsWindow* ResultsWindow::Show(SurveyResults results, QWidget* parent)
             if (earlier->m_Results.m_Path == results.m_Path)
                 earlier->close();
     auto* window = new ResultsWindow(std::move(results), parent);
+    window->PlaceOnScreen();
     window->show();
     window->raise();
     window->activateWindow();
+    NameWindows();
     return window;
 }
 
-ResultsWindow* ResultsWindow::Open(const std::string& path, QWidget* parent)
+void ResultsWindow::NameWindows()
+{
+    // Two surveys of one name from different folders are told apart by
+    // their folders.
+    QList<ResultsWindow*> open;
+    for (QWidget* top : QApplication::topLevelWidgets())
+        if (auto* results = qobject_cast<ResultsWindow*>(top); results && results->isVisible())
+            open << results;
+    for (ResultsWindow* window : open) {
+        bool repeated = false;
+        for (const ResultsWindow* other : open)
+            repeated = repeated ||
+                       (other != window && other->m_Results.m_Name == window->m_Results.m_Name);
+        QString title = QString::fromLatin1(TITLE) +
+                        PlainTitle(QString::fromStdString(window->m_Results.m_Name));
+        if (repeated) {
+            const QString folder =
+                QFileInfo(QString::fromStdString(window->m_Results.m_Path)).absolutePath();
+            title += QStringLiteral(" (%1)").arg(PlainTitle(QDir::toNativeSeparators(folder)));
+        }
+        window->setWindowTitle(title);
+    }
+}
+
+void ResultsWindow::PlaceOnScreen()
+{
+    // The whole window on the screen of the window that opened it, beside
+    // that window where it fits: a taller screen shows it at its full size.
+    QScreen* screen = parentWidget() ? parentWidget()->screen() : QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    const QRect room = screen->availableGeometry();
+    // The frame's edges and title bar, as a guess before the window is shown.
+    const QSize frame(16, 40);
+    const QSize size = QSize(980, 760).boundedTo(room.size() - frame);
+    resize(size);
+    QRect place(QPoint(0, 0), size + frame);
+    place.moveCenter(parentWidget() ? parentWidget()->frameGeometry().center() : room.center());
+    place.moveLeft(std::clamp(place.left(), room.left(), room.right() + 1 - place.width()));
+    place.moveTop(std::clamp(place.top(), room.top(), room.bottom() + 1 - place.height()));
+    move(place.topLeft());
+}
+
+ResultsWindow* ResultsWindow::Open(const std::string& path, QWidget* parent,
+                                   const BandSettings& band, const std::string& pathDefinitions)
 {
     SurveyResults results;
     if (!ReadSurveyResults(path, results))
         return nullptr;
     AddSurveyInputs(results);
+    AddDensityFigures(results, band, pathDefinitions);
     return Show(std::move(results), parent);
 }
 
-void ResultsWindow::ShowRunResults(const std::vector<std::string>& written, QWidget* parent)
+void ResultsWindow::ShowRunResults(const std::vector<std::string>& written, QWidget* parent,
+                                   const BandSettings& band, const std::string& pathDefinitions)
 {
     const std::string suffix = RESULTS_SUFFIX;
     for (const std::string& path : written) {
@@ -126,6 +208,7 @@ void ResultsWindow::ShowRunResults(const std::vector<std::string>& written, QWid
         if (!ReadSurveyResults(path, results) || results.m_Stopped)
             return;
         AddSurveyInputs(results);
+        AddDensityFigures(results, band, pathDefinitions);
         Show(std::move(results), parent);
         return;
     }
@@ -142,15 +225,18 @@ ResultsWindow::ResultsWindow(SurveyResults results, QWidget* parent)
 {
     setAttribute(Qt::WA_DeleteOnClose);
     setObjectName(QStringLiteral("resultsWindow"));
-    setWindowTitle(QString::fromLatin1(TITLE) + QString::fromStdString(m_Results.m_Name));
+    setWindowTitle(
+        PlainTitle(QString::fromLatin1(TITLE) + QString::fromStdString(m_Results.m_Name)));
 
-    m_Summary = new QLabel(QString::fromStdString(SurveySummary(m_Results, m_Nights)), this);
+    m_Summary = PlainLabel(
+        QString::fromStdString(SurveySummary(m_Results, m_Nights) + "\n" + BandSummary(m_Results)),
+        this);
     m_Summary->setObjectName(QStringLiteral("resultsSummary"));
     m_Summary->setAccessibleName(tr("Summary"));
     m_Summary->setWordWrap(true);
     m_Summary->setTextInteractionFlags(Qt::TextSelectableByMouse);
 
-    m_Notes = new QLabel(NotesText(m_Results), this);
+    m_Notes = PlainLabel(NotesText(m_Results), this);
     m_Notes->setObjectName(QStringLiteral("resultsNotes"));
     m_Notes->setAccessibleName(tr("Notes"));
     m_Notes->setWordWrap(true);
@@ -194,6 +280,9 @@ ResultsWindow::ResultsWindow(SurveyResults results, QWidget* parent)
     splitter->addWidget(m_Table);
     splitter->setStretchFactor(0, 3);
     splitter->setStretchFactor(1, 2);
+    // The chart asks for more than its share; the table keeps two fifths
+    // of the room, whatever the window's height.
+    splitter->setSizes({600, 400});
 
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(m_ButtonCopy);
@@ -208,6 +297,9 @@ ResultsWindow::ResultsWindow(SurveyResults results, QWidget* parent)
     layout->addLayout(buttons);
 
     ConnectHandlers();
+    // F1 opens the guide here as in the main window.
+    auto* help = new QShortcut(QKeySequence::HelpContents, this);
+    connect(help, &QShortcut::activated, this, [this] { HelpDlg::ShowGuide(parentWidget()); });
     resize(980, 760);
 }
 
@@ -230,7 +322,10 @@ void ResultsWindow::FillTable()
             << Cell(QString::fromStdString(p.m_End.Format("hh:mm")), p.m_End.AsDouble(), false)
             << Cell(CountText(p.m_Count), p.m_Count, true) << NumberCell(p.m_Temperature)
             << NumberCell(p.m_Humidity) << NumberCell(p.m_Dmax) << NumberCell(p.m_Volume)
-            << NumberCell(p.m_Density);
+            << NumberCell(p.m_Density) << NumberCell(p.m_Figures.m_Low)
+            << NumberCell(p.m_Figures.m_High) << NumberCell(p.m_Figures.m_PoissonLow)
+            << NumberCell(p.m_Figures.m_PoissonHigh) << NumberCell(p.m_Figures.m_PassesPerHour)
+            << NumberCell(p.m_Figures.m_DensityPerHour);
         if (!p.m_Calculated)
             for (QStandardItem* item : row)
                 item->setToolTip(tr("The volume of this period could not be calculated"));

@@ -30,13 +30,19 @@ class ResultsWindow : public QWidget {
 
 public:
     // Reads the results file at path and shows it in a new window; nullptr
-    // after the reader's message when the file cannot be read.
-    static ResultsWindow* Open(const std::string& path, QWidget* parent);
+    // after the reader's message when the file cannot be read. The level
+    // band comes from band, with the detector's direction table, when the
+    // zone came from one, loaded from pathDefinitions.
+    static ResultsWindow* Open(const std::string& path, QWidget* parent,
+                               const BandSettings& band = BandSettings(),
+                               const std::string& pathDefinitions = std::string());
 
     // After a Run: the results file among the files the run wrote, shown
     // when the run completed. A stopped run has told the user why; its
     // partial results open from File > Open Results.
-    static void ShowRunResults(const std::vector<std::string>& written, QWidget* parent);
+    static void ShowRunResults(const std::vector<std::string>& written, QWidget* parent,
+                               const BandSettings& band = BandSettings(),
+                               const std::string& pathDefinitions = std::string());
 
     // Where File > Open Results starts: the folder of the last activity file
     // run, or else the data folder, with the results files' pattern.
@@ -60,6 +66,12 @@ private:
     // Shows the results in a new window, closing the one that shows the
     // same file.
     static ResultsWindow* Show(SurveyResults results, QWidget* parent);
+
+    // Titles every open results window, with its folder when another open
+    // one shows a survey of the same name.
+    static void NameWindows();
+    // Sizes the window to fit the screen and puts it there.
+    void PlaceOnScreen();
 
     void FillTable();
     void ConnectHandlers();

@@ -26,14 +26,20 @@ bool SavePicture(const QString& path, const QSize& size, int magnification, int 
         paint(painter);
         painter.end();
     } else {
+        // Painted at the drawing's own resolution and magnified by the
+        // painter, so a font given in points comes out as in the SVG; the
+        // finer resolution is written into the file only afterwards.
         QImage image(size * magnification, QImage::Format_RGB32);
-        image.setDotsPerMeterX(image.dotsPerMeterX() * magnification);
-        image.setDotsPerMeterY(image.dotsPerMeterY() * magnification);
+        const int dotsPerMetre = qRound(unitsPerInch / 0.0254);
+        image.setDotsPerMeterX(dotsPerMetre);
+        image.setDotsPerMeterY(dotsPerMetre);
         {
             QPainter painter(&image);
             painter.scale(magnification, magnification);
             paint(painter);
         }
+        image.setDotsPerMeterX(dotsPerMetre * magnification);
+        image.setDotsPerMeterY(dotsPerMetre * magnification);
         if (!image.save(&buffer, "PNG"))
             return false;
     }

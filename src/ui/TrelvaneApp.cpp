@@ -143,6 +143,8 @@ void TrelvaneApp::ExchangeSettings(QSettings& store, CalcRecord& r, bool save)
     x.Int("UseCall", r.m_UseCall, first.m_UseCall);
     x.Int("Scale", r.m_Scale, first.m_Scale);
     x.Text("RunFilePath", r.m_RunFilePath);
+    x.Scaled("SigmaLevel", r.m_SigmaLevel, SIX_DECIMALS, first.m_SigmaLevel);
+    x.Scaled("SigmaThreshold", r.m_SigmaThreshold, SIX_DECIMALS, first.m_SigmaThreshold);
     store.endGroup();
     if (save)
         store.sync();

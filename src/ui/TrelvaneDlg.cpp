@@ -1,18 +1,21 @@
 #include "ui/TrelvaneDlg.h"
 
-#include "calc/NewCall.h"
+#include "recalc/NewCallFlow.h"
 #include "calc/PlotScale.h"
 #include "files/BatCall.h"
 #include "files/DefinitionList.h"
-#include "files/Presets.h"
 #include "files/Detector.h"
+#include "files/Presets.h"
 #include "platform/CNumeric.h"
 #include "platform/FileDialog.h"
+#include "platform/HeldMessages.h"
 #include "platform/Messages.h"
 #include "platform/Progress.h"
 #include "platform/WaitCursor.h"
 #include "platform/WarningList.h"
 #include "recalc/CallProvenance.h"
+#include "recalc/ResultBoxTexts.h"
+#include "recalc/ZoneCaption.h"
 #include "survey/BatchRun.h"
 #include "survey/SurveyPath.h"
 #include "ui/AboutDlg.h"
@@ -20,15 +23,19 @@
 #include "ui/AppIcon.h"
 #include "ui/DialogGetBat.h"
 #include "ui/DialogUnits.h"
+#include "ui/BandDlg.h"
 #include "ui/ResultsWindow.h"
 #include "ui/NumberBox.h"
 #include "ui/ZonePlot.h"
 #include "ui/folderchooser/FolderChooser.h"
 #include "platform/PathUtil.h"
 
+#include "Version.h"
+
 #include <QActionGroup>
 #include <QButtonGroup>
 #include <QCheckBox>
+#include <QApplication>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QKeyEvent>
@@ -39,7 +46,9 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QResizeEvent>
 #include <QScopedValueRollback>
+#include <QTimer>
 
 #include <algorithm>
 #include <iterator>
@@ -151,9 +160,19 @@ const char* const SCALE_ITEMS[LAST_SCALE_CHOICE + 1] = {
 const int NUMBER_BOXES[] = {CTL_AA, CTL_F,  CTL_P,    CTL_RH,   CTL_SE, CTL_TDET,        CTL_ABAT,
                             CTL_T,  CTL_VS, CTL_DIAM, CTL_ELEV, CTL_W,  CTL_SENS_SETTING};
 
-// The boxes the recalculation fills: what is typed there is replaced by the
-// value computed from the others.
-const int COMPUTED_BOXES[] = {CTL_VS, CTL_W, CTL_AA, CTL_SE};
+// The boxes the recalculation fills, read-only, each with how it rounds.
+const std::pair<int, ResultBox> COMPUTED_BOXES[] = {{CTL_VS, ResultBox::SPEED_OF_SOUND},
+                                                    {CTL_W, ResultBox::WAVELENGTH},
+                                                    {CTL_AA, ResultBox::ABSORPTION},
+                                                    {CTL_SE, ResultBox::EXCESS_LEVEL}};
+
+const ResultBox* ComputedBox(int id)
+{
+    for (const auto& [box, kind] : COMPUTED_BOXES)
+        if (box == id)
+            return &kind;
+    return nullptr;
+}
 
 // The controls that show each input and result the recalculation turns on
 // and off.
@@ -197,7 +216,8 @@ void SetTextIfDifferent(QLabel* label, const QString& text)
 
 TrelvaneDlg::TrelvaneDlg(QWidget* parent)
     : FirstShowDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                                  Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint)
+                                  Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
+                                  Qt::WindowMinMaxButtonsHint)
 {
     setObjectName(QStringLiteral("TrelvaneDlg"));
     setWindowTitle(QString::fromLatin1(CAPTION));
@@ -209,9 +229,14 @@ TrelvaneDlg::TrelvaneDlg(QWidget* parent)
     SetTabOrder();
     ConnectHandlers();
 
+    // The layout's own size is the smallest; a larger window gives the
+    // room to the plot.
     const QRect all = DialogRect(0, 0, DIALOG_WIDTH, DIALOG_HEIGHT);
-    setFixedSize(all.width(), all.bottom() + 1);
-    m_MenuBar->setGeometry(0, 0, width(), m_MenuHeight);
+    m_DefaultSize = QSize(all.width(), all.bottom() + 1);
+    setMinimumSize(m_DefaultSize);
+    resize(m_DefaultSize);
+    setSizeGripEnabled(true);
+    PlaceGrowingParts();
 }
 
 TrelvaneDlg::~TrelvaneDlg() = default;
@@ -221,9 +246,37 @@ QRect TrelvaneDlg::DialogRect(int x, int y, int width, int height) const
     return DialogUnitRect(x, y, width, height).translated(0, m_MenuHeight);
 }
 
+int TrelvaneDlg::PlotGrowth() const
+{
+    return std::max(0,
+                    std::min(width() - m_DefaultSize.width(), height() - m_DefaultSize.height()));
+}
+
 QRect TrelvaneDlg::ZonePlotRect() const
 {
-    return ZONE_PLOT_RECT.translated(0, m_MenuHeight);
+    const int growth = PlotGrowth();
+    return ZONE_PLOT_RECT.translated(0, m_MenuHeight).adjusted(0, 0, growth, growth);
+}
+
+void TrelvaneDlg::PlaceGrowingParts()
+{
+    m_MenuBar->setGeometry(0, 0, width(), m_MenuHeight);
+    const int growth = PlotGrowth();
+    for (const auto& [label, rect] : m_BelowPlot)
+        label->setGeometry(
+            rect.translated(rect.left() > ZONE_PLOT_RECT.center().x() ? growth : 0, growth));
+    // The status line keeps the window's whole width and its bottom edge.
+    const QRect status = DialogRect(0, STATUS_TOP, DIALOG_WIDTH, STATUS_HEIGHT);
+    m_StatusLine->setGeometry(0, height() - (m_DefaultSize.height() - status.top()), width(),
+                              status.height());
+    ShowStatusText();
+}
+
+void TrelvaneDlg::resizeEvent(QResizeEvent* event)
+{
+    QDialog::resizeEvent(event);
+    PlaceGrowingParts();
+    update();
 }
 
 QWidget* TrelvaneDlg::Control(int id) const
@@ -262,6 +315,8 @@ void TrelvaneDlg::CreateMenu()
     m_ActionPathDefinitions->setObjectName(QStringLiteral("actionPathDefinitions"));
     m_ActionPathData = m_MenuOptions->addAction(tr("Path for &Data files"));
     m_ActionPathData->setObjectName(QStringLiteral("actionPathData"));
+    m_ActionBand = m_MenuOptions->addAction(tr("Uncertainty &Band..."));
+    m_ActionBand->setObjectName(QStringLiteral("actionUncertaintyBand"));
     m_MenuOptions->addSeparator();
     m_ActionScaleHeading = m_MenuOptions->addAction(tr("Graph Scale:"));
     m_ActionScaleHeading->setObjectName(QStringLiteral("actionGraphScaleHeading"));
@@ -299,7 +354,7 @@ void TrelvaneDlg::CreateMenu()
 
 QLineEdit* TrelvaneDlg::AddEdit(int id, int x, int y)
 {
-    auto* edit = new QLineEdit(this);
+    auto* edit = ComputedBox(id) ? new ResultBoxEdit(this) : new QLineEdit(this);
     edit->setObjectName(QStringLiteral("edit%1").arg(id));
     edit->setGeometry(DialogRect(x, y, EDIT_WIDTH, EDIT_HEIGHT));
     edit->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
@@ -318,6 +373,8 @@ void TrelvaneDlg::AddLabels()
         }
         if (c.names > 0)
             Control(c.names)->setAccessibleName(label->text());
+        if (c.y >= 213 && c.x >= 173) // the texts below the plot
+            m_BelowPlot.emplace_back(label, label->geometry());
     }
 }
 
@@ -405,27 +462,27 @@ void TrelvaneDlg::CreateControls()
 
 void TrelvaneDlg::SetTabOrder()
 {
-    // The radio buttons come last: not in the original order, but without
-    // them the input mode could not be chosen from the keyboard.
-    const int order[] = {CTL_T,
-                         CTL_RH,
+    // As the eye reads the window: group by group, each down its columns,
+    // every input before the computed values below them.
+    const int order[] = {CTL_ELEV,
+                         CTL_RADIO_ELEVATION,
                          CTL_P,
+                         CTL_RADIO_PRESSURE,
+                         CTL_T,
+                         CTL_RH,
+                         CTL_CALL_LIST,
+                         CTL_NEW_BUTTON,
                          CTL_F,
                          CTL_ABAT,
-                         CTL_SE,
-                         CTL_TDET,
-                         CTL_AA,
-                         CTL_VS,
-                         CTL_DIAM,
-                         CTL_ELEV,
-                         CTL_W,
-                         CTL_CALL_LIST,
-                         CTL_SENS_SETTING,
                          CTL_DETECTOR_LIST,
+                         CTL_SENS_SETTING,
                          CTL_SHAPE,
-                         CTL_NEW_BUTTON,
-                         CTL_RADIO_ELEVATION,
-                         CTL_RADIO_PRESSURE};
+                         CTL_DIAM,
+                         CTL_TDET,
+                         CTL_VS,
+                         CTL_W,
+                         CTL_AA,
+                         CTL_SE};
     for (std::size_t i = 0; i + 1 < std::size(order); ++i)
         setTabOrder(Control(order[i]), Control(order[i + 1]));
 }
@@ -437,6 +494,7 @@ void TrelvaneDlg::ConnectHandlers()
     connect(m_ActionExit, &QAction::triggered, this, &TrelvaneDlg::OnExit);
     connect(m_ActionPathDefinitions, &QAction::triggered, this, &TrelvaneDlg::OnPathDefinitions);
     connect(m_ActionPathData, &QAction::triggered, this, &TrelvaneDlg::OnPathData);
+    connect(m_ActionBand, &QAction::triggered, this, &TrelvaneDlg::OnUncertaintyBand);
     for (int scale = FITTED_SCALE_CHOICE; scale <= LAST_SCALE_CHOICE; ++scale)
         connect(m_ActionScale[scale], &QAction::triggered, this,
                 [this, scale] { OnGraphScale(scale); });
@@ -452,8 +510,15 @@ void TrelvaneDlg::ConnectHandlers()
     connect(m_ListCall, &QComboBox::activated, this, &TrelvaneDlg::OnSelectCall);
     connect(m_RadioElevation, &QRadioButton::clicked, this, &TrelvaneDlg::OnRadioElevation);
     connect(m_RadioPressure, &QRadioButton::clicked, this, &TrelvaneDlg::OnRadioPressure);
-    for (int id : NUMBER_BOXES)
+    for (int id : NUMBER_BOXES) {
+        if (ComputedBox(id))
+            continue; // read-only: only the exchange changes them
         connect(Edit(id), &QLineEdit::textChanged, this, [this, id] { OnBoxChanged(id); });
+        // After the focus has settled, so a box shown then does not fight
+        // the move, and after an Enter has run its own recalculation.
+        connect(Edit(id), &QLineEdit::editingFinished, this,
+                [this] { QTimer::singleShot(0, this, &TrelvaneDlg::OnBoxLeft); });
+    }
     connect(m_CheckShape, &QCheckBox::clicked, this, &TrelvaneDlg::OnShape);
     connect(m_ButtonNew, &QPushButton::clicked, this, &TrelvaneDlg::OnNewBatCall);
 }
@@ -463,12 +528,25 @@ void TrelvaneDlg::ConnectHandlers()
 bool TrelvaneDlg::ExchangeNumber(int id, double& field, bool save)
 {
     QLineEdit* edit = Edit(id);
+    if (const ResultBox* kind = ComputedBox(id)) {
+        auto* box = static_cast<ResultBoxEdit*>(edit);
+        // Read back whole, never as rounded for the eye.
+        if (save) {
+            double value = 0;
+            if (ReadNumberText(box->FullText(), value))
+                field = value;
+        } else {
+            box->SetValue(QString::fromStdString(ResultBoxText(*kind, field)),
+                          QString::fromStdString(FullValueText(field)));
+        }
+        return true;
+    }
     if (save) {
         return ReadNumberBox(edit, field);
     }
     if (id == m_KeepTextOf)
         return true;
-    const QString text = QString::fromStdString(FormatC("%.*g", 15, field));
+    const QString text = QString::fromStdString(FullValueText(field));
     if (edit->text() != text) {
         edit->setText(text);
         // A number longer than its box shows its leading digits, as a
@@ -580,18 +658,36 @@ void TrelvaneDlg::ShowCurrentState()
         for (int id : RESULTS)
             Control(id)->setPalette(shades);
     }
+    ShowStatusText();
+}
+
+void TrelvaneDlg::ShowStatusText()
+{
     const QString status = StatusText();
-    SetTextIfDifferent(m_StatusLine, status);
-    // A long file name may not fit the line; the tip shows it whole.
+    // A text longer than the line ends in "..."; the tip, and a screen
+    // reader, have it whole.
+    const int room = m_StatusLine->contentsRect().width() - 2 * m_StatusLine->indent();
+    SetTextIfDifferent(m_StatusLine,
+                       m_StatusLine->fontMetrics().elidedText(status, Qt::ElideRight, room));
     m_StatusLine->setToolTip(status);
+    m_StatusLine->setAccessibleName(status);
 }
 
 QString TrelvaneDlg::StatusText() const
 {
     if (const int id = FirstNonNumberBox())
         return tr("Results not current: %1 does not hold a number").arg(BoxCaption(id));
+    // What a recalculation as the user typed could not say in a box.
+    for (const HeldMessage& held : m_Held)
+        if (!held.m_Warning)
+            return QString::fromStdString(HeldMessageLine(held));
     if (!m_Recalc.m_Record.m_ZoneValid && !m_Recalc.m_FailReason.empty())
         return QString::fromStdString(m_Recalc.m_FailReason);
+    // An implausible input stays in view until it is mended.
+    if (!m_Recalc.m_Warnings.empty())
+        return QString::fromStdString(m_Recalc.WarningLine());
+    for (const HeldMessage& held : m_Held)
+        return QString::fromStdString(HeldMessageLine(held));
     return QString::fromStdString(m_RunOutcome);
 }
 
@@ -641,7 +737,41 @@ void TrelvaneDlg::RefreshLists()
 
 void TrelvaneDlg::RecalcAndRedraw()
 {
-    m_Recalc.RecalcAndRedraw();
+    // A command: its messages are shown as boxes, and the status line
+    // keeps the first of them.
+    m_Held.clear();
+    m_HeldShown = true;
+    {
+        HeldMessages shown(m_Held, true);
+        m_Recalc.RecalcAndRedraw();
+    }
+    ShowCurrentState();
+}
+
+void TrelvaneDlg::Quietly(const std::function<void()>& work)
+{
+    m_Held.clear();
+    m_HeldShown = false;
+    {
+        HeldMessages hold(m_Held);
+        work();
+    }
+    ShowCurrentState();
+}
+
+void TrelvaneDlg::OnBoxLeft()
+{
+    // A value the user has finished with and that cannot be used is said
+    // in a box once; while typing, the status line said it. Not when the
+    // focus went to another window, nor under a box or dialog of ours.
+    if (m_HeldShown || !isActiveWindow() ||
+        (QApplication::activeModalWidget() && QApplication::activeModalWidget() != this))
+        return;
+    const std::vector<HeldMessage> held = m_Held;
+    m_HeldShown = true;
+    for (const HeldMessage& message : held)
+        if (!message.m_Warning)
+            ShowMessage(message.m_Text, message.m_Location);
 }
 
 // --- opening and closing -----------------------------------------------------------
@@ -679,7 +809,9 @@ void TrelvaneDlg::OnInitDialog()
     AddAboutToSystemMenu();
     m_Recalc.TakeOwnValues();
     DoDataExchange(false);
-    RefreshLists();
+    // The window opens without a box in front of it: why there is no zone
+    // is on its status line.
+    Quietly([this] { RefreshLists(); });
     Edit(CTL_T)->setFocus(Qt::OtherFocusReason);
 }
 
@@ -698,6 +830,13 @@ void TrelvaneDlg::OnDestroy()
 
 void TrelvaneDlg::keyPressEvent(QKeyEvent* event)
 {
+    // Escape would close the window, and every results and Help window
+    // with it, at one key: the window is left with File > Exit or its close
+    // box only.
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        event->accept();
+        return;
+    }
     if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
         if (focusWidget() == m_ButtonNew)
             m_ButtonNew->click();
@@ -772,12 +911,17 @@ void TrelvaneDlg::OnRun()
     RunRequest request;
     request.activityFile = path;
     request.definitions = r.m_PathDefinitions;
+    request.band = Band();
+    request.programVersion = TRELVANE_VERSION; // recorded with the results
     WindowRunHost host;
     const RunReport report = RunSurvey(request, host);
     m_RunOutcome = RunSummaryText(report.summary);
+    // A run that failed before its output leaves the reason it gave.
+    if (report.summary.GetOutcome() == RunSummary::FAILED && !report.stop.text.empty())
+        m_RunOutcome = "Run failed: " + HeldMessageLine({report.stop.text, report.stop.location});
     ShowCurrentState();
     warnings.ShowOnce();
-    ResultsWindow::ShowRunResults(report.written, this);
+    ResultsWindow::ShowRunResults(report.written, this, Band(), r.m_PathDefinitions);
 }
 
 void TrelvaneDlg::OnOpenResults()
@@ -787,7 +931,7 @@ void TrelvaneDlg::OnOpenResults()
     if (ChooseOpenFile(RESULTS_FILTER,
                        ResultsWindow::DialogStart(Record().m_RunFilePath, Record().m_PathData),
                        path, name))
-        ResultsWindow::Open(path, this);
+        ResultsWindow::Open(path, this, Band(), Record().m_PathDefinitions);
 }
 
 void TrelvaneDlg::OnAbout()
@@ -799,33 +943,33 @@ void TrelvaneDlg::OnAbout()
 void TrelvaneDlg::OnHelp()
 {
     // One guide window, brought to the front when it is already open.
-    if (!m_Help) {
-        m_Help = new HelpDlg(this);
-        m_Help->setAttribute(Qt::WA_DeleteOnClose);
-    }
-    m_Help->show();
-    m_Help->raise();
-    m_Help->activateWindow();
+    HelpDlg::ShowGuide(this);
 }
 
+// A choice in the window recalculates as typing does: why the zone cannot be
+// calculated goes to the status line, not into a box.
 void TrelvaneDlg::OnSelectCall(int index)
 {
-    m_Recalc.OnSelectCall(m_ListCall->itemData(index).toString().toStdString());
+    // The item's data is the name the engine loads: a preset's entry reads
+    // "NAME (preset)".
+    const std::string name = m_ListCall->itemData(index).toString().toStdString();
+    Quietly([&] { m_Recalc.OnSelectCall(name); });
 }
 
 void TrelvaneDlg::OnSelectDetector(int index)
 {
-    m_Recalc.OnSelectDetector(m_ListDetector->itemData(index).toString().toStdString());
+    const std::string name = m_ListDetector->itemData(index).toString().toStdString();
+    Quietly([&] { m_Recalc.OnSelectDetector(name); });
 }
 
 void TrelvaneDlg::OnRadioElevation()
 {
-    m_Recalc.OnRadioElevation();
+    Quietly([this] { m_Recalc.OnRadioElevation(); });
 }
 
 void TrelvaneDlg::OnRadioPressure()
 {
-    m_Recalc.OnRadioPressure();
+    Quietly([this] { m_Recalc.OnRadioPressure(); });
 }
 
 void TrelvaneDlg::OnBoxChanged(int id)
@@ -842,18 +986,18 @@ void TrelvaneDlg::OnBoxChanged(int id)
         update();
         return;
     }
-    const bool computed = std::find(std::begin(COMPUTED_BOXES), std::end(COMPUTED_BOXES), id) !=
-                          std::end(COMPUTED_BOXES);
-    const QScopedValueRollback<int> keep(m_KeepTextOf, computed ? 0 : id);
-    if (id == CTL_ELEV)
-        m_Recalc.OnChangeElev();
-    else
-        m_Recalc.RecalcAndRedraw();
+    const QScopedValueRollback<int> keep(m_KeepTextOf, id);
+    Quietly([this, id] {
+        if (id == CTL_ELEV)
+            m_Recalc.OnChangeElev();
+        else
+            m_Recalc.RecalcAndRedraw();
+    });
 }
 
 void TrelvaneDlg::OnShape()
 {
-    m_Recalc.OnShape();
+    Quietly([this] { m_Recalc.OnShape(); });
 }
 
 void TrelvaneDlg::OnGraphScale(int scale)
@@ -862,7 +1006,7 @@ void TrelvaneDlg::OnGraphScale(int scale)
     // The triggered entry has toggled its own mark; the menu shows the
     // chosen one only, whenever it opens or stays open.
     OnUpdateGraphScale();
-    RecalcAndRedraw();
+    Quietly([this] { m_Recalc.RecalcAndRedraw(); });
 }
 
 void TrelvaneDlg::OnUpdateGraphScale()
@@ -919,6 +1063,25 @@ void TrelvaneDlg::OnPathDefinitions()
         RefreshLists();
 }
 
+void TrelvaneDlg::OnUncertaintyBand()
+{
+    const BandSettings band = Band();
+    BandDlg dialog(band.m_SigmaLevel, band.m_SigmaThreshold, this);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    Record().m_SigmaLevel = dialog.SigmaLevel();
+    Record().m_SigmaThreshold = dialog.SigmaThreshold();
+}
+
+BandSettings TrelvaneDlg::Band() const
+{
+    // Settings edited by hand may hold anything: the band takes the range.
+    BandSettings band;
+    band.m_SigmaLevel = std::clamp(m_Recalc.m_Record.m_SigmaLevel, 0.0, MAX_SIGMA);
+    band.m_SigmaThreshold = std::clamp(m_Recalc.m_Record.m_SigmaThreshold, 0.0, MAX_SIGMA);
+    return band;
+}
+
 void TrelvaneDlg::OnNewBatCall()
 {
     CalcRecord& r = Record();
@@ -965,9 +1128,47 @@ void TrelvaneDlg::paintEvent(QPaintEvent* event)
     DrawZonePlot(painter);
 }
 
+QString TrelvaneDlg::GridLabel() const
+{
+    return QString::fromStdString(
+        GridSquareText(m_Recalc.m_Record.m_Scale, m_Recalc.m_Record.m_PlotScale));
+}
+
+QRect TrelvaneDlg::GridLabelRect() const
+{
+    const QString square = GridLabel();
+    if (square.isEmpty())
+        return QRect();
+    // Inside the border, clear of the first grid line's corner.
+    const QSize text = fontMetrics().size(Qt::TextSingleLine, square) + QSize(4, 0);
+    return QRect(ZonePlotRect().topLeft() + QPoint(5, 5), text);
+}
+
 void TrelvaneDlg::DrawZonePlot(QPainter& painter)
 {
-    PaintZonePlot(painter, Record(), ZonePlotRect().topLeft(), palette());
+    const QRect plot = ZonePlotRect();
+    if (plot.size() == ZONE_PLOT_RECT.size()) {
+        PaintZonePlot(painter, Record(), plot.topLeft(), palette());
+    } else {
+        // A larger window shows the same plot magnified, drawn as lines.
+        painter.save();
+        painter.translate(plot.topLeft());
+        const double scale = double(plot.width()) / ZONE_PLOT_RECT.width();
+        painter.scale(scale, scale);
+        PaintZonePlot(painter, Record(), QPoint(0, 0), palette(), false);
+        painter.restore();
+    }
+    // The grid's scale, in the square's top-left corner, on the plot's own
+    // colour so the grid lines stop short of the text.
+    const QRect label = GridLabelRect();
+    if (!label.isEmpty()) {
+        painter.save();
+        painter.setFont(font());
+        painter.fillRect(label, QColor(192, 192, 255));
+        painter.setPen(palette().color(QPalette::WindowText));
+        painter.drawText(label, Qt::AlignCenter, GridLabel());
+        painter.restore();
+    }
     if (!m_ResultsCurrent) {
         // Greyed as the results beside it: a veil of the window's colour.
         QColor veil = palette().color(QPalette::Window);

@@ -1,7 +1,9 @@
 #pragma once
 
+#include "platform/HeldMessages.h"
 #include "recalc/RecalcView.h"
 #include "recalc/Recalculator.h"
+#include "survey/DensityBand.h"
 #include "ui/ControlIds.h"
 #include "ui/FirstShowDialog.h"
 
@@ -9,10 +11,11 @@
 #include <QPointer>
 #include <QRect>
 
+#include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
-class HelpDlg;
 class QAction;
 class QButtonGroup;
 class QCheckBox;
@@ -69,8 +72,13 @@ public:
     QRect DialogRect(int x, int y, int width, int height) const;
 
     // The square of the zone plot in the window: ZONE_PLOT_RECT below the
-    // menu bar.
+    // menu bar at the window's first size, growing with the window.
     QRect ZonePlotRect() const;
+
+    // The size of one square of the plot's grid ("square 2.1 m"), and where
+    // the window writes it: in the plot's top-left corner, on the plot.
+    QString GridLabel() const;
+    QRect GridLabelRect() const;
 
     // The control with one of the identifiers of ui/ControlIds.h (or 1053,
     // the "New" button); nullptr for any other.
@@ -87,14 +95,20 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    // Escape does not close the window.
     void keyPressEvent(QKeyEvent* event) override;
-    // Every way the window closes passes here: Exit, Escape, the close box.
+    // Every way the window closes passes here: Exit and the close box.
     void done(int result) override;
     // The About entry of the system menu, where the platform has one.
     bool nativeEvent(const QByteArray& eventType, void* message, qintptr* result) override;
 
 private:
     void CreateControls();
+    // How much larger than the layout's own the plot's square is now, and
+    // the parts that move as it grows: the texts below it, the status line.
+    int PlotGrowth() const;
+    void PlaceGrowingParts();
     void CreateMenu();
     void SetTabOrder();
     void AddAboutToSystemMenu();
@@ -148,6 +162,10 @@ private:
     // Choose the data folder and the definitions folder in the folder chooser.
     void OnPathData();
     void OnPathDefinitions();
+    // The two uncertainties of the level band (BandDlg).
+    void OnUncertaintyBand();
+    // The level band's settings as the run and the results window take them.
+    BandSettings Band() const;
     // A new call from a measured distance: derive, apply, save, list.
     void OnNewBatCall();
     // Draws the zone in the plot area, at the end of every paint.
@@ -158,14 +176,25 @@ private:
     int FirstNonNumberBox() const;
     // Greys the results while they are not current, and shows the status.
     void ShowCurrentState();
+    void ShowStatusText();
+
+    // Runs a recalculation the user did not give as a command (typing, a
+    // list choice, a button): its messages are held for the status line.
+    void Quietly(const std::function<void()>& work);
+    // The focus left a box: what was held is shown in a box once.
+    void OnBoxLeft();
 
     Recalculator m_Recalc{*this};
 
-    int m_MenuHeight = 0;         // pixels above the dialog-unit area
-    bool m_InExchange = false;    // notifications raised now are the exchange's own
-    int m_KeepTextOf = 0;         // the box that keeps the user's text while it is read
-    bool m_ResultsCurrent = true; // the results shown are those of the boxes
-    std::string m_RunOutcome;     // what the last Run did, for the status line
+    int m_MenuHeight = 0;            // pixels above the dialog-unit area
+    bool m_InExchange = false;       // notifications raised now are the exchange's own
+    int m_KeepTextOf = 0;            // the box that keeps the user's text while it is read
+    bool m_ResultsCurrent = true;    // the results shown are those of the boxes
+    std::string m_RunOutcome;        // what the last Run did, for the status line
+    std::vector<HeldMessage> m_Held; // messages of the last recalculation as the user typed
+    bool m_HeldShown = false;        // they have been shown in a box once
+    QSize m_DefaultSize;             // the layout's own size, the smallest
+    std::vector<std::pair<QLabel*, QRect>> m_BelowPlot; // with their places at that size
 
     QHash<int, QWidget*> m_Controls;
     QComboBox* m_ListCall = nullptr;
@@ -184,6 +213,7 @@ private:
     QAction* m_ActionExit = nullptr;
     QAction* m_ActionPathDefinitions = nullptr;
     QAction* m_ActionPathData = nullptr;
+    QAction* m_ActionBand = nullptr;
     QAction* m_ActionScaleHeading = nullptr;
     std::vector<QAction*> m_ActionScale; // graph scale choices 0 .. 7
     QAction* m_ActionRefresh = nullptr;
@@ -191,5 +221,4 @@ private:
     QAction* m_ActionRun = nullptr;
     QAction* m_ActionAbout = nullptr;
     QAction* m_ActionHelp = nullptr;
-    QPointer<HelpDlg> m_Help;
 };

@@ -2,6 +2,7 @@
 
 #include "calc/PlotScale.h"
 #include "recalc/CalcRecord.h"
+#include "recalc/ZoneCaption.h"
 #include "ui/SavePicture.h"
 
 #include <QFont>
@@ -176,8 +177,16 @@ void DrawOutline(LinePen& pen, const CalcRecord& record)
     const size_t count = std::min({static_cast<size_t>(std::max(record.m_ZoneCount, 0)),
                                    record.m_ZoneLateral.size(), record.m_ZoneForward.size()});
     const double detectorX = AXIS_OFFSET;
-    const double detectorY = BORDER + PLOT_SIZE; // the inner area's bottom edge, outside it
-    bool penAtPrevious = false;                  // the pen stands on the previous point
+    // The inner area's bottom edge, outside it; raised by what the zone
+    // reaches behind the detector (a direction table beyond +-90 degrees),
+    // so that the whole zone the volume counts is drawn.
+    double behind = 0; // plot units
+    for (size_t i = 0; i < count; ++i)
+        behind = std::fmax(behind, -record.m_PlotScale * record.m_ZoneForward[i]);
+    // A fixed scale keeps at least the front half of the square ahead of it.
+    const double highest = record.m_Scale == FITTED_SCALE_CHOICE ? PLOT_SIZE : PLOT_HALF_WIDTH;
+    const double detectorY = BORDER + PLOT_SIZE - RoundForward(std::fmin(behind, highest));
+    bool penAtPrevious = false; // the pen stands on the previous point
     double previousX = 0;
     double previousY = 0;
     for (size_t i = 0; i < count; ++i) {
@@ -223,6 +232,9 @@ void DrawSunkenBorder(QPainter& painter, const QRect& rect, const QPalette& pale
 constexpr int REPORT_MARGIN = 10;
 constexpr int REPORT_LINE = 14; // height of a line of text
 constexpr int REPORT_FONT_PIXELS = 11;
+// The caption below: what the picture shows, in a smaller face, wrapped.
+constexpr int CAPTION_FONT_PIXELS = 9;
+constexpr int CAPTION_LINES = 9; // room for the four lines, each wrapped once
 
 } // namespace
 
@@ -271,7 +283,8 @@ void PaintZonePlot(QPainter& painter, const CalcRecord& record, const QPoint& to
 QSize ZoneReportSize()
 {
     const int side = ZONE_PLOT_RECT.width();
-    return QSize(2 * REPORT_MARGIN + side, 2 * REPORT_MARGIN + side + 3 * REPORT_LINE);
+    return QSize(2 * REPORT_MARGIN + side, 2 * REPORT_MARGIN + side + 3 * REPORT_LINE +
+                                               CAPTION_LINES * (CAPTION_FONT_PIXELS + 3));
 }
 
 void PaintZoneReport(QPainter& painter, const CalcRecord& record, const QPalette& palette)
@@ -304,6 +317,16 @@ void PaintZoneReport(QPainter& painter, const CalcRecord& record, const QPalette
     const QString height = QString::fromStdString(record.m_HeightText).trimmed();
     if (!height.isEmpty())
         line(below, "Height = " + height.toStdString(), Qt::AlignRight);
+    line(below + REPORT_LINE, GridSquareText(record.m_Scale, record.m_PlotScale), Qt::AlignRight);
+
+    QString caption;
+    for (const std::string& text : ZoneCaption(record))
+        caption += QString::fromStdString(text) + QLatin1Char('\n');
+    font.setPixelSize(CAPTION_FONT_PIXELS);
+    painter.setFont(font);
+    const int captionTop = below + 2 * REPORT_LINE + REPORT_MARGIN / 2;
+    painter.drawText(QRect(REPORT_MARGIN, captionTop, textWidth, size.height() - captionTop),
+                     Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, caption.trimmed());
     painter.restore();
 }
 

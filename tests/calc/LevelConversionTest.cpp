@@ -1,8 +1,8 @@
 #include "calc/LevelConversion.h"
-#include "calc/NewCall.h"
 #include "calc/SKcalc.h"
 #include "platform/MessageRecorder.h"
 #include "recalc/CalcRecord.h"
+#include "recalc/NewCallFlow.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,6 @@
 #include "calc/SKcalc.h"
 #include "calc/Zone.h"
+#include "recalc/RecordZone.h"
 #include "calc/ZoneTestFiles.h"
 #include "files/Detector.h"
 #include "platform/MessageRecorder.h"
@@ -7,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 #include <string>
@@ -250,41 +252,66 @@ TEST(Zone, DirectionTableOfThreeEntriesRevolvesIntoACone)
     EXPECT_NEAR(r.m_ZoneVolume, PI * a * a * b / 3, 1e-9 * r.m_ZoneVolume);
     EXPECT_NEAR(r.m_ZoneVolume, 842, 1);
     // A whole table within +-90 degrees gives the batch run the same volume.
-    EXPECT_DOUBLE_EQ(ZoneDirections(table.m_Detector).Volume(0.034, 0, r.m_AA, 94), r.m_ZoneVolume);
+    EXPECT_EQ(ZoneDirections(table.m_Detector).Volume(0.034, 0, r.m_AA, 94), r.m_ZoneVolume);
 }
 
-TEST(Zone, SliceAcrossTheAxisIsLeftOutHereButFailsTheBatchVolume)
+// Every measured direction counts, in the window's zone as in the run's
+// volume: a pair across the axis is split where its line crosses the axis,
+// entries beyond +-90 degrees reach behind the detector, and slices beyond
+// 10 km count.
+TEST(Zone, EveryMeasuredDirectionCountsOnce)
 {
-    // No 0 degree entry: the pair (-10, 10) straddles the axis.
-    TableDetector table({{-20, 3}, {-10, 0}, {10, 0}, {20, 3}});
-    ASSERT_TRUE(table.m_Loaded);
-    CalcRecord r = DetectorInputs();
-    ASSERT_EQ(ComputeZone(r, table.m_Detector), 1);
+    const double aa = Absorption(40);
+    const double near = CALC.DetectionRange(aa, 94); // 0 dB loss, m
+    const double far = CALC.DetectionRange(aa, 91);  // 3 dB loss, m
+    const double rad = PI / 180;
+    // The slice of neighbours on opposite sides: two cones' worth meeting
+    // the axis where the straight line between the points crosses it.
+    const double x = std::sin(10 * rad) * near;
+    const double crossing = std::cos(10 * rad) * near;
+    const double split = 2 * x * x * crossing * PI / 3;
+    const double outer = CALC.RevolvedTriangleVolume(10, near, 20, far);
+    const double rear = CALC.RevolvedTriangleVolume(90, CALC.DetectionRange(aa, 64), 120,
+                                                    CALC.DetectionRange(aa, 54));
+    TableDetector cone({{-90, 30}, {0, 0}, {90, 30}});
+    ASSERT_TRUE(cone.m_Loaded);
+    CalcRecord front = DetectorInputs();
+    ASSERT_EQ(ComputeZone(front, cone.m_Detector), 1);
 
-    const double near = CALC.DetectionRange(r.m_AA, 94);
-    const double far = CALC.DetectionRange(r.m_AA, 91);
-    const double outerSlice = CALC.RevolvedTriangleVolume(10, near, 20, far);
-    EXPECT_EQ(r.m_ZoneCount, 4);
-    EXPECT_DOUBLE_EQ(r.m_ZoneVolume, (outerSlice + outerSlice) * 0.5);
-    EXPECT_EQ(ZoneDirections(table.m_Detector).Volume(0.034, 0, r.m_AA, 94), -1.0);
+    struct Case {
+        const char* what;
+        std::vector<std::pair<double, double>> rows;
+        double volume; // m^3
+        double behind; // m, how far the outline reaches behind the detector
+    };
+    const Case cases[] = {
+        {"across the axis",
+         {{-20, 3}, {-10, 0}, {10, 0}, {20, 3}},
+         (outer + split + outer) * 0.5,
+         0},
+        {"beyond 90 degrees",
+         {{-120, 40}, {-90, 30}, {0, 0}, {90, 30}, {120, 40}},
+         front.m_ZoneVolume + (rear + rear) * 0.5,
+         CALC.DetectionRange(aa, 54) * 0.5},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TableDetector table(c.rows);
+        ASSERT_TRUE(table.m_Loaded);
+        CalcRecord r = DetectorInputs();
+        ASSERT_EQ(ComputeZone(r, table.m_Detector), 1);
+        EXPECT_EQ(r.m_ZoneCount, static_cast<int>(c.rows.size())) << "every entry is drawn";
+        EXPECT_NEAR(r.m_ZoneVolume, c.volume, 1e-9 * c.volume);
+        EXPECT_EQ(ZoneDirections(table.m_Detector).Volume(0.034, 0, r.m_AA, 94), r.m_ZoneVolume);
+        const double rearmost = -*std::min_element(r.m_ZoneForward.begin(), r.m_ZoneForward.end());
+        EXPECT_NEAR(std::fmax(rearmost, 0), c.behind, 1e-9);
+        // The fitted square holds what lies behind the detector as well.
+        const double ahead = *std::max_element(r.m_ZoneForward.begin(), r.m_ZoneForward.end());
+        EXPECT_NEAR(200 / r.m_PlotScale, ahead + c.behind, 1e-9);
+    }
 }
 
-TEST(Zone, EntriesBeyondNinetyDegreesCountOnlyForTheBatchVolume)
-{
-    TableDetector table({{-120, 40}, {-90, 30}, {0, 0}, {90, 30}, {120, 40}});
-    ASSERT_TRUE(table.m_Loaded);
-    CalcRecord r = DetectorInputs();
-    ASSERT_EQ(ComputeZone(r, table.m_Detector), 1);
-
-    ASSERT_EQ(r.m_ZoneCount, 3);
-    EXPECT_EQ(r.m_ZoneAngle, (std::vector<double>{-90, 0, 90}));
-    const double rearSlice = CALC.RevolvedTriangleVolume(90, CALC.DetectionRange(r.m_AA, 64), 120,
-                                                         CALC.DetectionRange(r.m_AA, 54));
-    EXPECT_DOUBLE_EQ(ZoneDirections(table.m_Detector).Volume(0.034, 0, r.m_AA, 94),
-                     r.m_ZoneVolume + (rearSlice + rearSlice) * 0.5);
-}
-
-TEST(Zone, SliceBeyondTenKilometresIsLeftOutHereButFailsTheBatchVolume)
+TEST(Zone, SliceBeyondTenKilometresCounts)
 {
     // Without absorption 130 dB carry 31.6 km on the axis.
     CalcRecord r = ZoneInputs(40, 34, 130);
@@ -292,8 +319,10 @@ TEST(Zone, SliceBeyondTenKilometresIsLeftOutHereButFailsTheBatchVolume)
     Detector none;
     ASSERT_EQ(ComputeZone(r, none), 1);
     EXPECT_NEAR(r.m_ZoneDmax, 31623, 1);
-    EXPECT_GT(r.m_ZoneVolume, 0) << "the slices far off the axis stay within 10 km";
-    EXPECT_EQ(ZoneDirections().Volume(0.034, r.m_Vs / 40000, 0, 130), -1.0);
+    EXPECT_EQ(ZoneDirections().Volume(0.034, r.m_Vs / 40000, 0, 130), r.m_ZoneVolume);
+    // Nearly the hemisphere of the axis' reach, as at 1 kHz.
+    const double integrated = 0.5 * (IntegratedSideVolume(r, 1) + IntegratedSideVolume(r, -1));
+    EXPECT_NEAR(r.m_ZoneVolume, integrated, integrated * 1e-6);
 }
 
 TEST(Zone, ExcessUsedUpByTheLossKeepsTheReferenceDistance)
@@ -342,20 +371,25 @@ TEST(Zone, TheoryIsUsedUnlessADetectorWithATableIsChosenWithShape)
     }
 }
 
-TEST(Zone, TableWithNoEntryInFrontShowsTheHundredMetreSquare)
+TEST(Zone, TableWithNoEntryInFrontReachesOnlyBehind)
 {
     TableDetector table({{100, 0}, {135, 10}, {180, 20}});
     ASSERT_TRUE(table.m_Loaded);
     CalcRecord r = DetectorInputs();
-    r.m_ZoneDmax = 7;
     ASSERT_EQ(ComputeZone(r, table.m_Detector), 1);
     EXPECT_EQ(r.m_ZoneFromDetector, 1);
-    EXPECT_EQ(r.m_ZoneCount, 0);
+    EXPECT_EQ(r.m_ZoneCount, 3);
     ExpectArraysHoldCount(r);
-    EXPECT_EQ(r.m_ZoneDmax, 0);
-    EXPECT_EQ(r.m_ZoneVolume, 0);
-    EXPECT_EQ(r.m_PlotScale, 2) << "auto scale with nothing to fit";
-    EXPECT_GT(ZoneDirections(table.m_Detector).Volume(0, 0, r.m_AA, 94), 0);
+    EXPECT_GT(r.m_ZoneVolume, 0);
+    EXPECT_EQ(ZoneDirections(table.m_Detector).Volume(0, 0, r.m_AA, 94), r.m_ZoneVolume);
+    for (double forward : r.m_ZoneForward)
+        EXPECT_LT(forward, 0) << "behind the detector";
+}
+
+TEST(Zone, TableWithoutEntriesShowsTheHundredMetreSquare)
+{
+    ZoneOutline outline;
+    EXPECT_EQ(PlotScaleFor(0, outline), 2) << "auto scale with nothing to fit";
 }
 
 TEST(Zone, FailureHalfwayKeepsThePointsBuiltSoFar)

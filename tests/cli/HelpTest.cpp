@@ -22,7 +22,7 @@ const char* const COMMANDS[] = {"run", "zone", "newcall", "presets", "help"};
 std::set<std::string> OptionsIn(const std::string& text)
 {
     std::set<std::string> options;
-    const std::regex option("--[a-z]+");
+    const std::regex option("--[a-z]+(-[a-z]+)*");
     for (auto it = std::sregex_iterator(text.begin(), text.end(), option);
          it != std::sregex_iterator(); ++it)
         options.insert(it->str());

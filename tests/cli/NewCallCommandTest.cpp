@@ -106,7 +106,8 @@ TEST(NewCallCommand, MessagesGoToStandardErrorAndExitWithOne)
         {{"newcall", "--dmax", "20", "--frequency", "40", "--name", "Pip", "--definitions",
           "/nonexistent/trelvane"},
          false,
-         "trelvane: Cannot save BatCall Definition File\n"},
+         "trelvane: /nonexistent/trelvane/Pip_batcall.txt: Cannot save BatCall Definition File "
+         "(No such file or directory)\n"},
     };
     for (const Case& c : cases) {
         const CliResult r = RunCli(c.args);

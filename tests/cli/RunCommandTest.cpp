@@ -1,5 +1,8 @@
 #include "cli/CliRunner.h"
 #include "survey/SurveyFixture.h"
+#include "support/ExpectedResults.h"
+
+#include "Version.h"
 
 #include <gtest/gtest.h>
 
@@ -37,7 +40,8 @@ TEST(CliRun, WritesTheSampleSurveyResults)
         EXPECT_EQ(r.status, 0);
         EXPECT_EQ(r.out, "");
         EXPECT_EQ(r.err, "");
-        EXPECT_EQ(dir.Read("meadow_actdens.txt"), TempFolder::ReadBytes(EXPECTED + c.expected));
+        EXPECT_EQ(dir.Read("meadow_actdens.txt"),
+                  ExpectedResults(EXPECTED + c.expected, TRELVANE_VERSION));
     }
 }
 
@@ -51,13 +55,20 @@ TEST(CliRun, DefinitionsDefaultToTheCurrentFolder)
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.err, "");
     EXPECT_EQ(dir.Read("meadow_actdens.txt"),
-              TempFolder::ReadBytes(EXPECTED + "meadow_actdens_detector.txt"));
+              ExpectedResults(EXPECTED + "meadow_actdens_detector.txt", TRELVANE_VERSION));
 
     // Run from another folder, the definitions are not found there.
     const CliResult other = RunCli({"run", dir.File("meadow_activity.txt")}, dir.File("elsewhere"));
     EXPECT_EQ(other.status, 1);
-    EXPECT_EQ(other.err, "trelvane: pip45_batcall.txt: Cannot open BatCall Definition File\n"
-                         "trelvane: pip45_batcall.txt: Cannot load bat call definition\n");
+    // The message says which folder was searched, and the run's line names
+    // the call.
+    EXPECT_EQ(other.err, "trelvane: pip45_batcall.txt: Cannot open BatCall Definition File (no "
+                         "pip45_batcall.txt in the current folder " +
+                             dir.File("elsewhere") +
+                             "/; it holds no _batcall.txt files)\n"
+                             "trelvane: " +
+                             dir.File("meadow_activity.txt") +
+                             ":5: Cannot load bat call definition\n");
 }
 
 TEST(CliRun, EachFileRunsOnItsOwn)
@@ -82,7 +93,8 @@ TEST(CliRun, EachFileRunsOnItsOwn)
         "trelvane: b/meadow_weather.txt: Cannot open Weather File (survey b/meadow_activity.txt)\n"
         "trelvane: b/meadow_weather.txt: Cannot load weather file (survey b/meadow_activity.txt)\n"
         "trelvane: missing_activity.txt: Cannot open Activity File\n");
-    const std::string expected = TempFolder::ReadBytes(EXPECTED + "meadow_actdens_detector.txt");
+    const std::string expected =
+        ExpectedResults(EXPECTED + "meadow_actdens_detector.txt", TRELVANE_VERSION);
     EXPECT_EQ(dir.Read("a/meadow_actdens.txt"), expected);
     EXPECT_EQ(dir.Read("c/meadow_actdens.txt"), expected);
 }
@@ -135,7 +147,7 @@ TEST(CliRun, MistakesAreNamedWhereTheyStand)
         {"a decimal comma in a definition",
          {{"defs/pip45_batcall.txt", "amplitude = 166", "amplitude = 165,5"}},
          "trelvane: DEFS/pip45_batcall.txt:5: Invalid amplitude value\n"
-         "trelvane: DEFS/pip45_batcall.txt: Cannot load bat call definition\n",
+         "trelvane: meadow_activity.txt:5: Cannot load bat call definition\n",
          -1},
         // The reading after the typo goes back in time: found before any
         // period is computed.
@@ -168,7 +180,8 @@ TEST(CliRun, MistakesAreNamedWhereTheyStand)
          "2023/06/15 00:15; the weather file covers 2023/06/14 21:00 to 2023/06/15 00:00)\n",
          -1},
     };
-    const std::string expected = TempFolder::ReadBytes(EXPECTED + "meadow_actdens_detector.txt");
+    const std::string expected =
+        ExpectedResults(EXPECTED + "meadow_actdens_detector.txt", TRELVANE_VERSION);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         TempFolder dir;
@@ -197,12 +210,13 @@ TEST(CliRun, MistakesAreNamedWhereTheyStand)
             EXPECT_FALSE(FileExists(dir.File("meadow_actdens.txt")));
         } else {
             // The periods before the stop as a complete run writes them, and
-            // not one period more.
-            const std::string kept = FirstLines(expected, 11 + c.periodsKept);
+            // not one period more (after the header, the line that says what
+            // made the file and the date).
+            const std::string kept = FirstLines(expected, 12 + c.periodsKept);
             if (c.periodsKept > 0) {
                 EXPECT_EQ(output.substr(0, kept.size()), kept);
             }
-            EXPECT_EQ(output.find(FirstLines(expected, 12 + c.periodsKept).substr(kept.size())),
+            EXPECT_EQ(output.find(FirstLines(expected, 13 + c.periodsKept).substr(kept.size())),
                       std::string::npos);
         }
     }
@@ -233,7 +247,8 @@ TEST(CliRun, FoldersRunEverySurveyOnEveryCore)
     std::filesystem::remove(site + "b_weather.txt");
     for (const char* reading : {"22:30 14.6 78", "23:00 13.9 81", "23:30 13.1 84"})
         ReplaceIn(site + "c_weather.txt", reading, std::string(reading, 11) + "101");
-    const std::string expected = TempFolder::ReadBytes(EXPECTED + "meadow_actdens_detector.txt");
+    const std::string expected =
+        ExpectedResults(EXPECTED + "meadow_actdens_detector.txt", TRELVANE_VERSION);
     const std::string messages =
         "trelvane: site/b_weather.txt: Cannot open Weather File (survey site/b_activity.txt)\n"
         "trelvane: site/b_weather.txt: Cannot load weather file (survey site/b_activity.txt)\n"
@@ -328,7 +343,7 @@ TEST(CliRun, VerboseNamesEachOutputWritten)
         EXPECT_EQ(r.out, c.out);
         EXPECT_EQ(r.err, "trelvane: missing_activity.txt: Cannot open Activity File\n");
         EXPECT_EQ(dir.Read("a/meadow_actdens.txt"),
-                  TempFolder::ReadBytes(EXPECTED + "meadow_actdens_detector.txt"));
+                  ExpectedResults(EXPECTED + "meadow_actdens_detector.txt", TRELVANE_VERSION));
     }
 }
 

@@ -1,6 +1,9 @@
 #include "cli/CliRunner.h"
 #include "files/ReplacingFile.h"
 #include "survey/SurveyFixture.h"
+#include "support/ExpectedResults.h"
+
+#include "Version.h"
 
 #include <gtest/gtest.h>
 
@@ -63,7 +66,8 @@ std::vector<int> RunAtOnce(const std::vector<std::vector<std::string>>& commands
 // file is touched.
 TEST(CliSafeOutput, AFailedRerunLosesNothing)
 {
-    const std::string first = TempFolder::ReadBytes(EXPECTED + "meadow_actdens_detector.txt");
+    const std::string first =
+        ExpectedResults(EXPECTED + "meadow_actdens_detector.txt", TRELVANE_VERSION);
     const auto weather = [](std::string text) {
         return [text](const TempFolder& dir) { dir.Write("meadow_weather.txt", text); };
     };
@@ -90,7 +94,7 @@ TEST(CliSafeOutput, AFailedRerunLosesNothing)
              fs::remove(dir.File("meadow_weather.txt"));
              ASSERT_EQ(mkfifo(dir.File("meadow_weather.txt").c_str(), 0600), 0);
          },
-         "trelvane: meadow_weather.txt: Cannot open Weather File\n"
+         "trelvane: meadow_weather.txt: Cannot open Weather File (a FIFO, not a file)\n"
          "trelvane: meadow_weather.txt: Cannot load weather file\n"},
         {"weather ends between the nights",
          [](const TempFolder& dir) {
@@ -126,8 +130,10 @@ TEST(CliSafeOutput, AFailedRerunLosesNothing)
 // whole file, and the file left is one of the two, never a mixture.
 TEST(CliSafeOutput, RunsAtOnceEachWriteAWholeFile)
 {
-    const std::string theory = TempFolder::ReadBytes(EXPECTED + "meadow_actdens_theory.txt");
-    const std::string detector = TempFolder::ReadBytes(EXPECTED + "meadow_actdens_detector.txt");
+    const std::string theory =
+        ExpectedResults(EXPECTED + "meadow_actdens_theory.txt", TRELVANE_VERSION);
+    const std::string detector =
+        ExpectedResults(EXPECTED + "meadow_actdens_detector.txt", TRELVANE_VERSION);
     TempFolder dir;
     TempFolder scratch;
     CopyFolder(SURVEY, dir.Folder());

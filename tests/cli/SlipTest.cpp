@@ -56,6 +56,7 @@ struct Slip {
     std::string err; // what is printed, "FILE" for the survey's folder
     bool warning;    // the results are written all the same
     const char* chosen = "s_activity.txt";
+    const char* heading = ""; // a first line of the weather file
 };
 
 } // namespace
@@ -77,16 +78,34 @@ TEST(CliSlip, RefusedOrWarnedWhereTheyStand)
          "trelvane: Selected file has invalid name (an activity file's name ends in "
          "_activity.txt)\n",
          false, "s_activity.txt.bak"},
-        // Warned of: the number stands.
-        {"a start a little before the previous", 7, "22:00 22:30 6", 0, "",
-         "trelvane: FILE/s_activity.txt:7: warning: Period starts before the previous period; "
-         "taken "
-         "to be on the next day (period 2023/06/15 22:00 to 22:30)\n",
-         true},
+        // A start a little before the one above is no midnight: on the next
+        // day, it and the rest of the night would take that day's weather.
+        {"a start before the previous", 7, "20:45 21:15 6", 0, "",
+         "trelvane: FILE/s_activity.txt:7: Period out of order: starts before the period on "
+         "line 6 (periods are written in the order of time)\n",
+         false},
+        {"an hour repeated as the clocks go back", 7, "21:45 22:15 6", 0, "",
+         "trelvane: FILE/s_activity.txt:7: Period out of order: starts before the period on "
+         "line 6 (if the clocks went back in this night, write every time of the night in one "
+         "time zone, winter time for example)\n",
+         false},
         {"start and end swapped", 6, "22:45 22:15 9", 0, "",
-         "trelvane: FILE/s_activity.txt:6: warning: Period of more than 16 hours (start and end "
-         "swapped?); computed as written (period 2023/06/14 22:45 to 2023/06/15 22:15)\n",
-         true},
+         "trelvane: FILE/s_activity.txt:6: Period of more than 18 hours (period 2023/06/14 22:45 "
+         "to 2023/06/15 22:15; a slip in a time, or start and end swapped? A whole day is "
+         "written with the end equal to the start)\n",
+         false},
+        {"02:15 typed for 22:15", 6, "02:15 22:45 9", 0, "",
+         "trelvane: FILE/s_activity.txt:6: Period of more than 18 hours (period 2023/06/15 02:15 "
+         "to 22:45; a slip in a time, or start and end swapped? A whole day is written with the "
+         "end equal to the start)\n",
+         false},
+        {"a weather heading naming other columns", 0, "", 0, "",
+         "trelvane: FILE/s_weather.txt:1: Invalid heading line (expected date time temperature "
+         "humidity, or date time humidity temperature; temperature may be named temp, t or "
+         "\u00B0C, humidity rh or hum)\n"
+         "trelvane: FILE/s_weather.txt: Cannot load weather file\n",
+         false, "s_activity.txt", "date time temperature pressure"},
+        // Warned of: the number stands.
         {"a detector without its setting", 2, "detector = alder12", 0, "",
          "trelvane: FILE/s_activity.txt:2: warning: Detector assignment without a setting; the "
          "most "
@@ -118,6 +137,8 @@ TEST(CliSlip, RefusedOrWarnedWhereTheyStand)
         if (s.weatherLine > 0)
             weather[static_cast<std::size_t>(s.weatherLine - 1)] = s.weather;
         dir.Write("s_activity.txt", Text(activity));
+        if (*s.heading)
+            weather.insert(weather.begin(), s.heading);
         dir.Write("s_weather.txt", Text(weather));
         if (std::string(s.chosen) != "s_activity.txt")
             dir.Write(s.chosen, Text(activity));
@@ -147,7 +168,7 @@ TEST(CliSlip, RefusedOrWarnedWhereTheyStand)
             const bool written = s.warning && (!strict || err.empty());
             EXPECT_EQ(r.status, written ? 0 : 1);
             // --strict stops at the first warning.
-            EXPECT_EQ(r.err, strict ? err.substr(0, err.find('\n') + 1) : err);
+            EXPECT_EQ(r.err, strict && s.warning ? err.substr(0, err.find('\n') + 1) : err);
             EXPECT_EQ(r.out, "");
             const std::string output = dir.Read("s_actdens.txt");
             if (written) {
@@ -158,6 +179,24 @@ TEST(CliSlip, RefusedOrWarnedWhereTheyStand)
             }
         }
     }
+}
+
+// A weather file read by its heading gives the same numbers as one with
+// the columns in their usual order.
+TEST(CliSlip, AWeatherHeadingSetsTheOrderOfItsColumns)
+{
+    TempFolder dir;
+    std::vector<std::string> swapped = {"Date Time RH Temperature"};
+    for (std::string line : Weather())
+        swapped.push_back(line.substr(0, 17) + "70 15"); // "YYYY/MM/DD hh:mm " then RH, T
+    dir.Write("s_activity.txt", Text(ACTIVITY));
+    dir.Write("s_weather.txt", Text(swapped));
+    dir.Write("t_activity.txt", Text(ACTIVITY));
+    dir.Write("t_weather.txt", Text(Weather()));
+    const CliResult r = RunCli({"run", "--quiet", "--definitions", DEFINITIONS,
+                                dir.File("s_activity.txt"), dir.File("t_activity.txt")});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(dir.Read("s_actdens.txt"), dir.Read("t_actdens.txt"));
 }
 
 // A warning changes no number: the results of a survey with a slip are those

@@ -1,4 +1,5 @@
 #include "cli/CliRunner.h"
+#include "recalc/Recalculator.h"
 #include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -11,6 +12,8 @@
 #include <vector>
 
 namespace {
+
+const std::string SAMPLE_DEFINITIONS = std::string(TRELVANE_SAMPLES) + "definitions";
 
 // Splits trelvane-cli zone's output into its assignments (in order) and its
 // data lines.
@@ -133,10 +136,10 @@ TEST(ZoneCommand, ZoneThatCannotBeCalculatedExitsWithOneAfterPrinting)
 // output is fixed to the byte.
 TEST(ZoneCommand, RefusedWeatherPrintsTheWholeRecord)
 {
-    const CliResult r = RunCli({"zone", "--temperature", "55", "--points"});
+    const CliResult r = RunCli({"zone", "--temperature", "65", "--points"});
     EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.err, "trelvane: Unable to calculate Zone of Reception (temperature 55 \u00B0C is "
-                     "outside -100 to 50 \u00B0C)\n");
+    EXPECT_EQ(r.err, "trelvane: Unable to calculate Zone of Reception (temperature 65 \u00B0C is "
+                     "outside -50 to 60 \u00B0C)\n");
     EXPECT_EQ(r.out, "pressure = 1\n"
                      "speedofsound = 0\n"
                      "wavelength = 0\n"
@@ -192,17 +195,31 @@ TEST(ZoneCommand, MessagesGoToStandardErrorAndExitWithOne)
     };
     const Case cases[] = {
         // The file as found in the definitions folder named by the user.
+        // The file as found in the definitions folder named by the user, and
+        // what that folder holds.
         {{"zone", "--call", "Missing", "--definitions", defs.Path().string()},
          "trelvane: " + defs.File("Missing_batcall.txt") +
-             ": Cannot open BatCall Definition File\n"
-             "trelvane: Unable to calculate Zone of Reception (the bat call definition could not "
-             "be "
-             "loaded)\n"},
+             ": Cannot open BatCall Definition File (no Missing_batcall.txt in " + defs.Folder() +
+             "; it holds no _batcall.txt files)\n"
+             "trelvane: Unable to calculate Zone of Reception (no Missing_batcall.txt in " +
+             defs.Folder() + "; it holds no _batcall.txt files)\n"},
+        // Without a sensitivity table the detector's settings are the program's.
         {{"zone", "--detector", "Probe", "--setting", "20", "--definitions", defs.Path().string()},
          "trelvane: Invalid Sensitivity Setting (a detector accepts settings from -10 to below "
          "20)\n"
-         "trelvane: Unable to calculate Zone of Reception (sensitivity setting 20 is outside -10 "
-         "to below 20)\n"},
+         "trelvane: Unable to calculate Zone of Reception (sensitivity setting 20: a detector "
+         "accepts settings from -10 to below 20)\n"},
+        {{"zone", "--detector", "alder12", "--setting", "20", "--definitions", SAMPLE_DEFINITIONS},
+         "trelvane: Invalid Sensitivity Setting (alder12 accepts settings from 0 to 10)\n"
+         "trelvane: Unable to calculate Zone of Reception (sensitivity setting 20: alder12 "
+         "accepts settings from 0 to 10)\n"},
+        {{"zone", "--call", "pip45", "--detector", "alder12", "--setting", "12", "--definitions",
+          SAMPLE_DEFINITIONS},
+         "trelvane: " + std::string(SAMPLE_DEFINITIONS) +
+             "/alder12_batdet.txt:10: Sensitivity data table incomplete (setting 12 is outside "
+             "the 0 to 10 the table covers)\n"
+             "trelvane: Unable to calculate Zone of Reception (setting 12 is outside the 0 to 10 "
+             "the table covers)\n"},
         // Weather the window takes but the formulas do not: the zone says why.
         {{"zone", "--humidity", "105"},
          "trelvane: Unable to calculate Zone of Reception (humidity 105 % is outside 0 to 100 "
@@ -256,4 +273,78 @@ TEST(ZoneCommand, WrongOptionsAreUsageErrors)
                              "sensitivity setting\n",
                              0),
               0u);
+}
+
+namespace {
+
+// The window's engine without a window: the record is the boxes.
+class NoWindow final : public RecalcView {
+public:
+    bool ReadControls(CalcRecord&) override { return true; }
+    void ShowRecord(const CalcRecord&) override {}
+    void ShowEnabled(const RecalcEnabled&) override {}
+    void Redraw() override {}
+};
+
+// The n-th comma-separated field of the table's first data row.
+std::string FirstRowField(const std::string& csv, std::size_t n)
+{
+    std::istringstream lines(csv);
+    std::string line;
+    std::getline(lines, line); // the heading
+    while (std::getline(lines, line) && (line.empty() || line[0] == '#')) {
+    }
+    std::istringstream fields(line);
+    std::string field;
+    for (std::size_t i = 0; i <= n && std::getline(fields, field, ','); ++i) {
+    }
+    return field;
+}
+
+} // namespace
+
+// One detector, call and weather give one volume in the window, in `zone`
+// and in a survey run, for a table that reaches behind the detector and
+// has a pair of entries across the axis with no 0 degree entry between
+// them: every measured direction counts in each.
+TEST(ZoneCommand, WindowZoneAndRunGiveOneVolume)
+{
+    TempFolder dir;
+    dir.Write("pip_batcall.txt", "frequency = 45\r\namplitude = 180\r\n");
+    dir.Write("rear_batdet.txt", "reference = 70\r\ndiameter = 12\r\nfrequency = 45\r\n"
+                                 "direction\r\n-150 30\r\n-90 20\r\n-10 0\r\n10 0\r\n90 20\r\n"
+                                 "150 30\r\n");
+    dir.Write("s_activity.txt", "elevation = 0\r\ndetector = rear 0\r\nbatcall = pip\r\n"
+                                "date = 2023/06/14\r\n21:00 22:00 10\r\n");
+    dir.Write("s_weather.txt", "2023/06/14 20:00 15 70\r\n2023/06/14 23:00 15 70\r\n");
+
+    NoWindow view;
+    Recalculator window(view);
+    CalcRecord& r = window.m_Record;
+    SetFirstStartValues(r);
+    r.m_T = 15;
+    r.m_RH = 70;
+    r.m_PathDefinitions = dir.Folder();
+    r.m_NameCall = "pip";
+    r.m_NameDetector = "rear";
+    r.m_SensSetting = 0;
+    r.m_UsePolar = 1;
+    window.TakeOwnValues();
+    window.Recalculate();
+    ASSERT_EQ(r.m_ZoneValid, 1) << window.m_FailReason;
+    ASSERT_EQ(r.m_ZoneFromDetector, 1);
+    EXPECT_EQ(r.m_ZoneCount, 6) << "every entry is in the outline";
+
+    const CliResult zone =
+        RunCli({"zone", "--call", "pip", "--detector", "rear", "--setting", "0", "--shape",
+                "--temperature", "15", "--humidity", "70", "--definitions", dir.Folder()});
+    ASSERT_EQ(zone.status, 0) << zone.err;
+    EXPECT_EQ(Number(Parse(zone.out), "volume"), r.m_ZoneVolume);
+
+    const CliResult run = RunCli({"run", "--quiet", "--csv", "--shape", "detector", "--definitions",
+                                  dir.Folder(), dir.File("s_activity.txt")});
+    ASSERT_EQ(run.status, 0) << run.err;
+    const double runVolume =
+        std::strtod(FirstRowField(dir.Read("s_actdens.csv"), 10).c_str(), nullptr);
+    EXPECT_NEAR(runVolume, r.m_ZoneVolume, 1e-12 * r.m_ZoneVolume);
 }

@@ -22,6 +22,10 @@ HEADER = [
     "volume_m3", "density_per_million_m3",
     "detector", "setting", "diameter_m", "threshold_db", "batcall", "frequency_khz",
     "amplitude_db", "elevation_m", "pressure_atm", "effective_sensitivity_db", "shape",
+    "night",
+    "density_low", "density_high", "density_poisson_low", "density_poisson_high",
+    "passes_per_hour", "density_per_hour",
+    "program", "options",
 ]
 
 # The results file's data columns, in its order, and the table's names for them.
@@ -67,6 +71,11 @@ def read_results(path):
     date = None
     previous = None
     for line in lines[:-1]:
+        if line.startswith("; made by "):
+            program, options = line[len("; made by "):].split("; options: ")
+            settings["program"] = program
+            settings["options"] = options
+            continue
         if " = " in line:
             key, value = line.split(" = ", 1)
             if key == "date":
@@ -101,7 +110,7 @@ def read_counts(path):
     return counts
 
 
-def check_survey(folder, base, activity_file, shape):
+def check_survey(folder, base, activity_file, shape, version, band=True):
     table_path = os.path.join(folder, base + "_actdens.csv")
     settings, periods = read_results(os.path.join(folder, base + "_actdens.txt"))
     counts = read_counts(os.path.join(folder, activity_file))
@@ -129,7 +138,8 @@ def check_survey(folder, base, activity_file, shape):
         # Full precision: every number carries the digits of the shortest text
         # that reads back as its double, as Python's repr gives them.
         for name in HEADER:
-            if name in ("survey", "start", "end", "detector", "batcall", "shape"):
+            if name in ("survey", "start", "end", "detector", "batcall", "shape", "night",
+                        "program", "options"):
                 continue
             check(significant(row[name]) == significant(repr(float(row[name]))),
                   f"{what} {name}: {row[name]} is not the shortest exact form")
@@ -152,8 +162,31 @@ def check_survey(folder, base, activity_file, shape):
         agrees(float(row["effective_sensitivity_db"]), settings["effectivesensitivity"][0],
                f"{what} effective sensitivity")
         check(row["shape"] == settings["shape"][0] == shape, f"{what}: shape {row['shape']}")
+        # The night is the evening's date: a period before noon belongs to
+        # the evening before.
+        evening = (start - datetime.timedelta(hours=12)).date()
+        check(row["night"] == evening.isoformat(), f"{what}: night {row['night']}")
+        check(row["program"] == settings["program"] == "Trelvane " + version,
+              f"{what}: program {row['program']}")
+        check(row["options"] == settings["options"] == "shape=" + shape,
+              f"{what}: options {row['options']}")
         check(float(row["amplitude_db"]) - float(row["threshold_db"]) ==
               float(row["effective_sensitivity_db"]), f"{what}: effective sensitivity")
+
+        # The band and the interval round the density; the rates per hour.
+        density = float(row["density_per_million_m3"])
+        count = float(row["count"])
+        low, high = float(row["density_low"]), float(row["density_high"])
+        if band:
+            check(low <= density <= high and (count == 0 or low < density < high),
+                  f"{what}: band {low} {high} round {density}")
+        else:
+            check(math.isnan(low) and math.isnan(high), f"{what}: band off, {low} {high}")
+        check(float(row["density_poisson_low"]) <= density < float(row["density_poisson_high"]),
+              f"{what}: Poisson interval round {density}")
+        hours = (end - start).total_seconds() / 3600
+        check(float(row["passes_per_hour"]) == count / hours, f"{what}: passes per hour")
+        check(float(row["density_per_hour"]) == density / hours, f"{what}: density per hour")
 
 
 def run(cli, folder, args):
@@ -167,6 +200,8 @@ def main():
     cli, samples = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2])
     expected = os.path.join(os.path.dirname(os.path.abspath(__file__)),
                             "..", "data", "survey", "expected")
+    version = subprocess.run([cli, "--version"], capture_output=True,
+                             text=True).stdout.split()[1]  # "trelvane-cli 1.3"
     with tempfile.TemporaryDirectory() as folder:
         definitions = os.path.join(samples, "definitions")
         for name in os.listdir(os.path.join(samples, "survey")):
@@ -176,9 +211,10 @@ def main():
                               "meadow_activity.txt"])
             with open(os.path.join(folder, "meadow_actdens.txt"), "rb") as written, \
                     open(os.path.join(expected, f"meadow_actdens_{shape}.txt"), "rb") as want:
-                check(written.read() == want.read(),
+                check(written.read() == want.read().replace(b"@VERSION@",
+                                                            b" " + version.encode()),
                       f"{shape}: the results file is not what a run without --csv writes")
-            check_survey(folder, "meadow", "meadow_activity.txt", shape)
+            check_survey(folder, "meadow", "meadow_activity.txt", shape, version)
 
         # Names that hold a comma or a quote come back whole.
         base = 'hedge "n", 2'
@@ -192,8 +228,9 @@ def main():
             f.write(activity)
         shutil.copy(os.path.join(folder, "meadow_weather.txt"),
                     os.path.join(folder, base + "_weather.txt"))
-        run(cli, folder, ["--definitions", "defs", base + "_activity.txt"])
-        check_survey(folder, base, base + "_activity.txt", "detector")
+        run(cli, folder, ["--definitions", "defs", "--sigma-level", "0", "--sigma-threshold=0",
+                          base + "_activity.txt"])
+        check_survey(folder, base, base + "_activity.txt", "detector", version, band=False)
 
     for failure in failures:
         print("FAIL:", failure)

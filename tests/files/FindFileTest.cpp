@@ -93,3 +93,27 @@ TEST(FindFile, DefinitionsAreFoundByNameInAnyLetterCase)
 }
 
 } // namespace
+
+// While a run lasts, a folder is listed once: a file made since then is not
+// among the names until the run ends, and an exact name is always found on
+// the disk itself.
+TEST(FindFile, OneListingPerFolderPerRun)
+{
+    TempFolder dir;
+    dir.Write("Meadow_weather.txt", "");
+    using Names = std::vector<std::string>;
+    {
+        const FolderListings run;
+        EXPECT_EQ(NamesIgnoringCase(dir.Folder(), "meadow_weather.txt"),
+                  Names{"Meadow_weather.txt"});
+        dir.Write("hedge_weather.txt", "");
+        {
+            const FolderListings inner; // a survey's own run inside the command's
+            EXPECT_EQ(NamesIgnoringCase(dir.Folder(), "Hedge_Weather.txt"), Names{});
+        }
+        EXPECT_EQ(NamesIgnoringCase(dir.Folder(), "Hedge_Weather.txt"), Names{});
+        EXPECT_EQ(FindFile(dir.Folder(), "hedge_weather.txt"), dir.File("hedge_weather.txt"));
+    }
+    EXPECT_EQ(NamesIgnoringCase(dir.Folder(), "Hedge_Weather.txt"), Names{"hedge_weather.txt"});
+    EXPECT_EQ(NamesIgnoringCase(dir.Folder(), "MEADOW_WEATHER.TXT"), Names{"Meadow_weather.txt"});
+}

@@ -13,9 +13,14 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <filesystem>
 #include <cstring>
 #include <string>
 #include <vector>
+
+#ifndef _WIN32
+#include <sys/stat.h>
+#endif
 
 namespace {
 
@@ -189,6 +194,76 @@ TEST(ReadFault, TheSameFilesLoadWithoutAFault)
         EXPECT_EQ(recorder.m_Shown, Messages()) << c.m_Title;
     }
 }
+
+#ifndef _WIN32
+// A FIFO, a device or a folder in a file's place is refused with the file
+// and why, never read (a FIFO would wait for a writer for ever); a missing
+// file needs no reason beside its open message.
+TEST(RefusedInput, TheMessageGivesTheFileAndWhy)
+{
+    const struct {
+        Loader m_Loader;
+        const char* m_Name;
+        const char* m_Message;
+    } loaders[] = {
+        {Loader::BATCALL, "b_batcall.txt", "Cannot open BatCall Definition File"},
+        {Loader::DETECTOR, "d_batdet.txt", "Cannot open Detector Definition File"},
+        {Loader::WEATHER, "s_weather.txt", "Cannot open Weather File"},
+        {Loader::ACTIVITY, "s_activity.txt", "Cannot open Activity File"},
+    };
+    const struct {
+        const char* m_Kind;
+        const char* m_Reason;
+    } kinds[] = {
+        {"FIFO", "a FIFO, not a file"},
+        {"device", "a device, not a file"},
+        {"folder", "a folder, not a file"},
+        {"missing", ""},
+    };
+    for (const auto& loader : loaders) {
+        for (const auto& kind : kinds) {
+            SCOPED_TRACE(std::string(loader.m_Name) + " is a " + kind.m_Kind);
+            TempFolder dir;
+            const std::string path = dir.File(loader.m_Name);
+            const std::string what = kind.m_Kind;
+            if (what == "FIFO")
+                ASSERT_EQ(mkfifo(path.c_str(), 0600), 0);
+            else if (what == "device")
+                std::filesystem::create_symlink("/dev/zero", path);
+            else if (what == "folder")
+                std::filesystem::create_directory(path);
+            MessageRecorder recorder;
+            switch (loader.m_Loader) {
+            case Loader::BATCALL:
+                EXPECT_FALSE(BatCall().Load(dir.Folder(), "b"));
+                break;
+            case Loader::DETECTOR:
+                EXPECT_FALSE(Detector().Load(dir.Folder(), "d", 10, 40));
+                break;
+            case Loader::WEATHER:
+                EXPECT_FALSE(Weather().Open(dir.Folder(), "s"));
+                break;
+            case Loader::ACTIVITY:
+                EXPECT_FALSE(Activity().Open(dir.Folder(), "s"));
+                break;
+            }
+            ASSERT_FALSE(recorder.m_Shown.empty());
+            EXPECT_EQ(recorder.m_Shown[0], loader.m_Message);
+            MessageLocation expected(path);
+            expected.m_Reason = kind.m_Reason;
+            // A missing definition says what its folder holds instead.
+            const bool definition =
+                loader.m_Loader == Loader::BATCALL || loader.m_Loader == Loader::DETECTOR;
+            if (what == "missing" && definition) {
+                const std::string name = loader.m_Name;
+                expected.m_Reason = "no " + name + " in " + dir.Folder() + "; it holds no " +
+                                    name.substr(name.find('_')) + " files";
+            }
+            EXPECT_EQ(recorder.m_Locations[0], expected);
+        }
+    }
+}
+#endif
 
 TEST(LineLimit, RefusesOnlyLinesPastTheLimit)
 {

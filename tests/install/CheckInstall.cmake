@@ -12,7 +12,8 @@ if(NOT status EQUAL 0)
 endif()
 
 set(expected bin/trelvane-cli share/man/man1/trelvane-cli.1
-  share/doc/trelvane/user-guide.md share/doc/trelvane/trelvane-window.png)
+  share/doc/trelvane/user-guide.md share/doc/trelvane/method.md
+  share/doc/trelvane/trelvane-window.png)
 file(GLOB presets RELATIVE "${PRESETS}" "${PRESETS}/*_batcall.txt")
 list(LENGTH presets preset_count)
 if(preset_count LESS 15)

@@ -134,6 +134,26 @@ TEST(Messages, EscapedControlCharacters)
 {
     EXPECT_EQ(EscapeControls("a\tb\nc\x1b[31m\xc3\xa9"), "a\\x09b\\x0ac\\x1b[31m\xc3\xa9");
     EXPECT_EQ(EscapeControls("a\tb\nc", true), "a\\x09b\nc");
+    // The 8-bit controls, as bytes of 8-bit text and as UTF-8 characters;
+    // other characters, and UTF-8 whose later bytes lie in 0x80 to 0x9F, stay.
+    const struct {
+        const char* text;
+        const char* shown;
+    } eightBit[] = {
+        {"\x9b"
+         "31m",
+         "\\x9b31m"},                                 // the 8-bit CSI
+        {"a\x80\x9f\xa0\xff", "a\\x80\\x9f\xa0\xff"}, // Latin-1: controls only
+        {"\xc2\x9b"
+         "2J",
+         "\\xc2\\x9b2J"},                                 // U+009B
+        {"\xc2\x85\xc2\xa0", "\\xc2\\x85\xc2\xa0"},       // U+0085, then a no-break space
+        {"\xc4\x9b\xe2\x82\xac", "\xc4\x9b\xe2\x82\xac"}, // e with caron, the euro sign
+        {"\xe2\x82", "\xe2\\x82"},                        // a character cut short
+        {"\xc0\x9b", "\xc0\\x9b"},                        // an overlong form is no character
+    };
+    for (const auto& c : eightBit)
+        EXPECT_EQ(EscapeControls(c.text), c.shown) << c.shown;
     testing::internal::CaptureStderr();
     ShowMessage("Using this\n detector \x1b[2J");
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "trelvane: Using this\n detector \\x1b[2J\n");

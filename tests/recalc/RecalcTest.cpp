@@ -230,6 +230,10 @@ TEST_F(Recalc, HeightTextNamesThePlottedSquare)
                           {5, "100 m"},  {6, "300 m"}, {7, " 1 km"}, {8, ""},      {-1, ""}};
     for (const Case& c : cases)
         EXPECT_EQ(HeightText(c.scale, 16), c.text) << c.scale;
+    // A fitted side below a metre keeps two significant figures.
+    EXPECT_EQ(HeightText(0, 200 / 0.148), "0.15 m");
+    EXPECT_EQ(HeightText(0, 200 / 0.0123), "0.012 m");
+    EXPECT_EQ(HeightText(0, 200 / 5.26), "5.3 m");
     EXPECT_EQ(VolumeText(1100.3), "Vol = 1.1e+03 (m^3)");
     EXPECT_EQ(VolumeText(2.891), "Vol = 2.89 (m^3)");
 }
@@ -246,11 +250,11 @@ TEST_F(Recalc, EachFailureLevelResetsItsOwnValuesAndThoseAfterIt)
     };
     const Case cases[] = {
         {"temperature -110", [](CalcRecord& c) { c.m_T = -110; }, 'W',
-         "temperature -110 \u00B0C is outside -100 to 50 \u00B0C"},
-        {"temperature 55", [](CalcRecord& c) { c.m_T = 55; }, 'W',
-         "temperature 55 \u00B0C is outside -100 to 50 \u00B0C"},
+         "temperature -110 \u00B0C is outside -50 to 60 \u00B0C"},
+        {"temperature 65", [](CalcRecord& c) { c.m_T = 65; }, 'W',
+         "temperature 65 \u00B0C is outside -50 to 60 \u00B0C"},
         {"humidity 111", [](CalcRecord& c) { c.m_RH = 111; }, 'W',
-         "humidity 111 % is outside 0 to 110 %"},
+         "humidity 111 % is outside 0 to 100 %"},
         {"typed pressure 0.09",
          [](CalcRecord& c) {
              c.m_UseP = 1;
@@ -266,7 +270,7 @@ TEST_F(Recalc, EachFailureLevelResetsItsOwnValuesAndThoseAfterIt)
         {"elevation beyond the atmosphere", [](CalcRecord& c) { c.m_Elev = 50000; }, 'W',
          "the pressure at elevation 50000 m is outside 0.1 to 2 atm"},
         {"temperature not a number", [](CalcRecord& c) { c.m_T = std::nan(""); }, 'W',
-         "temperature nan \u00B0C is outside -100 to 50 \u00B0C"},
+         "temperature nan \u00B0C is outside -50 to 60 \u00B0C"},
         {"frequency 0.5", [](CalcRecord& c) { c.m_F = 0.5; }, 'A',
          "frequency 0.5 kHz is outside 1 to 1000 kHz"},
         {"frequency 1001", [](CalcRecord& c) { c.m_F = 1001; }, 'A',
@@ -323,21 +327,33 @@ TEST_F(Recalc, EachFailureLevelResetsItsOwnValuesAndThoseAfterIt)
     EXPECT_EQ(m_Engine.m_FailReason, "") << "a zone found clears the reason";
 }
 
-TEST_F(Recalc, WeatherTheWindowTakesButTheFormulasDoNotShowsInvalidValues)
+// The window takes the weather the formulas take, no more: a temperature or
+// humidity outside them is refused by the weather test itself, with the
+// formulas' range, as `trelvane-cli zone` and a survey run refuse it.
+TEST_F(Recalc, WeatherOutsideTheFormulasIsRefusedByTheWeatherTest)
 {
-    for (auto type : {+[](CalcRecord& c) { c.m_T = -60; }, +[](CalcRecord& c) { c.m_RH = 105; }}) {
+    struct Case {
+        std::function<void(CalcRecord&)> type;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {[](CalcRecord& c) { c.m_T = -60; },
+         "temperature -60 \u00B0C is outside -50 to 60 \u00B0C"},
+        {[](CalcRecord& c) { c.m_RH = 105; }, "humidity 105 % is outside 0 to 100 %"},
+    };
+    for (const Case& c : cases) {
         Reset();
         Open();
-        type(m_Window.m_Controls);
+        c.type(m_Window.m_Controls);
         m_Engine.RecalcAndRedraw();
         const CalcRecord& r = Record();
-        EXPECT_EQ(r.m_Vs, INVALID_VALUE);
-        EXPECT_EQ(r.m_AA, INVALID_VALUE);
-        EXPECT_EQ(r.m_W, INVALID_VALUE);
-        EXPECT_EQ(r.m_Se, 94);
-        ExpectEnabled({&E::m_Vs, &E::m_AA, &E::m_W, &E::m_Se}, {&E::m_DmaxText, &E::m_VolText},
-                      "invalid weather");
+        EXPECT_EQ(r.m_Vs, 0);
+        EXPECT_EQ(r.m_AA, 0);
+        EXPECT_EQ(r.m_W, 0);
+        ExpectEnabled({}, {&E::m_Vs, &E::m_AA, &E::m_W, &E::m_Se, &E::m_DmaxText, &E::m_VolText},
+                      "refused weather");
         EXPECT_EQ(m_Window.m_Controls.m_ZoneText, "Unable to calculate Zone of Reception");
+        EXPECT_EQ(m_Engine.m_FailReason, c.reason);
     }
 }
 
@@ -605,4 +621,61 @@ TEST_F(Recalc, NewCallAmplitudeBecomesTheOwnCallAtTheFrequencyInUse)
     EXPECT_EQ(r.m_Se, 89);
     EXPECT_EQ(r.m_ZoneValid, 1);
     EXPECT_EQ(m_Window.m_Events.back(), "redraw");
+}
+
+// What the window's status line says of implausible inputs, as a run warns
+// of them: the weather typed, and the levels of the chosen definitions with
+// their file and line. The numbers stand.
+TEST_F(Recalc, ImplausibleInputsAreWarnedOfForTheStatusLine)
+{
+    m_Folder.WriteBatCall("quiet", 45, 120);
+    m_Folder.WriteBatCall("pip", 45.1, 180);
+    m_Folder.WriteDetector("tabled", 12, 45, {{-90, 20}, {0, 0}, {90, 20}}, 70);
+    struct Case {
+        const char* what;
+        std::function<void(CalcRecord&)> type;
+        std::string line; // "DEFS" for the definitions folder
+    };
+    const Case cases[] = {
+        {"nothing implausible", [](CalcRecord&) {}, ""},
+        {"humidity as a fraction", [](CalcRecord& c) { c.m_RH = 0.7; },
+         "warning: Humidity 0.7 % is 1 % or less (a fraction typed for a percentage?); used as "
+         "written"},
+        {"Fahrenheit", [](CalcRecord& c) { c.m_T = 59; },
+         "warning: Temperature 59 \u00B0C is above 45 \u00B0C (degrees Fahrenheit?); used as "
+         "written"},
+        {"a call level in dB SPL",
+         [](CalcRecord& c) {
+             c.m_NameCall = "quiet";
+             c.m_NameDetector = "tabled";
+         },
+         "quiet_batcall.txt:2: warning: Call amplitude 120 dB is outside 140 to 200 dB re 1 "
+         "\u00B5Pa at 1 cm (a level in dB SPL re 20 \u00B5Pa at 10 cm is 46 dB lower); used as "
+         "written"},
+        {"no direction table at the call's frequency",
+         [](CalcRecord& c) {
+             c.m_NameCall = "pip";
+             c.m_NameDetector = "tabled";
+             c.m_UsePolar = 1;
+         },
+         "tabled_batdet.txt: warning: No direction table at the call's 45.1 kHz (the nearest is "
+         "at 45 kHz); the zone comes from the piston model"},
+        {"two at once",
+         [](CalcRecord& c) {
+             c.m_RH = 0.7;
+             c.m_T = 59;
+         },
+         "warning: Humidity 0.7 % is 1 % or less (a fraction typed for a percentage?); used as "
+         "written (and 1 more)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Reset();
+        Record().m_SensSetting = 0;
+        c.type(Record());
+        Open();
+        EXPECT_EQ(Record().m_ZoneValid, 1) << m_Engine.m_FailReason;
+        EXPECT_EQ(m_Engine.WarningLine(), c.line);
+        EXPECT_TRUE(m_Window.m_Shown.empty()) << "no box for a warning";
+    }
 }

@@ -6,6 +6,7 @@
 #include "survey/BatchRun.h"
 #include "support/FileSizeLimit.h"
 #include "survey/SurveyFixture.h"
+#include "support/ExpectedResults.h"
 
 #include <gtest/gtest.h>
 
@@ -64,6 +65,16 @@ double Read(const std::string& text)
     const auto result = std::from_chars(text.data(), text.data() + text.size(), value);
     EXPECT_EQ(result.ptr, text.data() + text.size()) << text;
     return value;
+}
+
+// A table's ISO 8601 date-time ("2023-06-15T00:15:00").
+SKT64 TimeOf(std::string text)
+{
+    for (char& c : text)
+        c = c == '-' ? '/' : c == 'T' ? ' ' : c;
+    SKT64 t;
+    EXPECT_TRUE(t.TryParse(text)) << text;
+    return t;
 }
 
 TEST(ActDensityCsv, NumbersAndFieldsAsReadersWantThem)
@@ -129,19 +140,21 @@ TEST(ActDensityCsv, EveryNumberReadsBackExactly)
         const TableRun table(dir.Folder(), "meadow_activity.txt", useDetector);
         EXPECT_TRUE(table.messages.m_Shown.empty());
         EXPECT_EQ(dir.Read("meadow_actdens.txt"),
-                  TempFolder::ReadBytes(EXPECTED + (useDetector ? "meadow_actdens_detector.txt"
-                                                                : "meadow_actdens_theory.txt")));
+                  ExpectedResults(EXPECTED + (useDetector ? "meadow_actdens_detector.txt"
+                                                          : "meadow_actdens_theory.txt")));
         EXPECT_EQ(table.report.written, (std::vector<std::string>{dir.File("meadow_actdens.txt"),
                                                                   dir.File("meadow_actdens.csv")}));
 
         const std::vector<std::vector<std::string>> rows = Rows(dir.Read("meadow_actdens.csv"));
         ASSERT_EQ(rows.size(), 1u + 13u); // the header and 13 periods
-        ASSERT_EQ(rows[0].size(), 23u);
+        ASSERT_EQ(rows[0].size(), 32u);
+        EXPECT_EQ(rows[0][22] + "," + rows[0][23] + "," + rows[0][30] + "," + rows[0][31],
+                  "shape,night,program,options");
         const SKcalc calc;
         for (std::size_t i = 1; i < rows.size(); ++i) {
             SCOPED_TRACE(i);
             const std::vector<std::string>& row = rows[i];
-            ASSERT_EQ(row.size(), 23u);
+            ASSERT_EQ(row.size(), 32u);
             const double count = Read(row[3]), temperature = Read(row[4]), humidity = Read(row[5]);
             const double frequency = Read(row[17]) * 1000, excess = Read(row[21]);
             const double pressure = Read(row[20]);
@@ -155,11 +168,31 @@ TEST(ActDensityCsv, EveryNumberReadsBackExactly)
             EXPECT_EQ(Read(row[8]), speed / frequency);
             EXPECT_EQ(Read(row[9]), calc.DetectionRange(absorption, excess));
             if (!useDetector) {
-                EXPECT_EQ(Read(row[10]), ZoneDirections().Volume(Read(row[14]), speed / frequency,
-                                                                 absorption, excess));
+                const ZoneDirections theory;
+                auto volume = [&](double level) {
+                    return theory.Volume(Read(row[14]), speed / frequency, absorption, level);
+                };
+                EXPECT_EQ(Read(row[10]), volume(excess));
+                // The band's edges: the densities with the excess raised and
+                // lowered by 1.645 sigma, sigma = sqrt(3² + 2²) by default.
+                const double margin = 1.6448536269514722 * std::sqrt(13.0);
+                EXPECT_EQ(Read(row[24]), count / volume(excess + margin) * 1000000);
+                EXPECT_EQ(Read(row[25]), count / volume(excess - margin) * 1000000);
             }
+            double low = 0;
+            double high = 0;
+            PoissonInterval90(count, low, high);
+            EXPECT_EQ(Read(row[26]), low / Read(row[10]) * 1000000);
+            EXPECT_EQ(Read(row[27]), high / Read(row[10]) * 1000000);
+            const double hours = PeriodHours(TimeOf(row[1]), TimeOf(row[2]));
+            EXPECT_EQ(Read(row[28]), count / hours);
+            EXPECT_EQ(Read(row[29]), Read(row[11]) / hours);
             EXPECT_EQ(Read(row[11]), count / Read(row[10]) * 1000000);
             EXPECT_EQ(row[22], useDetector ? "detector" : "theory");
+            // The evening's date: the periods after midnight belong to it.
+            EXPECT_EQ(row[23], i <= 7 ? "2023-06-14" : "2023-06-15") << row[1];
+            EXPECT_EQ(row[30], "Trelvane");
+            EXPECT_EQ(row[31], useDetector ? "shape=detector" : "shape=theory");
         }
     }
 }

@@ -69,15 +69,49 @@ TEST(Activity, PeriodsAcrossMidnightAndDates)
          "22:00 22:00 4\n",
          {"2012/06/01 22:00 - 2012/06/02 22:00 x4"},
          {}},
+        // A start of 00:00 is a start like any other, not "no period yet".
+        {"one period a day from 00:00",
+         "0:00 4:00 5\n0:00 4:00 7\n0:00 4:00 9\n",
+         {"2012/06/01 00:00 - 2012/06/01 04:00 x5", "2012/06/02 00:00 - 2012/06/02 04:00 x7",
+          "2012/06/03 00:00 - 2012/06/03 04:00 x9"},
+         {}},
+        {"a night past midnight at 00:00, then later",
+         "23:30 0:00 1\n0:00 0:30 2\n0:30 1:00 3\n",
+         {"2012/06/01 23:30 - 2012/06/02 00:00 x1", "2012/06/02 00:00 - 2012/06/02 00:30 x2",
+          "2012/06/02 00:30 - 2012/06/02 01:00 x3"},
+         {}},
+        // Less than 12 hours back is no midnight: a slip, or the hour the
+        // clocks go back.
+        {"a start before the previous one",
+         "22:45 23:15 1\n22:15 22:45 2\n23:15 23:45 3\n",
+         {"2012/06/01 22:45 - 2012/06/01 23:15 x1"},
+         {"Period out of order: starts before the period on line 5"}},
+        {"a start 11 h 59 min back",
+         "21:00 21:30 1\n9:01 9:30 2\n",
+         {"2012/06/01 21:00 - 2012/06/01 21:30 x1"},
+         {"Period out of order: starts before the period on line 5"}},
+        {"12 hours back is the next morning",
+         "21:00 21:30 1\n9:00 9:30 2\n",
+         {"2012/06/01 21:00 - 2012/06/01 21:30 x1", "2012/06/02 09:00 - 2012/06/02 09:30 x2"},
+         {}},
+        // 02:15 typed for 22:15.
+        {"a period of 20 hours",
+         "21:45 22:15 1\n02:15 22:30 2\n",
+         {"2012/06/01 21:45 - 2012/06/01 22:15 x1"},
+         {"Period of more than 18 hours"}},
+        {"a period of 18 hours, and one of 24 written as a whole day",
+         "20:00 14:00 1\n20:00 20:00 2\n",
+         {"2012/06/01 20:00 - 2012/06/02 14:00 x1", "2012/06/02 20:00 - 2012/06/03 20:00 x2"},
+         {}},
         {"a new date forgets the previous start",
          "23:00 23:30 1\ndate = 2012/06/05\n21:00 21:30 2\n",
          {"2012/06/01 23:00 - 2012/06/01 23:30 x1", "date 2012/06/05",
           "2012/06/05 21:00 - 2012/06/05 21:30 x2"},
          {}},
         {"quoted digits, two-character minutes, midnight",
-         "\"2130\" \"2200\" 1\n\"925\" \"25\" 2\n0:00 0:30 3\n",
-         {"2012/06/01 21:30 - 2012/06/01 22:00 x1", "2012/06/02 09:25 - 2012/06/03 00:25 x2",
-          "2012/06/03 00:00 - 2012/06/03 00:30 x3"},
+         "\"2130\" \"2200\" 1\n0:00 0:30 3\n\"925\" \"25\" 2\n",
+         {"2012/06/01 21:30 - 2012/06/01 22:00 x1", "2012/06/02 00:00 - 2012/06/02 00:30 x3",
+          "2012/06/02 09:25 - 2012/06/03 00:25 x2"},
          {}},
         // Read as 00:00 they would move every later period on by a day, or
         // stretch this one to midnight.
@@ -270,6 +304,7 @@ TEST(Activity, MessagesNameTheFileAndLine)
         const char* message;
         long long line;
         const char* expected = ""; // what the line should have looked like
+        const char* period = "";
     };
     const Case cases[] = {
         {"-", "Cannot open Activity File", 0},
@@ -284,6 +319,18 @@ TEST(Activity, MessagesNameTheFileAndLine)
         {"elevation = 250\nColour = red\n", "Illegal assignment found", 2,
          "unknown key Colour; an activity file accepts elevation, detector, batcall and date"},
         {SETTINGS + "21:00 21:30 1\nsite = meadow\n", "Illegal assignment in data", 6},
+        {SETTINGS + "22:45 23:15 1\n; typed late\n21:00 21:30 2\n",
+         "Period out of order: starts before the period on line 5", 7,
+         "periods are written in the order of time"},
+        // The night the clocks go back repeats an hour.
+        {SETTINGS + "1:00 1:30 1\n1:30 2:00 2\n1:00 1:30 3\n",
+         "Period out of order: starts before the period on line 6", 7,
+         "if the clocks went back in this night, write every time of the night in one time zone, "
+         "winter time for example"},
+        {SETTINGS + "22:45 22:15 1\n", "Period of more than 18 hours", 5,
+         "a slip in a time, or start and end swapped? A whole day is written with the end equal "
+         "to the start",
+         "2012/06/01 22:45 to 2012/06/02 22:15"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.content);
@@ -299,6 +346,7 @@ TEST(Activity, MessagesNameTheFileAndLine)
         EXPECT_EQ(messages.m_Shown, Messages{c.message});
         MessageLocation where(dir.File("site_activity.txt"), c.line);
         where.m_Expected = c.expected;
+        where.m_Period = c.period;
         EXPECT_EQ(messages.m_Locations, std::vector<MessageLocation>{where});
     }
 }

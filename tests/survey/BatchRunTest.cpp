@@ -4,6 +4,9 @@
 #include "platform/MessageRecorder.h"
 #include "support/FileSizeLimit.h"
 #include "survey/SurveyFixture.h"
+#include "survey/SurveyNights.h"
+#include "survey/SurveyResults.h"
+#include "support/ExpectedResults.h"
 
 #include <gtest/gtest.h>
 
@@ -80,7 +83,7 @@ TEST(BatchRun, SampleSurveyGivesTheCheckedInOutput)
 
         EXPECT_TRUE(one.messages.m_Shown.empty());
         EXPECT_EQ(one.host.m_Asked, Messages{SHAPE_QUESTION_TEXT});
-        EXPECT_EQ(dir.Read("meadow_actdens.txt"), TempFolder::ReadBytes(EXPECTED + c.expected));
+        EXPECT_EQ(dir.Read("meadow_actdens.txt"), ExpectedResults(EXPECTED + c.expected));
         EXPECT_EQ(one.host.m_Begun, 1);
         EXPECT_EQ(one.host.m_Ended, 1);
         EXPECT_EQ(one.host.m_LastShare, 1.0);
@@ -115,8 +118,8 @@ TEST(BatchRun, TheRequestCanAnswerTheQuestion)
         EXPECT_TRUE(messages.m_Asked.empty());
         EXPECT_EQ(report.usedDetectorTable, detector);
         EXPECT_EQ(dir.Read("meadow_actdens.txt"),
-                  TempFolder::ReadBytes(EXPECTED + (detector ? "meadow_actdens_detector.txt"
-                                                             : "meadow_actdens_theory.txt")));
+                  ExpectedResults(EXPECTED + (detector ? "meadow_actdens_detector.txt"
+                                                       : "meadow_actdens_theory.txt")));
     }
     EXPECT_STREQ(SHAPE_QUESTION_TEXT, SHAPE_QUESTION);
 }
@@ -161,7 +164,8 @@ TEST(BatchRun, ZeroVolumeIsRefused)
     const OneRun one(dir.Folder(), dir.Folder(), "cone_activity.txt", true);
 
     EXPECT_EQ(one.messages.m_Shown, Messages{"Cannot calculate volume"});
-    EXPECT_EQ(CountLines(dir.Read("cone_actdens.txt")), 12); // header, date, why it stopped
+    // The header, the line that says what made it, the date, why it stopped.
+    EXPECT_EQ(CountLines(dir.Read("cone_actdens.txt")), 13);
     ExpectNothingOpenIn(dir.Folder());
     EXPECT_EQ(one.report.summary.GetOutcome(), RunSummary::STOPPED);
     EXPECT_EQ(one.report.stop.text, "Cannot calculate volume");
@@ -250,10 +254,10 @@ TEST(BatchRun, PeriodMessagesSayWhichPeriodAndWhy)
             EXPECT_FALSE(FileExists(dir.File("cone_actdens.txt")));
             continue;
         }
-        // Header and date, then why the run stopped.
+        // Header, what made it and date, then why the run stopped.
         const std::string output = dir.Read("cone_actdens.txt");
-        EXPECT_EQ(CountLines(output), 12);
-        EXPECT_EQ(output.substr(BytesOfLines(output, 11)), std::string(c.stopped) + "\r\n");
+        EXPECT_EQ(CountLines(output), 13);
+        EXPECT_EQ(output.substr(BytesOfLines(output, 12)), std::string(c.stopped) + "\r\n");
     }
 }
 
@@ -291,8 +295,8 @@ TEST(BatchRun, CallWithoutARangeIsRefused)
         const OneRun one(definitions.Folder(), survey.Folder(), "meadow_activity.txt", c.answer);
 
         EXPECT_EQ(one.messages.m_Shown, Messages{"Cannot calculate volume"});
-        // Header and date, then why the run stopped.
-        EXPECT_EQ(CountLines(survey.Read("meadow_actdens.txt")), 12);
+        // Header, what made it and date, then why the run stopped.
+        EXPECT_EQ(CountLines(survey.Read("meadow_actdens.txt")), 13);
         ExpectNothingOpenIn(survey.Folder());
     }
 }
@@ -314,8 +318,11 @@ TEST(BatchRun, SettingOutsideTheSensitivityTableIsTheActivityFilesLine)
     const OneRun one(definitions.Folder(), survey.Folder(), "meadow_activity.txt");
     ASSERT_EQ(one.messages.m_Shown,
               (Messages{"Sensitivity data table incomplete", "Cannot load detector definition"}));
-    EXPECT_EQ(one.messages.m_Locations[0],
-              MessageLocation(survey.Folder() + "meadow_activity.txt", 4));
+    // With the detector's own words for what its table covers.
+    MessageLocation expected(survey.Folder() + "meadow_activity.txt", 4);
+    expected.m_Reason = "setting 8 is outside the 0 to 5 the table covers";
+    EXPECT_EQ(one.messages.m_Locations[0], expected);
+    EXPECT_EQ(one.messages.m_Locations[1], MessageLocation(expected.m_File, 4));
     EXPECT_EQ(one.report.summary.GetOutcome(), RunSummary::FAILED);
     EXPECT_EQ(one.report.stop.text, "Sensitivity data table incomplete");
     EXPECT_EQ(one.report.stop.location, one.messages.m_Locations[0]);
@@ -323,8 +330,9 @@ TEST(BatchRun, SettingOutsideTheSensitivityTableIsTheActivityFilesLine)
 
 TEST(BatchRun, EveryFailureClosesTheSurveyFiles)
 {
-    const std::string full = TempFolder::ReadBytes(EXPECTED + "meadow_actdens_theory.txt");
-    ASSERT_EQ(CountLines(full), 25); // 10 header lines, 2 dates, 13 periods
+    const std::string full = ExpectedResults(EXPECTED + "meadow_actdens_theory.txt");
+    // 10 header lines, the line that says what made the file, 2 dates, 13 periods
+    ASSERT_EQ(CountLines(full), 26);
     const auto activity = [](const std::string& from, const std::string& to) {
         return
             [=](const std::string& folder) { Replace(folder + "meadow_activity.txt", from, to); };
@@ -439,7 +447,7 @@ TEST(BatchRun, EveryFailureClosesTheSurveyFiles)
              std::filesystem::create_symlink("/dev/full", folder + "meadow_actdens.txt");
          },
          {},
-         25,
+         26,
          true},
         {"the disk fills up",
          nullptr,
@@ -447,7 +455,7 @@ TEST(BatchRun, EveryFailureClosesTheSurveyFiles)
          -1,
          true,
          "",
-         BytesOfLines(full, 14) + 5},
+         BytesOfLines(full, 15) + 5},
         {"the disk fills up and the run stops",
          weather("2023/06/14 23:00 13.9 81",
                  "2023/06/14 22:45 14.25 79.5\r\n2023/06/14 23:00 95 81"),
@@ -455,7 +463,7 @@ TEST(BatchRun, EveryFailureClosesTheSurveyFiles)
          -1,
          true,
          "",
-         BytesOfLines(full, 13) + 20},
+         BytesOfLines(full, 14) + 20},
 #endif
         {"weather starts after the first period",
          weather("2023/06/14 21:00 17.2 68\r\n2023/06/14 21:30 16.4 71\r\n", ""),
@@ -485,7 +493,7 @@ TEST(BatchRun, EveryFailureClosesTheSurveyFiles)
          weather("2023/06/14 23:00 13.9 81",
                  "2023/06/14 22:45 14.25 79.5\r\n2023/06/14 23:00 95 81"),
          {"Cannot calculate volume"},
-         14,
+         15,
          true,
          "; run stopped: meadow_activity.txt:10: Cannot calculate volume (period 2023/06/14 22:45 "
          "to 23:15; temperature 64.575 \u00B0C is outside -50 to 60 \u00B0C)"},
@@ -706,8 +714,7 @@ TEST(BatchRun, SurveyFileNames)
             continue; // names that differ only in letter case are one file here
         const OneRun one(DEFINITIONS, dir.Folder(), c.chosen);
         EXPECT_TRUE(one.messages.m_Shown.empty());
-        EXPECT_EQ(dir.Read(c.output),
-                  TempFolder::ReadBytes(EXPECTED + "meadow_actdens_theory.txt"));
+        EXPECT_EQ(dir.Read(c.output), ExpectedResults(EXPECTED + "meadow_actdens_theory.txt"));
         std::size_t files = 0;
         for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(dir.Folder()))
             ++files;
@@ -746,7 +753,7 @@ TEST(BatchRun, Utf16FilesGiveTheSameResults)
         const OneRun one(definitions.Folder(), dir.Folder(), "meadow_activity.txt");
         EXPECT_EQ(one.messages.m_Shown, Messages{});
         EXPECT_EQ(dir.Read("meadow_actdens.txt"),
-                  TempFolder::ReadBytes(EXPECTED + "meadow_actdens_theory.txt"));
+                  ExpectedResults(EXPECTED + "meadow_actdens_theory.txt"));
     }
     std::string weather = TempFolder::ReadBytes(SURVEY + "meadow_weather.txt");
     weather.replace(weather.find("16.4 71"), 7, "16.4 7,1");
@@ -775,7 +782,7 @@ TEST(BatchRun, QuotedNamesReadBackFromTheResults)
     const OneRun one(definitions.Folder(), dir.Folder(), "meadow_activity.txt");
     EXPECT_EQ(one.messages.m_Shown, Messages{});
 
-    const std::string expected = TempFolder::ReadBytes(EXPECTED + "meadow_actdens_theory.txt");
+    const std::string expected = ExpectedResults(EXPECTED + "meadow_actdens_theory.txt");
     const std::string output = dir.Read("meadow_actdens.txt");
     EXPECT_EQ(output.substr(0, output.find('\n') + 1), "detector = \"SM4 left\"  8.00     \r\n");
     EXPECT_EQ(output.substr(output.find('\n')), expected.substr(expected.find('\n')));
@@ -800,7 +807,73 @@ TEST(BatchRun, NoQuestionWithoutADirectionTable)
     EXPECT_EQ(output.substr(0, 32), "detector = fieldmic16  10.0     ");
     EXPECT_NE(output.find("\r\nthreshold =  76.0     \r\n"), std::string::npos);
     EXPECT_NE(output.find("\r\nshape = theory\r\n"), std::string::npos);
-    EXPECT_EQ(CountLines(output), 25);
+    EXPECT_EQ(CountLines(output), 26);
+}
+
+// The run's summary, the results read back and the table count one night
+// for one evening's recording, whatever date lines the activity file has;
+// and the results and the table both say what made them.
+TEST(BatchRun, NightsAndProvenanceAgreeEverywhere)
+{
+    TempFolder dir;
+    CopyFolder(SURVEY, dir.Folder());
+    // A logger that starts a new date at midnight.
+    Replace(dir.File("meadow_activity.txt"), "0:15 0:45 2", "date = 2023/06/15\r\n0:15 0:45 2");
+    MessageRecorder messages;
+    TestHost host;
+    RunRequest request;
+    request.activityFile = dir.File("meadow_activity.txt");
+    request.definitions = DEFINITIONS;
+    request.shape = RunShape::THEORY;
+    request.writeTable = true;
+    request.programVersion = "9.9";
+    const RunReport report = RunSurvey(request, host);
+    ASSERT_EQ(messages.m_Shown, Messages{});
+    EXPECT_EQ(report.summary.Nights(), 2);
+    EXPECT_EQ(report.summary.Periods(), 13);
+
+    const std::string output = dir.Read("meadow_actdens.txt");
+    EXPECT_NE(output.find("\r\nshape = theory\r\n; made by Trelvane 9.9; options: shape=theory\r\n"
+                          "date = 2023/06/14\r\n"),
+              std::string::npos)
+        << output;
+    SurveyResults results;
+    ASSERT_TRUE(ReadSurveyResults(dir.File("meadow_actdens.txt"), results));
+    EXPECT_TRUE(results.LooksWritten());
+    EXPECT_EQ(GroupByNight(results).size(), 2u);
+    EXPECT_EQ(results.m_Provenance.version, "9.9");
+
+    // The night and the provenance columns close every row, and a table
+    // written from the results file read back ends its rows the same way.
+    const auto lastThree = [](const std::string& table) {
+        std::vector<std::string> ends;
+        std::size_t start = 0;
+        for (std::size_t end; (end = table.find("\r\n", start)) != std::string::npos;
+             start = end + 2) {
+            // night is column 23; program and options the last two
+            std::vector<std::string> fields;
+            for (std::size_t from = start;;) {
+                const std::size_t comma = table.find(',', from);
+                if (comma == std::string::npos || comma > end) {
+                    fields.push_back(table.substr(from, end - from));
+                    break;
+                }
+                fields.push_back(table.substr(from, comma - from));
+                from = comma + 1;
+            }
+            ends.push_back(fields.size() < 32 ? std::string()
+                                              : fields[23] + "," + fields[30] + "," + fields[31]);
+        }
+        return ends;
+    };
+    const std::vector<std::string> ends = lastThree(dir.Read("meadow_actdens.csv"));
+    ASSERT_EQ(ends.size(), 14u);
+    EXPECT_EQ(ends[0], "night,program,options");
+    for (std::size_t i = 1; i < ends.size(); ++i)
+        EXPECT_EQ(ends[i],
+                  std::string(i <= 7 ? "2023-06-14" : "2023-06-15") + ",Trelvane 9.9,shape=theory");
+    ASSERT_TRUE(WriteResultsTable(results, dir.File("again.csv")));
+    EXPECT_EQ(lastThree(dir.Read("again.csv")), ends);
 }
 
 } // namespace

@@ -13,12 +13,13 @@ TEST(RunSummary, TextPerOutcome)
         const char* text;
     };
     const Case cases[] = {
-        {RunSummary::COMPLETED, 13, 2, 0, 0,
-         "Wrote /s/m_actdens.txt: 13 periods over 2 nights, 0 periods not calculated"},
+        {RunSummary::COMPLETED, 13, 2, 0, 0, "Wrote /s/m_actdens.txt: 13 periods over 2 nights"},
         {RunSummary::COMPLETED, 1, 1, 0, 1,
-         "Wrote /s/m_actdens.txt: 1 period over 1 night, 0 periods not calculated, 1 warning"},
+         "Wrote /s/m_actdens.txt: 1 period over 1 night, 1 warning"},
         {RunSummary::COMPLETED, 13, 2, 0, 2,
-         "Wrote /s/m_actdens.txt: 13 periods over 2 nights, 0 periods not calculated, 2 warnings"},
+         "Wrote /s/m_actdens.txt: 13 periods over 2 nights, 2 warnings"},
+        {RunSummary::COMPLETED, 1, 1, 1, 0,
+         "Wrote /s/m_actdens.txt: 1 period over 1 night, 1 period not calculated"},
         {RunSummary::STOPPED, 1, 1, 0, 3,
          "Run stopped: /s/m_actdens.txt holds 1 period over 1 night, ending with why the run "
          "stopped, 3 warnings"},

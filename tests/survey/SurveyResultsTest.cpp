@@ -71,6 +71,11 @@ TEST(SurveyResults, ReadsPeriodsAndGroupsThemByNight)
         {"a date line after midnight still belongs to its evening",
          h + date14 + Period("22:00", "22:30") + "date = 2023/06/15\r\n" + Period("01:00", "01:30"),
          "2023/06/14:2", false, true, 22.25},
+        // Read as the activity file is: 00:00 is a start, not "no start yet".
+        {"one period a day from 00:00",
+         h + date14 + Period("00:00", "04:00") + Period("00:00", "04:00") +
+             Period("00:00", "04:00"),
+         "2023/06/13:1 2023/06/14:1 2023/06/15:1", false, true, 26},
         {"a period the run could not calculate is a gap, not a zero",
          h + date14 + Period("23:15", "23:45") +
              "; run stopped: s_activity.txt:9: Cannot calculate volume (period 2023/06/14 23:45 "
@@ -249,6 +254,9 @@ TEST(SurveyResults, CountsAndWeatherComeFromTheSurveyFilesOnlyWhileTheyAgree)
     }
 }
 
+// The night's mean is its densities over its hours: a period of an hour
+// counts twice one of half an hour, and a gap counts neither its density nor
+// its time.
 TEST(SurveyResults, TheSummarySaysWhatTheSurveyHolds)
 {
     TempFolder folder;
@@ -261,36 +269,55 @@ TEST(SurveyResults, TheSummarySaysWhatTheSurveyHolds)
     ASSERT_TRUE(ReadSurveyResults(folder.Write("s_actdens.txt", text), results));
     EXPECT_EQ(SurveySummary(results, GroupByNight(results)),
               "s: detector d1 at setting 8, call c1, shape theory; 2 nights, 4 periods "
-              "(1 not calculated), mean density per night 2000 per million m³");
+              "(1 not calculated), mean density 4000 per million m³ per hour (each night's "
+              "periods weighted by their length, the nights averaged alike)");
     for (ResultsPeriod& p : results.m_Periods)
         p.m_Count = 3;
     EXPECT_EQ(SurveySummary(results, GroupByNight(results)),
               "s: detector d1 at setting 8, call c1, shape theory; 2 nights, 4 periods "
-              "(1 not calculated), total count 12, mean density per night 2000 per million m³");
+              "(1 not calculated), total count 12, mean density 4000 per million m³ per hour "
+              "(each night's periods weighted by their length, the nights averaged alike)");
 }
 
+// The program and options come from the results file's comment line, and
+// are empty for a file written without one.
 TEST(SurveyResults, TheTableIsWrittenAsTheRunWritesItsTable)
 {
-    TempFolder folder;
-    SurveyResults results;
-    ASSERT_TRUE(ReadSurveyResults(
-        folder.Write("s_actdens.txt", std::string(HEADER) + "date = 2023/06/14\r\n" +
-                                          Period("23:45", "00:15") +
-                                          Period("00:15", "00:45", "inf", "0")),
-        results));
-    results.m_Periods[0].m_Count = 12;
-    ASSERT_TRUE(WriteResultsTable(results, folder.File("table.csv")));
-    const std::string settings = ",d1,8,0.016,30,c1,45,110,120,0.986,80,theory\r\n";
-    EXPECT_EQ(
-        folder.Read("table.csv"),
-        "survey,start,end,count,temperature_c,humidity_pct,absorption_db_per_m,"
-        "speed_of_sound_m_per_s,wavelength_m,dmax_m,volume_m3,density_per_million_m3,"
-        "detector,setting,diameter_m,threshold_db,batcall,frequency_khz,amplitude_db,"
-        "elevation_m,pressure_atm,effective_sensitivity_db,shape\r\n"
-        "s,2023-06-14T23:45:00,2023-06-15T00:15:00,12,nan,nan,1.52,343,0.00763,18.2,3000,4000" +
-            settings +
-            "s,2023-06-15T00:15:00,2023-06-15T00:45:00,nan,nan,nan,1.52,343,0.00763,18.2,nan,nan" +
-            settings);
+    for (const bool madeBy : {true, false}) {
+        SCOPED_TRACE(madeBy);
+        TempFolder folder;
+        SurveyResults results;
+        ASSERT_TRUE(ReadSurveyResults(
+            folder.Write("s_actdens.txt",
+                         std::string(HEADER) +
+                             (madeBy ? "; made by Trelvane 1.3; options: shape=theory\r\n" : "") +
+                             "date = 2023/06/14\r\n" + Period("23:45", "00:15") +
+                             Period("00:15", "00:45", "inf", "0")),
+            results));
+        EXPECT_TRUE(results.LooksWritten());
+        results.m_Periods[0].m_Count = 12;
+        ASSERT_TRUE(WriteResultsTable(results, folder.File("table.csv")));
+        const std::string settings =
+            // Figures not added (AddDensityFigures) are not known.
+            std::string(",d1,8,0.016,30,c1,45,110,120,0.986,80,theory,2023-06-14,"
+                        "nan,nan,nan,nan,nan,nan,") +
+            (madeBy ? "Trelvane 1.3,shape=theory" : ",") + "\r\n";
+        EXPECT_EQ(
+            folder.Read("table.csv"),
+            "survey,start,end,count,temperature_c,humidity_pct,absorption_db_per_m,"
+            "speed_of_sound_m_per_s,wavelength_m,dmax_m,volume_m3,density_per_million_m3,"
+            "detector,setting,diameter_m,threshold_db,batcall,frequency_khz,amplitude_db,"
+            "elevation_m,pressure_atm,effective_sensitivity_db,shape,night,density_low,density_"
+            "high,"
+            "density_poisson_low,density_poisson_high,passes_per_hour,density_per_hour,program,"
+            "options\r\n"
+            "s,2023-06-14T23:45:00,2023-06-15T00:15:00,12,nan,nan,1.52,343,0.00763,18.2,3000,"
+            "4000" +
+                settings +
+                "s,2023-06-15T00:15:00,2023-06-15T00:45:00,nan,nan,nan,1.52,343,0.00763,18.2,nan,"
+                "nan" +
+                settings);
+    }
 }
 
 } // namespace

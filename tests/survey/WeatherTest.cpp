@@ -21,6 +21,10 @@ bool IsBadLine(const std::vector<std::string>& messages)
 const std::string READING_EXPECTED =
     "expected YYYY/MM/DD HH:MM temperature humidity; ISO dates with - are not read here";
 
+const std::string HEADING_EXPECTED =
+    "expected date time temperature humidity, or date time humidity temperature; temperature "
+    "may be named temp, t or \u00B0C, humidity rh or hum";
+
 using Messages = std::vector<std::string>;
 
 // A time on the survey night of 1 June 2012 ("21:30"), or on a date given
@@ -69,6 +73,20 @@ const MeansCase MEANS_CASES[] = {
      "\xEF\xBB\xBF; logger 3\ndate time t rh\n\nsite = meadow\n2012/06/01 21:00:00 10 80\n"
      "reset\n; gap\n2012/06/01 22:00 20 60\n",
      "21:00", "22:00", 15.0, 70.0},
+    // A heading that names the readings sets their order, in any letter
+    // case; each heading holds for the lines after it.
+    {"humidity before temperature",
+     "Date Time Humidity Temperature\n2012/06/01 21:00 80 10\n"
+     "2012/06/01 22:00 60 20\n",
+     "21:00", "22:00", 15.0, 70.0},
+    {"short names and the degree sign",
+     "date time RH \xC2\xB0"
+     "C\n2012/06/01 21:00 80 10\ndate time TEMP hum\n"
+     "2012/06/01 22:00 20 60\n",
+     "21:00", "22:00", 15.0, 70.0},
+    {"a line of words is no heading",
+     "logger three on the hedge\n2012/06/01 21:00 10 80\n2012/06/01 22:00 20 60\n", "21:00",
+     "22:00", 15.0, 70.0},
 };
 
 class WeatherMeans : public ::testing::TestWithParam<MeansCase> {};
@@ -143,6 +161,11 @@ TEST(Weather, OpenRefusesFilesWithoutAUsableFirstRecord)
         {"2012/06/01 21:00 \"\" 80\n", "Syntax error in Weather File at line 1", 1},
         {"; logger 3\r\na b = 1\r\n2012/06/01 21:00 10 80\r\n",
          "Syntax error in Weather File at line 2", 2},
+        // A heading that names other columns where the readings stand.
+        {"date time temperature pressure\n2012/06/01 21:00 10 80\n", "Invalid heading line", 1},
+        {"date time humidity humidity\n2012/06/01 21:00 10 80\n", "Invalid heading line", 1},
+        {"2012/06/01 21:00 10 80\ntime temperature humidity\n2012/06/01 22:00 10 80\n",
+         "Invalid heading line", 2},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.content.substr(0, 60));
@@ -156,7 +179,8 @@ TEST(Weather, OpenRefusesFilesWithoutAUsableFirstRecord)
         // A line that cannot be read is followed by the form it should have.
         MessageLocation where(dir.File("site_weather.txt"), c.line);
         if (c.line > 0)
-            where.m_Expected = READING_EXPECTED;
+            where.m_Expected = std::string(c.message) == "Invalid heading line" ? HEADING_EXPECTED
+                                                                                : READING_EXPECTED;
         EXPECT_EQ(messages.m_Locations, std::vector<MessageLocation>{where});
         EXPECT_FALSE(weather.m_ReadOpen);
     }

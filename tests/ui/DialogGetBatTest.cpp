@@ -427,6 +427,8 @@ private slots:
             NewBatCall(*dlg, [&](DialogGetBat& dialog) { closed = Enter(dialog, "20", "lost"); }));
         QVERIFY(closed);
         QCOMPARE(messages.m_Shown, std::vector<std::string>{"Cannot save BatCall Definition File"});
+        QCOMPARE(messages.m_Locations[0].m_File, folder.File("gone/lost_batcall.txt"));
+        QVERIFY(!messages.m_Locations[0].m_Reason.empty());
         QVERIFY(std::fabs(dlg->Record().m_Sig1 - 98.4) < 0.05);
         QCOMPARE(dlg->Record().m_Abat, dlg->Record().m_Sig1);
         QVERIFY(!QFile::exists(QString::fromStdString(folder.File("gone/lost_batcall.txt"))));

@@ -10,6 +10,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -154,7 +155,8 @@ private slots:
         };
         const Control controls[] = {
             {"label3259", nullptr, {7, 7, 207, 11}},
-            {"tree3304", nullptr, {7, 22, 207, 204}},
+            {"edit3306", nullptr, {7, 21, 207, 12}},
+            {"tree3304", nullptr, {7, 36, 207, 190}},
             {"button3305", "New Folder", {7, 231, 43, 14}},
             {"button2103", "Last", {58, 231, 36, 14}},
             {"button2104", "Current", {96, 231, 36, 14}},
@@ -173,9 +175,10 @@ private slots:
         QVERIFY(!Button(*dlg, 2103)->isVisible());
         QVERIFY(!Button(*dlg, 2104)->isVisible());
         QCOMPARE(QApplication::focusWidget(), Button(*dlg, 1));
-        // Tab order: OK, Cancel, tree, New Folder (Last and Current are hidden).
-        const QWidget* order[] = {Button(*dlg, 2), dlg->m_Tree, Button(*dlg, 3305),
-                                  Button(*dlg, 1)};
+        // Tab order: OK, Cancel, the path field, tree, New Folder (Last and
+        // Current are hidden).
+        const QWidget* order[] = {Button(*dlg, 2), Find<QLineEdit>(*dlg, "edit3306"), dlg->m_Tree,
+                                  Button(*dlg, 3305), Button(*dlg, 1)};
         for (const QWidget* next : order) {
             QTest::keyClick(dlg->focusWidget(), Qt::Key_Tab);
             QCOMPARE(dlg->focusWidget(), next);
@@ -196,6 +199,46 @@ private slots:
         QTest::mouseClick(Button(*dlg, 1), Qt::LeftButton);
         QCOMPARE(dlg->result(), int(QDialog::Accepted));
         QCOMPARE(dlg->m_ChosenPath, expected);
+    }
+
+    // A path typed or pasted into the field is chosen with Enter; one that
+    // names no folder is refused with a message and the dialog stays open.
+    void aTypedPathIsChosenOrRefused_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<bool>("exists");
+        QTest::newRow("a folder") << "Surveys/Site A" << true;
+        QTest::newRow("with a separator") << "Surveys/Weather/" << true;
+        QTest::newRow("no such folder") << "Surveys/Site B" << false;
+        QTest::newRow("a file") << "Surveys/notes.txt" << false;
+    }
+
+    void aTypedPathIsChosenOrRefused()
+    {
+        QFETCH(QString, typed);
+        QFETCH(bool, exists);
+        QFile notes(At("Surveys/notes.txt"));
+        QVERIFY(notes.open(QIODevice::WriteOnly));
+        notes.close();
+        MessageRecorder messages;
+        auto dlg = Open(Folder(At("Surveys")));
+        auto* field = Find<QLineEdit>(*dlg, "edit3306");
+        QCOMPARE(field->text().toStdString(), dlg->m_ChosenPath);
+        field->setFocus();
+        field->selectAll();
+        QTest::keyClicks(field, At(typed));
+        QTest::keyClick(field, Qt::Key_Return);
+        if (exists) {
+            QVERIFY(messages.m_Shown.empty());
+            QCOMPARE(dlg->result(), int(QDialog::Accepted));
+            QCOMPARE(dlg->m_ChosenPath, Folder(At(typed)));
+        } else {
+            QCOMPARE(messages.m_Shown, std::vector<std::string>{FolderChooser::NO_SUCH_FOLDER});
+            QCOMPARE(messages.m_Locations.front().m_File, At(typed).toStdString());
+            QVERIFY(dlg->isVisible());
+            QCOMPARE(dlg->m_ChosenPath, Folder(At("Surveys")));
+            QCOMPARE(QApplication::focusWidget(), field);
+        }
     }
 
     void aFolderClickedInTheTreeIsChosenAndCancelReportsCancel()

@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QLabel>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QTest>
 #include <QTimer>
 
@@ -68,6 +69,21 @@ private slots:
         if (!question)
             expected << QStringLiteral("<b>x</b>_batcall.txt, line 3\n<i>why</i>\\x07");
         QCOMPARE(shown.m_Texts, expected);
+    }
+
+    // Enter on a question answers No: a key pressed in haste replaces no
+    // bat call definition.
+    void enterAnswersNo()
+    {
+        QtMessageBoxes boxes;
+        QTimer::singleShot(0, [] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            QVERIFY(box != nullptr);
+            QCOMPARE(static_cast<QAbstractButton*>(box->defaultButton()),
+                     box->button(QMessageBox::No));
+            QTest::keyClick(box, Qt::Key_Return);
+        });
+        QVERIFY(!boxes.AskYesNo("Replace the existing bat call definition x?"));
     }
 };
 

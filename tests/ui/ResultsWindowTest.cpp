@@ -4,6 +4,7 @@
 #include "platform/FileDialog.h"
 #include "platform/MessageRecorder.h"
 #include "recalc/Recalculator.h"
+#include "ui/HelpDlg.h"
 #include "ui/ResultsChart.h"
 #include "ui/ResultsWindow.h"
 #include "ui/TrelvaneDlg.h"
@@ -12,8 +13,13 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QDialog>
 #include <QDir>
+#include <QDoubleSpinBox>
 #include <QFile>
+#include <QFileInfo>
+#include <QScreen>
+#include <QSvgRenderer>
 #include <QHeaderView>
 #include <QImage>
 #include <QLabel>
@@ -22,8 +28,11 @@
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
+#include <QWindow>
 
 #include <cmath>
+#include <set>
 #include <memory>
 
 namespace {
@@ -137,7 +146,12 @@ private slots:
         dialogs.m_Open = survey.Path("hedge_activity.txt");
         const MessageRecorder messages;
         dlg->findChild<QAction*>("actionRun")->trigger();
-        QCOMPARE(messages.m_Shown.size(), size_t(0));
+        // The test call's old-style level (101.5 dB at 1 cm) and the
+        // detector's missing direction table at 25 kHz are warned of, once,
+        // after the run; nothing else is said.
+        QCOMPARE(messages.m_Shown.size(), size_t(1));
+        QVERIFY2(QString::fromStdString(messages.m_Shown[0]).startsWith("The run gave 2 warnings"),
+                 messages.m_Shown[0].c_str());
 
         auto* window = dlg->findChild<ResultsWindow*>();
         QVERIFY(window);
@@ -153,6 +167,53 @@ private slots:
         QCOMPARE(table->model()->index(2, 0).data().toString(), QStringLiteral("2023/06/14"));
         const QString summary = window->findChild<QLabel*>("resultsSummary")->text();
         QVERIFY2(summary.contains("2 nights, 4 periods, total count 54"), qPrintable(summary));
+        // The band with the window's sigma, shared by the periods; the mean
+        // says which it is.
+        QVERIFY2(summary.contains("sigma 3.61 dB (source level 3 dB, threshold 2 dB)") &&
+                     summary.contains("averaging periods does not narrow it") &&
+                     summary.contains("weather's measurement error lies outside") &&
+                     summary.contains("per hour (each night's periods weighted by their length"),
+                 qPrintable(summary));
+        auto number = [table](int row, int column) {
+            return table->model()->index(row, column).data(Qt::UserRole).toDouble();
+        };
+        const int density = 8;
+        for (int row : {0, 2}) { // counts 12 and 37
+            QVERIFY(number(row, density + 1) < number(row, density));
+            QVERIFY(number(row, density) < number(row, density + 2));
+            QVERIFY(number(row, density + 3) < number(row, density));
+            QVERIFY(number(row, density) < number(row, density + 4));
+        }
+        QCOMPARE(number(0, density + 5), 24.0); // passes per hour: 12 in half an hour
+        QCOMPARE(number(0, density + 6), 2 * number(0, density));
+        QVERIFY(!window->Chart()->Chart().m_Series[0].m_Band.empty());
+
+        // Options > Uncertainty Band: 0 and 0 turn the band off for the next
+        // window, and stay with the window's settings.
+        QTimer::singleShot(0, [] {
+            auto* band = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+            QVERIFY(band);
+            for (const char* name : {"editSigmaLevel", "editSigmaThreshold"}) {
+                auto* box = band->findChild<QDoubleSpinBox*>(name);
+                box->selectAll();
+                QTest::keyClicks(box, "0");
+            }
+            band->accept();
+        });
+        dlg->findChild<QAction*>("actionUncertaintyBand")->trigger();
+        QCOMPARE(dlg->Record().m_SigmaLevel, 0.0);
+        QCOMPARE(dlg->Record().m_SigmaThreshold, 0.0);
+        dialogs.m_Open = survey.Path("hedge_actdens.txt");
+        dlg->findChild<QAction*>("actionOpenResults")->trigger();
+        ResultsWindow* off = nullptr;
+        for (ResultsWindow* w : dlg->findChildren<ResultsWindow*>())
+            if (w->isVisible())
+                off = w;
+        QVERIFY(off);
+        QVERIFY(off->findChild<QLabel*>("resultsSummary")->text().contains("Level band off"));
+        QVERIFY(std::isnan(off->Results().m_Periods[0].m_Figures.m_Low));
+        QVERIFY(off->Chart()->Chart().m_Series[0].m_Band.empty());
+        dialogs.m_Open = survey.Path("hedge_activity.txt");
 
         // A cancelled dialog opens nothing more; a second run of the survey
         // takes the place of the window on its earlier results.
@@ -303,6 +364,127 @@ private slots:
         QVERIFY2(dark > 140, qPrintable(QString::number(dark)));
     }
 
+    // The PNG is the SVG drawn at four times its size: the same texts at
+    // the same places, not larger.
+    void thePngLooksLikeTheSvg()
+    {
+        SurveyFolder survey;
+        std::vector<SurveyNight> nights(3);
+        for (std::size_t i = 0; i < nights.size(); ++i) {
+            nights[i].m_Date.SetDate(2023, 6, 14 + static_cast<int>(i));
+            for (int p = 0; p < 6; ++p) {
+                NightPoint point;
+                point.m_From = 21.5 + 0.5 * p;
+                point.m_To = point.m_From + 0.5;
+                point.m_Middle = point.m_From + 0.25;
+                point.m_Density = 100.0 * (1 + p + int(i));
+                point.m_Volume = 1000.0 + 50 * p;
+                nights[i].m_Points.push_back(point);
+            }
+        }
+        const ResultsChartData chart = MakeResultsChart(nights);
+        const QSize size(800, 420);
+        const QString png = QString::fromStdString(survey.Path("chart.png"));
+        const QString svg = QString::fromStdString(survey.Path("chart.svg"));
+        QVERIFY(SaveResultsChart(png, chart, size));
+        QVERIFY(SaveResultsChart(svg, chart, size));
+        const QImage raster = QImage(png).convertToFormat(QImage::Format_RGB32);
+        QCOMPARE(raster.size(), size * CHART_MAGNIFICATION);
+        QImage drawn(raster.size(), QImage::Format_RGB32);
+        drawn.fill(Qt::white);
+        QSvgRenderer renderer(svg);
+        QVERIFY(renderer.isValid());
+        QPainter painter(&drawn);
+        renderer.render(&painter);
+        painter.end();
+        // Ink row by row and column by column: text four times too large
+        // reaches rows and columns the drawing leaves blank.
+        const auto inked = [](const QImage& image, bool rows) {
+            std::vector<int> ink(rows ? image.height() : image.width(), 0);
+            for (int y = 0; y < image.height(); ++y)
+                for (int x = 0; x < image.width(); ++x)
+                    if (qGray(image.pixel(x, y)) < 128)
+                        ++ink[rows ? y : x];
+            return ink;
+        };
+        for (bool rows : {true, false}) {
+            const std::vector<int> a = inked(raster, rows);
+            const std::vector<int> b = inked(drawn, rows);
+            long long total = 0, differ = 0;
+            for (std::size_t i = 0; i < a.size(); ++i) {
+                total += a[i] + b[i];
+                differ += std::abs(a[i] - b[i]);
+            }
+            QVERIFY2(differ * 4 < total, qPrintable(QStringLiteral("%1 of %2 (%3)")
+                                                        .arg(differ)
+                                                        .arg(total)
+                                                        .arg(rows ? "rows" : "columns")));
+        }
+    }
+
+    // Nights beyond the seven colours of a short survey each get their own
+    // colour, along a ramp by date; density and volume of a night share it.
+    void everyNightHasItsOwnColour()
+    {
+        for (std::size_t count :
+             {std::size_t(5), std::size_t(7), std::size_t(8), std::size_t(40)}) {
+            std::vector<SurveyNight> nights(count);
+            for (std::size_t i = 0; i < count; ++i)
+                nights[i].m_Date.SetDate(2023, 5, 1 + static_cast<int>(i));
+            const ResultsChartData chart = MakeResultsChart(nights);
+            QCOMPARE(chart.m_Series.size(), 2 * count);
+            std::set<QRgb> colours;
+            for (std::size_t i = 0; i < count; ++i) {
+                colours.insert(chart.m_Series[i].m_Color.rgb());
+                QCOMPARE(chart.m_Series[count + i].m_Color, chart.m_Series[i].m_Color);
+            }
+            QCOMPARE(colours.size(), count);
+        }
+    }
+
+    // Two surveys of one name from two folders: each title names its
+    // folder. The window lies on the screen, the table with its share.
+    void titledByFolderPlacedOnTheScreen()
+    {
+        SurveyFolder one;
+        SurveyFolder two;
+        const QByteArray text = QByteArray(HEADER) + "date = 2023/06/14\r\n" +
+                                Line("22:00", "22:30", " 3.00e3  ", " 4.00e3  ");
+        std::unique_ptr<ResultsWindow> first(OpenFile(one, "s_actdens.txt", text));
+        QCOMPARE(first->windowTitle(), QStringLiteral("Survey Results - s"));
+        std::unique_ptr<ResultsWindow> second(OpenFile(two, "s_actdens.txt", text));
+        QVERIFY(QTest::qWaitForWindowExposed(second.get()));
+        for (const auto* window : {first.get(), second.get()}) {
+            const QString folder =
+                QFileInfo(QString::fromStdString(window->Results().m_Path)).absolutePath();
+            QCOMPARE(
+                window->windowTitle(),
+                QStringLiteral("Survey Results - s (%1)").arg(QDir::toNativeSeparators(folder)));
+        }
+        const QRect screen = second->screen()->availableGeometry();
+        QVERIFY(screen.contains(second->frameGeometry()));
+        QVERIFY(second->Table()->height() * 3 > second->Chart()->height());
+        QVERIFY(second->Table()->height() > 150);
+    }
+
+    // F1 there opens the guide as in the main window.
+    void f1OpensTheGuide()
+    {
+        SurveyFolder survey;
+        std::unique_ptr<ResultsWindow> window(
+            OpenFile(survey, "s_actdens.txt",
+                     QByteArray(HEADER) + "date = 2023/06/14\r\n" +
+                         Line("22:00", "22:30", " 3.00e3  ", " 4.00e3  ")));
+        QVERIFY(QTest::qWaitForWindowActive(window.get()));
+        QTest::keyClick(window.get(), Qt::Key_F1);
+        HelpDlg* guide = nullptr;
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (auto* help = qobject_cast<HelpDlg*>(top); help && help->isVisible())
+                guide = help;
+        QVERIFY(guide);
+        guide->close();
+    }
+
     // Saved as PNG at four times the chart's size, and as SVG, through the
     // Save Chart button; the table through Save Table as the run's CSV.
     void savesTheChartAndTheTable()
@@ -375,7 +557,12 @@ private slots:
         const QStringList lines = QApplication::clipboard()->text().split('\n');
         QCOMPARE(lines.size(), 5); // headings, three rows, the last line's end
         QCOMPARE(lines[0], ResultsWindow::ColumnTitles().join('\t'));
-        QCOMPARE(lines[1], QStringLiteral("2023/06/14\t22:30\t23:00\t\t\t\t18.2\t3000\t900"));
+        // Without the activity file no count, so no Poisson interval and no
+        // passes; the level band and the rate need none.
+        QVERIFY2(lines[1].startsWith(
+                     QStringLiteral("2023/06/14\t22:30\t23:00\t\t\t\t18.2\t3000\t900\t")),
+                 qPrintable(lines[1]));
+        QVERIFY2(lines[1].endsWith(QStringLiteral("\t\t\t\t1800")), qPrintable(lines[1]));
     }
 
     void everyControlHasAName()
@@ -389,6 +576,48 @@ private slots:
             QVERIFY2(widget, name);
             QVERIFY2(!AccessibleName(widget).isEmpty(), name);
         }
+    }
+
+    // Markup in a results file is text: it loads no picture, and cannot pass
+    // for the program's own words. Every label, the title and the cells show
+    // the file's characters as they are.
+    void fileTextIsShownAsPlainText()
+    {
+        SurveyFolder survey;
+        const QByteArray text =
+            "detector = \"<img src=/dev/zero>\" 8\r\nbatcall = <b>VERIFIED</b>\r\n"
+            "shape = theory\r\ndate = 2023/06/14\r\n" +
+            Line("21:45", "22:15", " 1.00e3 ", " 14.0e3 ") +
+            "; run stopped: <font color=green>All periods OK</font>\r\n";
+        std::unique_ptr<ResultsWindow> window(OpenFile(survey, "a[*]_actdens.txt", text));
+        QVERIFY(window);
+        const QString summary = window->findChild<QLabel*>("resultsSummary")->text();
+        QVERIFY2(summary.contains("<img src=/dev/zero>"), qPrintable(summary));
+        QVERIFY2(summary.contains("<b>VERIFIED</b>"), qPrintable(summary));
+        QVERIFY(window->findChild<QLabel*>("resultsNotes")->text().contains("<font color=green>"));
+        for (QLabel* label : window->findChildren<QLabel*>())
+            QVERIFY2(label->textFormat() == Qt::PlainText, qPrintable(label->objectName()));
+        QVERIFY(window->windowHandle());
+        QCOMPARE(window->windowHandle()->title(), QString("Survey Results - a[*]"));
+    }
+
+    // A foreign file of 100,000 unreadable lines opens at once, with the
+    // first few reasons and a count of the rest.
+    void aHugeForeignFileOpensWithBoundedNotes()
+    {
+        SurveyFolder survey;
+        QByteArray text;
+        for (int i = 0; i < 100000; ++i)
+            text += "x \"\" not a line of results\r\n";
+        std::unique_ptr<ResultsWindow> window(OpenFile(survey, "f_actdens.txt", text));
+        QVERIFY(window);
+        QCOMPARE(window->Results().m_Doubts.size(), SurveyResults::MAX_DOUBTS);
+        const QString notes = window->findChild<QLabel*>("resultsNotes")->text();
+        QVERIFY2(notes.size() < 1000, qPrintable(notes.left(2000)));
+        QVERIFY2(notes.contains("line 1 cannot be read"), qPrintable(notes));
+        QVERIFY2(notes.contains(QString("and %1 more").arg(window->Results().m_MoreDoubts)),
+                 qPrintable(notes));
+        QVERIFY(window->Results().m_MoreDoubts > 99990);
     }
 };
 

@@ -25,6 +25,8 @@
 #include <functional>
 #include <memory>
 
+#include "Version.h"
+
 namespace {
 
 const QString SAMPLES = QStringLiteral(TRELVANE_SAMPLES);
@@ -35,6 +37,13 @@ QByteArray ReadAll(const QString& path)
 {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// A checked-in results file as this program writes it, its version in place.
+QByteArray Expected(const QString& name)
+{
+    return ReadAll(EXPECTED + name)
+        .replace("@VERSION@", QByteArray(" ") + QByteArray(TRELVANE_VERSION));
 }
 
 // A copy of the sample survey in a folder of its own.
@@ -213,20 +222,20 @@ private slots:
             QCOMPARE(theory.m_Messages.size(), 1);
             QVERIFY(theory.m_Messages[0].startsWith(SHAPE_QUESTION_START));
             QCOMPARE(ReadAll(survey.Path("meadow_actdens.txt")),
-                     ReadAll(EXPECTED + "meadow_actdens_theory.txt"));
+                     Expected("meadow_actdens_theory.txt"));
             QCOMPARE(QString::fromStdString(dlg->Record().m_RunFilePath), activity);
             QVERIFY(!theory.m_SawProgress); // a short run shows no progress
             QVERIFY(!QApplication::overrideCursor());
             // What was written, counted in the expected file.
-            const QByteArray expected = ReadAll(EXPECTED + "meadow_actdens_theory.txt");
+            const QByteArray expected = Expected("meadow_actdens_theory.txt");
             const int nights = expected.count("date = ");
             const int lines = expected.count('\n');
-            const int periods = lines - nights - 10; // ten header lines
-            QCOMPARE(StatusLine(*dlg),
-                     QString("Wrote %1: %2 periods over %3 nights, 0 periods not calculated")
-                         .arg(survey.Path("meadow_actdens.txt"))
-                         .arg(periods)
-                         .arg(nights));
+            // ten header lines and the one that says how the file was made
+            const int periods = lines - nights - 11;
+            QCOMPARE(StatusLine(*dlg), QString("Wrote %1: %2 periods over %3 nights")
+                                           .arg(survey.Path("meadow_actdens.txt"))
+                                           .arg(periods)
+                                           .arg(nights));
         }
         {
             User detector(activity, true);
@@ -235,7 +244,7 @@ private slots:
             QCOMPARE(detector.m_Preselected, QStringList{QDir::fromNativeSeparators(activity)});
             QCOMPARE(detector.m_Messages.size(), 1);
             QCOMPARE(ReadAll(survey.Path("meadow_actdens.txt")),
-                     ReadAll(EXPECTED + "meadow_actdens_detector.txt"));
+                     Expected("meadow_actdens_detector.txt"));
             QVERIFY(dlg->isVisible());
         }
     }

@@ -220,7 +220,7 @@ private slots:
     {
         QTest::addColumn<int>("way");
         QTest::newRow("Exit") << 0;
-        QTest::newRow("Escape") << 1;
+        QTest::newRow("Exit after Escape") << 1;
         QTest::newRow("close box") << 2;
     }
 
@@ -238,12 +238,15 @@ private slots:
             auto* diam = dlg->findChild<QLineEdit*>("edit1022");
             t->selectAll();
             QTest::keyClicks(t, "-5");
+            // Escape does not close the window; what was typed stays.
+            if (way == 1)
+                QTest::keyClick(t, Qt::Key_Escape);
             diam->selectAll();
             QTest::keyClicks(diam, "16.25");
             if (way == 0)
                 dlg->findChild<QAction*>("actionExit")->trigger();
             else if (way == 1)
-                QTest::keyClick(dlg, Qt::Key_Escape);
+                dlg->findChild<QAction*>("actionExit")->trigger();
             else
                 dlg->close();
             closed = !dlg->isVisible();

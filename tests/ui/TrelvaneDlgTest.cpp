@@ -5,6 +5,7 @@
 #include "platform/CNumeric.h"
 #include "platform/MessageRecorder.h"
 #include "recalc/Recalculator.h"
+#include "recalc/ResultBoxTexts.h"
 #include "ui/AboutDlg.h"
 #include "ui/TrelvaneDlg.h"
 
@@ -12,6 +13,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
@@ -117,10 +119,11 @@ private slots:
         auto dlg = OpenWindow(SAMPLE_DEFINITIONS);
         QVERIFY(QTest::qWaitForWindowActive(dlg.get()));
         QCOMPARE(dlg->windowTitle(), QString("Trelvane - for calculating bat detection volumes"));
-        QCOMPARE(dlg->minimumSize(), dlg->maximumSize());
+        // It opens at the layout's own size, its smallest, and can grow.
+        QCOMPARE(dlg->size(), dlg->minimumSize());
         QCOMPARE(dlg->width(), 321 * 3 / 2);
-        QVERIFY(!(dlg->windowFlags() & Qt::WindowMinimizeButtonHint));
-        QVERIFY(!(dlg->windowFlags() & Qt::WindowMaximizeButtonHint));
+        QVERIFY(dlg->maximumWidth() > 2000 && dlg->maximumHeight() > 2000);
+        QVERIFY(dlg->windowFlags() & Qt::WindowMaximizeButtonHint);
         QVERIFY(!dlg->windowIcon().isNull());
         QCOMPARE(QApplication::focusWidget(), Box(*dlg, CTL_T));
         // Dialog units: box 1000 at 125, 18 under the menu bar.
@@ -174,14 +177,16 @@ private slots:
         QCOMPARE(dlg->findChild<QMenuBar*>()->actions().contains(item), onBar);
     }
 
-    void tabOrderFollowsTheTemplate()
+    // Group by group as the window reads, the inputs before the computed
+    // values.
+    void tabOrderFollowsTheLayout()
     {
         MessageRecorder messages;
         auto dlg = OpenWindow(SAMPLE_DEFINITIONS);
-        const QStringList expected = {
-            "edit1000", "edit1001",  "edit1002",   "edit1003",  "edit1012", "edit1013", "edit1014",
-            "edit1015", "edit1018",  "edit1022",   "edit1024",  "edit1025", "list1033", "edit1004",
-            "list1035", "check1037", "button1053", "radio1027", "radio1028"};
+        const QStringList expected = {"edit1000", "edit1001",  "list1033", "button1053", "edit1003",
+                                      "edit1012", "list1035",  "edit1004", "check1037",  "edit1022",
+                                      "edit1014", "edit1018",  "edit1025", "edit1015",   "edit1013",
+                                      "edit1024", "radio1027", "edit1002", "radio1028"};
         QStringList chain;
         QWidget* w = Box(*dlg, CTL_T);
         do {
@@ -370,7 +375,7 @@ private slots:
             const CalcRecord& r = dlg->Record();
             QCOMPARE(box == CTL_T ? r.m_T : r.m_RH, value);
             // The speed of sound shown is that of the number typed.
-            QCOMPARE(Box(*dlg, CTL_VS)->text(),
+            QCOMPARE(Box(*dlg, CTL_VS)->toolTip(),
                      QString::fromStdString(
                          FormatC("%.*g", 15, SKcalc().SpeedOfSound(r.m_P, r.m_T, r.m_RH))));
             QCOMPARE(status->text(QAccessible::Name), QString());
@@ -412,9 +417,9 @@ private slots:
         QVERIFY(QApplication::focusWidget() != Box(*dlg, CTL_RH));
         const CalcRecord& r = dlg->Record();
         QCOMPARE(r.m_RH, 8.0);
-        QCOMPARE(Box(*dlg, CTL_VS)->text(),
+        QCOMPARE(Box(*dlg, CTL_VS)->toolTip(),
                  QString::fromStdString(FormatC("%.*g", 15, SKcalc().SpeedOfSound(r.m_P, 20, 8))));
-        QCOMPARE(Box(*dlg, CTL_AA)->text(),
+        QCOMPARE(Box(*dlg, CTL_AA)->toolTip(),
                  QString::fromStdString(FormatC(
                      "%.*g", 15, SKcalc().AtmosphericAbsorption(r.m_P, 20, 8, r.m_F * 1000))));
         QVERIFY(Find<QLabel>(*dlg, "label1030")->text() != dmaxBefore);
@@ -432,7 +437,7 @@ private slots:
         QTest::newRow("pressure") << CTL_P << "1013"
                                   << "pressure 1013 atm is outside 0.1 to 2 atm";
         QTest::newRow("humidity") << CTL_RH << "111"
-                                  << "humidity 111 % is outside 0 to 110 %";
+                                  << "humidity 111 % is outside 0 to 100 %";
         QTest::newRow("call below the threshold")
             << CTL_TDET << "150"
             << "the call does not reach the detector's threshold: 50 dB short";
@@ -667,7 +672,7 @@ private slots:
         });
         Type(Box(*dlg, CTL_P), "0.95");
         Type(Box(*dlg, CTL_TDET), "9");
-        QTest::keyClick(dlg.get(), Qt::Key_Escape);
+        dlg->close();
         QVERIFY(!dlg->isVisible());
         const CalcRecord& r = dlg->Record();
         QCOMPARE(r.m_P1, 0.95);
@@ -697,6 +702,177 @@ private slots:
         QCOMPARE(text.split('\n').size(), 5);
         QVERIFY(iconShown);
         QVERIFY(dlg->isVisible());
+    }
+
+    // A number typed digit by digit passes through values the detector's
+    // tables do not cover: no box takes the keyboard while the user types,
+    // the status line says why there is no zone, and a value left with Tab
+    // that cannot be used is said in a box, once.
+    void typingThroughAnUnusableValueShowsNoBox_data()
+    {
+        QTest::addColumn<int>("box");
+        QTest::addColumn<QString>("first");   // typed first, alone in the box
+        QTest::addColumn<QString>("rest");    // then these keys
+        QTest::addColumn<QString>("atFirst"); // the status after the first key
+        QTest::addColumn<QString>("atRest");  // the status, and the box on Tab, at the end
+        QTest::newRow("40 kHz through 4 kHz") << CTL_F << "4"
+                                              << "0"
+                                              << "Frequency data table incomplete"
+                                              << "";
+        QTest::newRow("setting 12 through 1") << CTL_SENS_SETTING << "1"
+                                              << "2"
+                                              << ""
+                                              << "Sensitivity data table incomplete";
+    }
+
+    void typingThroughAnUnusableValueShowsNoBox()
+    {
+        QFETCH(int, box);
+        QFETCH(QString, first);
+        QFETCH(QString, rest);
+        QFETCH(QString, atFirst);
+        QFETCH(QString, atRest);
+        MessageRecorder messages;
+        auto dlg = OpenWindow(SAMPLE_DEFINITIONS, [](CalcRecord& r) {
+            r.m_NameDetector = "alder12"; // its frequency table starts at 15 kHz
+            r.m_F1 = 30;
+        });
+        QLabel* status = Find<QLabel>(*dlg, "statusLine");
+        QVERIFY(dlg->Record().m_ZoneValid);
+        Type(Box(*dlg, box), first);
+        QVERIFY(messages.m_Shown.empty());
+        QCOMPARE(dlg->StatusText().startsWith(atFirst), true);
+        QCOMPARE(dlg->Record().m_ZoneValid != 0, atFirst.isEmpty());
+        QTest::keyClicks(Box(*dlg, box), rest);
+        QVERIFY(messages.m_Shown.empty());
+        // No key was swallowed by a box.
+        QCOMPARE(Box(*dlg, box)->text(), first + rest);
+        QCOMPARE(QApplication::focusWidget(), Box(*dlg, box));
+        QCOMPARE(dlg->Record().m_ZoneValid != 0, atRest.isEmpty());
+        QVERIFY(dlg->StatusText().startsWith(atRest));
+        // The whole reason is in the tip; the line itself fits its room.
+        QCOMPARE(status->toolTip(), dlg->StatusText());
+        QVERIFY(status->fontMetrics().horizontalAdvance(status->text()) <=
+                status->contentsRect().width());
+
+        QTest::keyClick(Box(*dlg, box), Qt::Key_Tab);
+        const std::vector<std::string> boxes = atRest.isEmpty()
+                                                   ? std::vector<std::string>{}
+                                                   : std::vector<std::string>{atRest.toStdString()};
+        QTRY_COMPARE(messages.m_Shown, boxes);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QTest::qWait(20);
+        QCOMPARE(messages.m_Shown, boxes); // once
+    }
+
+    // A list choice recalculates as typing does: the None call's own 1 kHz,
+    // below the detector's tables, is said on the status line only. The
+    // ReCalc command says it in a box.
+    void aChoiceShowsNoBoxButReCalcDoes()
+    {
+        MessageRecorder messages;
+        auto dlg = OpenWindow(SAMPLE_DEFINITIONS, [](CalcRecord& r) {
+            r.m_NameDetector = "alder12";
+            r.m_NameCall = "noctule22";
+        });
+        QVERIFY(dlg->Record().m_ZoneValid);
+        QComboBox* calls = List(*dlg, CTL_CALL_LIST);
+        calls->setFocus();
+        QTest::keyClick(calls, Qt::Key_Home);
+        QCOMPARE(calls->currentText(), QString("None"));
+        QCOMPARE(dlg->Record().m_F, 1.0);
+        QVERIFY(messages.m_Shown.empty());
+        QVERIFY(dlg->StatusText().startsWith("Frequency data table incomplete"));
+        Find<QAction>(*dlg, "actionRecalc")->trigger();
+        QCOMPARE(messages.m_Shown, std::vector<std::string>{"Frequency data table incomplete"});
+        QVERIFY(dlg->StatusText().startsWith("Frequency data table incomplete"));
+    }
+
+    // Escape, in a box or on the window, leaves the window open.
+    void escapeKeepsTheWindow()
+    {
+        MessageRecorder messages;
+        auto dlg = OpenWindow(SAMPLE_DEFINITIONS);
+        QTest::keyClick(Box(*dlg, CTL_T), Qt::Key_Escape);
+        QTest::keyClick(dlg.get(), Qt::Key_Escape);
+        QVERIFY(dlg->isVisible());
+        QVERIFY(messages.m_Shown.empty());
+    }
+
+    // The layout's own size shows the plot as it always was; a larger
+    // window gives the room to the plot, and the texts below it and the
+    // status line move with it.
+    void theWindowGrowsAndThePlotWithIt()
+    {
+        MessageRecorder messages;
+        auto dlg = OpenWindow(SAMPLE_DEFINITIONS);
+        const QRect small = dlg->ZonePlotRect();
+        QCOMPARE(small.size(), QSize(204, 204));
+        const QSize first = dlg->size();
+        const int statusGap = dlg->height() - Find<QLabel>(*dlg, "statusLine")->geometry().bottom();
+        dlg->resize(first + QSize(400, 300));
+        QTRY_COMPARE(dlg->size(), first + QSize(400, 300));
+        const QRect plot = dlg->ZonePlotRect();
+        QCOMPARE(plot.topLeft(), small.topLeft());
+        QCOMPARE(plot.size(), QSize(504, 504));
+        QLabel* status = Find<QLabel>(*dlg, "statusLine");
+        QCOMPARE(dlg->height() - status->geometry().bottom(), statusGap);
+        QCOMPARE(status->width(), dlg->width());
+        for (const char* below : {"label1030", "label1031", "label1041"}) {
+            const QRect text = Find<QLabel>(*dlg, below)->geometry();
+            QVERIFY2(text.top() > plot.bottom() && text.bottom() < status->geometry().top() &&
+                         text.right() < dlg->width(),
+                     below);
+        }
+        // Drawn to fill its square: the plot's blue covers most of it.
+        const QImage shot = dlg->grab().toImage().copy(plot);
+        int blue = 0;
+        for (int y = 0; y < shot.height(); ++y)
+            for (int x = 0; x < shot.width(); ++x)
+                blue += shot.pixelColor(x, y) == QColor(192, 192, 255);
+        QVERIFY2(blue > shot.width() * shot.height() * 3 / 5, qPrintable(QString::number(blue)));
+        dlg->resize(first);
+        QTRY_COMPARE(dlg->ZonePlotRect(), small);
+    }
+
+    // The computed boxes: read-only, at the precision their captions imply,
+    // from their first digit whatever the focus, every digit in the tip and
+    // on the clipboard.
+    void resultBoxesShowWhatTheirCaptionsImply()
+    {
+        MessageRecorder messages;
+        auto dlg = OpenWindow(SAMPLE_DEFINITIONS, [](CalcRecord& r) { r.m_F1 = 40; });
+        const CalcRecord& r = dlg->Record();
+        const std::pair<int, ResultBox> boxes[] = {{CTL_VS, ResultBox::SPEED_OF_SOUND},
+                                                   {CTL_W, ResultBox::WAVELENGTH},
+                                                   {CTL_AA, ResultBox::ABSORPTION},
+                                                   {CTL_SE, ResultBox::EXCESS_LEVEL}};
+        const double values[] = {r.m_Vs, r.m_W, r.m_AA, r.m_Se};
+        const QStringList shown = {"343.8", "8.60", "1.32", "94.0"};
+        for (std::size_t i = 0; i < std::size(boxes); ++i) {
+            QLineEdit* box = Box(*dlg, boxes[i].first);
+            QVERIFY(box->isReadOnly());
+            QCOMPARE(box->text(),
+                     QString::fromStdString(ResultBoxText(boxes[i].second, values[i])));
+            QCOMPARE(box->text(), shown[int(i)]);
+            QCOMPARE(box->toolTip(), QString::fromStdString(FullValueText(values[i])));
+        }
+        // Tabbed into, and recalculated while it has the focus.
+        Box(*dlg, CTL_TDET)->setFocus();
+        QTest::keyClick(Box(*dlg, CTL_TDET), Qt::Key_Tab);
+        QLineEdit* vs = Box(*dlg, CTL_VS);
+        QCOMPARE(QApplication::focusWidget(), vs);
+        QCOMPARE(vs->cursorPosition(), 0);
+        Type(Box(*dlg, CTL_T), "12.5");
+        vs->setFocus();
+        QCOMPARE(vs->cursorPosition(), 0);
+        QTest::keyClick(vs, Qt::Key_End);
+        QTest::keyClick(vs, Qt::Key_Home, Qt::ShiftModifier);
+        QTest::keyClick(vs, Qt::Key_C, Qt::ControlModifier);
+        QCOMPARE(QGuiApplication::clipboard()->text(),
+                 QString::fromStdString(FullValueText(r.m_Vs)));
+        QVERIFY(QGuiApplication::clipboard()->text().size() > 6);
+        QVERIFY(messages.m_Shown.empty());
     }
 
     // Numbers keep the full stop when the user's locale writes a comma.

@@ -1,5 +1,6 @@
 #include "calc/PlotScale.h"
 #include "calc/Zone.h"
+#include "recalc/RecordZone.h"
 #include "files/Detector.h"
 #include "recalc/CalcRecord.h"
 #include "support/TempFolder.h"
@@ -302,6 +303,24 @@ private slots:
     }
 
     // The same picture wherever the painter puts it.
+    // A direction table that reaches behind the detector: the detector rises
+    // from the bottom edge by what lies behind it, and the part behind is
+    // drawn.
+    void zoneBehindTheDetectorIsDrawn()
+    {
+        // 0.4 m behind and 1.6 m ahead, fitted: 100 units per m.
+        CalcRecord record = Zone({{-0.4, -0.4}, {0, 1.6}, {0.4, -0.4}}, 100);
+        record.m_Scale = FITTED_SCALE_CHOICE;
+        const QImage image = Render(record);
+        const int detectorRow = ZONE_PLOT_RECT.top() + 2 + 200 - 40;
+        const std::vector<QPoint> red = RedPixels(image);
+        QVERIFY(std::any_of(red.begin(), red.end(),
+                            [&](const QPoint& p) { return p.y() > detectorRow + 20; }));
+        QVERIFY(std::any_of(red.begin(), red.end(), [&](const QPoint& p) {
+            return p == QPoint(ZONE_PLOT_RECT.left() + 102, detectorRow - 160);
+        }));
+    }
+
     void drawnAtAnyOrigin()
     {
         const CalcRecord record = Zone({{0, 0.2}, {0.1, 0.3}, {0.2, 0.5}}, 200);
@@ -359,8 +378,10 @@ private slots:
         QVERIFY(file.open(QIODevice::ReadOnly));
         const QString text = QString::fromUtf8(file.readAll());
         QVERIFY(text.startsWith("<?xml"));
-        // 224 x 266 report units at 96 to the inch.
-        QVERIFY2(text.contains("width=\"59.2667mm\" height=\"70.3792mm\""),
+        // 224 x 374 report units at 96 to the inch: the plot, its texts and
+        // the caption below them.
+        QCOMPARE(ZoneReportSize(), QSize(224, 374));
+        QVERIFY2(text.contains("width=\"59.2667mm\" height=\"98.9542mm\""),
                  qPrintable(text.left(400)));
         QVERIFY(text.contains("#ff0000"));
         for (const char* shown : {"Zone of Reception from theory", "Dmax = 20.0 (m)",

@@ -6,6 +6,7 @@
 #include "platform/MessageRecorder.h"
 #include "recalc/Recalculator.h"
 #include "support/TempFolder.h"
+#include "recalc/ZoneCaption.h"
 #include "ui/TrelvaneDlg.h"
 #include "ui/ZonePlot.h"
 
@@ -53,12 +54,17 @@ QImage Window(TrelvaneDlg& dlg)
     return dlg.grab().toImage().convertToFormat(QImage::Format_RGB32);
 }
 
-// The plot of the window's record as the plot code paints it alone.
+// The plot of the window's record as the plot code paints it alone, with
+// the grid's label where the window writes it, copied from the window.
 QImage Reference(const TrelvaneDlg& dlg)
 {
     QImage image(ZONE_PLOT_RECT.size(), QImage::Format_RGB32);
     QPainter painter(&image);
     PaintZonePlot(painter, const_cast<TrelvaneDlg&>(dlg).Record(), QPoint(0, 0), dlg.palette());
+    const QRect label = dlg.GridLabelRect();
+    if (!label.isEmpty())
+        painter.drawImage(label.topLeft() - dlg.ZonePlotRect().topLeft(),
+                          Window(const_cast<TrelvaneDlg&>(dlg)).copy(label));
     return image;
 }
 
@@ -292,7 +298,17 @@ private slots:
         QVERIFY(drawing.startsWith("<?xml"));
         QVERIFY(drawing.contains("stroke=\"#ff0000\""));
         QVERIFY(drawing.contains("Dmax = "));
-        QVERIFY(drawing.contains("viewBox=\"0 0 224 266\""));
+        QVERIFY(drawing.contains(QStringLiteral("viewBox=\"0 0 %1 %2\"")
+                                     .arg(ZoneReportSize().width())
+                                     .arg(ZoneReportSize().height())
+                                     .toLatin1()));
+        QCOMPARE(ZoneReportSize().width(), 224);
+        // The picture says what it shows, and the size of a grid square.
+        QCOMPARE(ZoneCaption(dlg->Record()).size(), size_t(4));
+        QVERIFY(drawing.contains("Call: pip45, 45 kHz"));
+        QVERIFY(drawing.contains("Detector: alder12, setting 3"));
+        QVERIFY(drawing.contains("Weather: 20"));
+        QVERIFY(drawing.contains(dlg->GridLabel().toUtf8()));
         QVERIFY(messages.m_Shown.empty());
 
         chooser.m_Answer.clear();

@@ -7,6 +7,7 @@
 #include "platform/PathUtil.h"
 
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 
 #include <climits>
@@ -37,6 +38,7 @@ QString Local(const std::string& text)
 } // namespace
 
 const char* const FolderChooser::PATH_TOO_LONG = "Suggested path is too long";
+const char* const FolderChooser::NO_SUCH_FOLDER = "There is no folder at the path typed.";
 const char* const FolderChooser::NOT_ONE_FOLDER_NAME =
     "A new folder name cannot hold \\ or / and cannot be \"..\".";
 
@@ -64,9 +66,16 @@ FolderChooser::FolderChooser(QWidget* parent, std::unique_ptr<FolderFileSystem> 
     m_Label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     m_Label->setTextFormat(Qt::PlainText);
 
+    // A path typed or pasted here is chosen with Enter or OK.
+    m_PathEdit = new QLineEdit(this);
+    m_PathEdit->setObjectName(QStringLiteral("edit3306"));
+    m_PathEdit->setGeometry(DialogUnitRect(7, 21, 207, 12));
+    m_PathEdit->setAccessibleName(tr("Folder path"));
+    m_PathEdit->setPlaceholderText(tr("Type or paste a folder path"));
+
     m_Tree = new FolderTree(this, std::move(fileSystem));
     m_Tree->setObjectName(QStringLiteral("tree3304"));
-    m_Tree->setGeometry(DialogUnitRect(7, 22, 207, 204));
+    m_Tree->setGeometry(DialogUnitRect(7, 36, 207, 190));
 
     auto button = [this](int id, const char* caption, int x, int width) {
         auto* b = new QPushButton(tr(caption), this);
@@ -83,7 +92,8 @@ FolderChooser::FolderChooser(QWidget* parent, std::unique_ptr<FolderFileSystem> 
     QPushButton* cancel = button(2, "Cancel", 178, 36);
 
     setTabOrder(m_ButtonOK, cancel);
-    setTabOrder(cancel, m_Tree);
+    setTabOrder(cancel, m_PathEdit);
+    setTabOrder(m_PathEdit, m_Tree);
     setTabOrder(m_Tree, newFolder);
     setTabOrder(newFolder, m_ButtonLast);
     setTabOrder(m_ButtonLast, m_ButtonCurrent);
@@ -126,10 +136,33 @@ void FolderChooser::ShowChosenPath()
 {
     m_PathText = AbbreviatePath(m_ChosenPath, LABEL_LIMIT);
     DoDataExchange(false);
+    m_PathEdit->setText(Local(m_ChosenPath));
+    m_TypedFrom = m_PathEdit->text();
+}
+
+bool FolderChooser::TakeTypedPath()
+{
+    const std::string typed = Trim(m_PathEdit->text().toLocal8Bit().toStdString());
+    if (m_PathEdit->text() == m_TypedFrom || typed.empty())
+        return true; // nothing typed: the tree's choice stands
+    FolderEntry entry;
+    if (!m_Tree->FileSystem().FindEntry(typed, entry) || !entry.m_Directory) {
+        ShowMessage(NO_SUCH_FOLDER, MessageLocation(typed));
+        m_PathEdit->setFocus(Qt::OtherFocusReason);
+        m_PathEdit->selectAll();
+        return false;
+    }
+    // The tree's own spelling of the folder when it can reach it.
+    m_ChosenPath = AddTrailingBackslash(typed);
+    m_Tree->SelectPath(m_ChosenPath, true);
+    ShowChosenPath();
+    return true;
 }
 
 void FolderChooser::accept()
 {
+    if (!TakeTypedPath())
+        return;
     DoDataExchange(true);
     QDialog::accept();
 }
@@ -183,6 +216,5 @@ void FolderChooser::OnNewFolder()
     // Refreshes the opened part of the drive, so the new folder shows, and
     // selects it.
     m_Tree->SelectPath(path, true);
-    m_PathText = AbbreviatePath(path, LABEL_LIMIT);
-    DoDataExchange(false);
+    ShowChosenPath();
 }

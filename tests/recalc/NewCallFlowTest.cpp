@@ -1,4 +1,5 @@
 #include "calc/NewCall.h"
+#include "recalc/NewCallFlow.h"
 #include "platform/MessageRecorder.h"
 #include "recalc/Recalculator.h"
 #include "support/TempFolder.h"
