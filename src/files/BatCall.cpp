@@ -52,9 +52,12 @@ bool BatCall::Load(const std::string& folder, const std::string& name)
             path = preset;
     }
     // The same name from the same, unchanged file is already held. An empty
-    // m_Name means nothing is held, so an empty name is never a hit.
-    if (!m_Name.empty() && name == m_Name && folder == m_Folder && m_Stamp.m_Exists &&
-        StampOf(path) == m_Stamp)
+    // m_Name means nothing is held, so an empty name is never a hit. The
+    // path counts too: one name can move between a preset and the user's
+    // own file (or its other letter case), which may share a size and a
+    // modification time.
+    if (!m_Name.empty() && name == m_Name && folder == m_Folder && path == m_Path &&
+        m_Stamp.m_Exists && StampOf(path) == m_Stamp)
         return true;
 
     Close();

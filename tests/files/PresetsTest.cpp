@@ -348,8 +348,12 @@ TEST(Presets, TheUsersCallOfTheSameNameWins)
     ASSERT_TRUE(call.Load(defs.Folder(), "Pip"));
     EXPECT_TRUE(call.m_FromPreset);
     EXPECT_EQ(call.m_Amplitude, 166);
-    // ... and a new one of that name wins again at once.
+    // ... and a new one of that name wins again at once, even with the
+    // preset file's size and modification time.
     defs.Write("Pip_batcall.txt", "frequency = 50\r\namplitude = 151\r\n");
+    std::filesystem::last_write_time(
+        defs.File("Pip_batcall.txt"),
+        std::filesystem::last_write_time(presets.File("Pip_batcall.txt")));
     ASSERT_TRUE(call.Load(defs.Folder(), "Pip"));
     EXPECT_FALSE(call.m_FromPreset);
     EXPECT_EQ(call.m_Amplitude, 151);
