@@ -7,9 +7,13 @@
 // as it stands puts the call 46 dB (at 10 cm) or 66 dB (at 1 m) too low, and
 // the zone, and so every density, many times too small.
 
+namespace trelvane {
+
 // 20 log10(20 µPa / 1 µPa): how much higher a level reads re 1 µPa than in
 // dB SPL (re 20 µPa). Rounded, the 26.02 dB of the help texts.
 inline constexpr double SPL_TO_MICROPASCAL_DB = 26.020599913279624;
+
+} // namespace trelvane
 
 // The source amplitude, dB re 1 µPa at 1 cm, of a call published as `level`
 // dB SPL (re 20 µPa) at `distance` on its axis:

@@ -5,6 +5,8 @@
 #include <cmath>
 #include <numbers>
 
+using namespace trelvane;
+
 #ifdef _WIN32
 // The Windows C runtime has J1 as _j1; its header hides the declaration from
 // strict standard modes, so it is declared here as the runtime exports it.

@@ -8,6 +8,8 @@
 #include <cmath>
 #include <numbers>
 
+using namespace trelvane;
+
 namespace {
 
 // The theoretical outline is sampled at every whole degree across the front

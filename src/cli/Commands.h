@@ -3,10 +3,14 @@
 #include <string>
 #include <vector>
 
+namespace trelvane {
+
 // Exit statuses of trelvane-cli.
 inline constexpr int EXIT_DONE = 0;    // no message was shown
 inline constexpr int EXIT_MESSAGE = 1; // the work ended with a message
 inline constexpr int EXIT_USAGE = 2;   // the command line was wrong
+
+} // namespace trelvane
 
 // Each command gets the arguments after its own name. Messages go through
 // ShowMessage; main() counts them for the exit status.

@@ -15,6 +15,8 @@
 #include <string>
 #include <vector>
 
+using namespace trelvane;
+
 int NewCallCommand(const std::vector<std::string>& args)
 {
     // The main window's values as a first start shows them, with no

@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+using namespace trelvane;
+
 namespace {
 
 const char* const NO_PRESETS = "No bat call presets found";

@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+using namespace trelvane;
+
 namespace {
 
 // Everything is already in the record: the "boxes" are the record itself.

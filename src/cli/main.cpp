@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+using namespace trelvane;
+
 namespace {
 
 // Writes each message as the default handler does and counts them, so the

@@ -8,6 +8,8 @@
 #include "platform/CNumeric.h"
 #include "platform/Messages.h"
 
+using namespace trelvane;
+
 namespace {
 
 const char* const MSG_CANNOT_OPEN = "Cannot open BatCall Definition File";

@@ -7,8 +7,12 @@
 #include <string>
 #include <vector>
 
+namespace trelvane {
+
 // What follows a call's name in its file name.
 inline constexpr const char* BATCALL_SUFFIX = "_batcall.txt";
+
+} // namespace trelvane
 
 // A bat call definition: "<name>_batcall.txt" in the definitions folder, two
 // assignments "frequency" (kHz, 1 <= f < 1000) and "amplitude" (dB re 1 µPa

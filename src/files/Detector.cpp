@@ -9,6 +9,8 @@
 
 #include <algorithm>
 
+using namespace trelvane;
+
 namespace {
 
 const char* const MSG_CANNOT_OPEN = "Cannot open Detector Definition File";

@@ -39,5 +39,9 @@ std::vector<std::string> UnshadowedPresets(const std::vector<std::string>& ownNa
 // it); empty when there is no such preset.
 std::string FindPresetCall(const std::string& name);
 
+namespace trelvane {
+
 // What the window's bat call list shows after a preset's name.
 inline constexpr const char* PRESET_MARK = " (preset)";
+
+} // namespace trelvane

@@ -13,6 +13,8 @@
 
 #include <cmath>
 
+using namespace trelvane;
+
 namespace {
 
 const char* const INVALID_AA = "Invalid value calculated for AA";

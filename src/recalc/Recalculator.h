@@ -119,8 +119,12 @@ private:
 // case, and the empty name a first start remembers.
 bool IsNoneEntry(const std::string& name);
 
+namespace trelvane {
+
 // The first entry of both lists: no definition file, the user's own values.
 inline constexpr const char* NONE_ENTRY = "None";
+
+} // namespace trelvane
 
 // The persisted values of a first start (20 °C, 50 %, elevation 0 m as the
 // input, own frequency 1 kHz, pressure 1 atm, amplitude 100 dB, threshold

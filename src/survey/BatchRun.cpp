@@ -27,6 +27,8 @@
 #include <system_error>
 #include <utility>
 
+using namespace trelvane;
+
 namespace {
 
 const char* const MSG_OUTPUT_DATA = "Cannot output data";

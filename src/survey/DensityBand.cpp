@@ -13,6 +13,8 @@
 #include <cmath>
 #include <optional>
 
+using namespace trelvane;
+
 namespace {
 
 const double MICROSECONDS_PER_HOUR = 3600.0 * 1000000.0;

@@ -18,6 +18,8 @@
 #include <iterator>
 #include <system_error>
 
+using namespace trelvane;
+
 namespace {
 
 const char* const STOP_COMMENT = "; run stopped: ";

@@ -29,6 +29,8 @@
 #include <cmath>
 #include <map>
 
+using namespace trelvane;
+
 namespace {
 
 const char* const TITLE = "Survey Results - ";

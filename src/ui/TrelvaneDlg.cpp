@@ -60,6 +60,8 @@
 #include <windows.h>
 #endif
 
+using namespace trelvane;
+
 namespace {
 
 const char* const CAPTION = "Trelvane - for calculating bat detection volumes";

@@ -15,6 +15,8 @@
 #include <algorithm>
 #include <cmath>
 
+using namespace trelvane;
+
 namespace {
 
 const QColor BACKGROUND(192, 192, 255);

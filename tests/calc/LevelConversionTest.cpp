@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+using namespace trelvane;
+
 // Published levels against sums done by hand, at 20 °C, 50 % RH and 1 atm,
 // where the absorption is 0.5242 dB/m at 20 kHz and 1.3182 dB/m at 40 kHz
 // (ISO 9613-1; 40 kHz also in SKcalcTest):

@@ -25,6 +25,8 @@
 #include <string>
 #include <vector>
 
+using namespace trelvane;
+
 namespace {
 
 // The standard air for the absorption term: the published measurements

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+using namespace trelvane;
+
 namespace {
 
 // Stands in for the main window: its "controls" are a copy of the bound

@@ -20,6 +20,8 @@
 #include <sys/stat.h>
 #endif
 
+using namespace trelvane;
+
 namespace {
 
 using Messages = std::vector<std::string>;

@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+using namespace trelvane;
+
 namespace {
 
 const std::string DEFINITIONS = std::string(TRELVANE_TEST_DATA) + "files/";

@@ -22,6 +22,8 @@
 #include <string>
 #include <vector>
 
+using namespace trelvane;
+
 namespace {
 
 // The main window with no definitions chosen: 20 °C, 50 %, elevation 0 m,

@@ -22,6 +22,8 @@
 #include <memory>
 #include <string>
 
+using namespace trelvane;
+
 namespace {
 
 const QString SHIPPED = QStringLiteral(TRELVANE_SAMPLES "presets/");

@@ -35,6 +35,8 @@
 #include <set>
 #include <memory>
 
+using namespace trelvane;
+
 namespace {
 
 const std::string DEFINITIONS = TRELVANE_TEST_DATA "files/";

@@ -17,6 +17,8 @@
 #include <utility>
 #include <vector>
 
+using namespace trelvane;
+
 namespace {
 
 const QRgb RED = qRgb(255, 0, 0);
