@@ -13,6 +13,7 @@ inline constexpr int EXIT_USAGE = 2;   // the command line was wrong
 int RunCommand(const std::vector<std::string>& args);
 int ZoneCommand(const std::vector<std::string>& args);
 int NewCallCommand(const std::vector<std::string>& args);
+int PresetsCommand(const std::vector<std::string>& args);
 
 // Prints "trelvane-cli: <problem>", the usage of command and where to find
 // its help to stderr and returns EXIT_USAGE. An empty command stands for all

@@ -32,7 +32,7 @@ void PrintText(const char* name, const std::string& text)
         std::printf("%s = \"%s\"\n", name, text.c_str());
 }
 
-void PrintRecord(const CalcRecord& r, bool points)
+void PrintRecord(const CalcRecord& r, const std::string& callFile, bool points)
 {
     PrintNumber("pressure", r.m_P);
     PrintNumber("speedofsound", r.m_Vs);
@@ -43,6 +43,9 @@ void PrintRecord(const CalcRecord& r, bool points)
     PrintNumber("volume", r.m_ZoneVolume);
     PrintNumber("plotscale", r.m_PlotScale);
     std::printf("zone = %s\n", r.m_ZoneFromDetector ? "detector" : "theory");
+    // The call file used: the definitions folder's own, or a preset.
+    if (!callFile.empty())
+        PrintText("batcallfile", callFile);
     PrintText("dmaxtext", r.m_DmaxText);
     PrintText("voltext", r.m_VolText);
     PrintText("zonetext", r.m_ZoneText);
@@ -145,7 +148,10 @@ int ZoneCommand(const std::vector<std::string>& args)
     // not load, before the results.
     for (const SlipWarning& warning : engine.m_Warnings)
         ShowWarning(warning.m_Text, warning.m_Location);
-    PrintRecord(r, points);
+    const std::string callFile = r.m_UseCall && !engine.m_BatCall.m_Name.empty()
+                                     ? EscapeControls(engine.m_BatCall.m_Path)
+                                     : std::string();
+    PrintRecord(r, callFile, points);
     std::fflush(stdout);
     if (r.m_ZoneValid)
         return EXIT_DONE;

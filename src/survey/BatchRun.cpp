@@ -442,6 +442,7 @@ void SurveyRun::WriteResults()
     RunProvenance provenance;
     provenance.version = m_Request.programVersion;
     provenance.options.emplace_back("shape", s.useDetector ? "detector" : "theory");
+    RecordBand(m_Request.band, provenance);
 
     // A table left by an earlier run is written again, asked for or not, so
     // that it never stands beside results of another run.

@@ -83,6 +83,7 @@ struct SurveyResults {
     // The uncertainties of the level band (AddDensityFigures), and why the
     // band is missing when it is.
     BandSettings m_Band;
+    bool m_BandRecorded = false; // m_Band as the run that wrote the file recorded it
     std::string m_BandNote;
 
     bool LooksWritten() const { return m_Doubts.empty(); }
@@ -108,7 +109,10 @@ void AddSurveyInputs(SurveyResults& results);
 // direction table of the detector the header names, loaded from
 // pathDefinitions. The edges are scaled to the file's own volume, so the
 // band brackets the density shown even though the file's figures are
-// rounded. Sets m_Band, and m_BandNote when the band cannot be shown.
+// rounded. The uncertainties the file's own provenance records take the
+// place of settings, so that the band is the one the run's table holds.
+// Sets m_Band and m_BandRecorded, and m_BandNote when the band cannot be
+// shown.
 void AddDensityFigures(SurveyResults& results, const BandSettings& settings,
                        const std::string& pathDefinitions);
 

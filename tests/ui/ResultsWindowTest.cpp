@@ -189,7 +189,8 @@ private slots:
         QVERIFY(!window->Chart()->Chart().m_Series[0].m_Band.empty());
 
         // Options > Uncertainty Band: 0 and 0 turn the band off for the next
-        // window, and stay with the window's settings.
+        // run, stay with the window's settings, and go with the results: the
+        // run records them, and its window shows no band.
         QTimer::singleShot(0, [] {
             auto* band = qobject_cast<QDialog*>(QApplication::activeModalWidget());
             QVERIFY(band);
@@ -203,14 +204,16 @@ private slots:
         dlg->findChild<QAction*>("actionUncertaintyBand")->trigger();
         QCOMPARE(dlg->Record().m_SigmaLevel, 0.0);
         QCOMPARE(dlg->Record().m_SigmaThreshold, 0.0);
-        dialogs.m_Open = survey.Path("hedge_actdens.txt");
-        dlg->findChild<QAction*>("actionOpenResults")->trigger();
+        dlg->findChild<QAction*>("actionRun")->trigger();
         ResultsWindow* off = nullptr;
         for (ResultsWindow* w : dlg->findChildren<ResultsWindow*>())
             if (w->isVisible())
                 off = w;
         QVERIFY(off);
-        QVERIFY(off->findChild<QLabel*>("resultsSummary")->text().contains("Level band off"));
+        QVERIFY(
+            off->findChild<QLabel*>("resultsSummary")
+                ->text()
+                .contains("Level band off (sigma 0 dB). The sigmas are those the run recorded"));
         QVERIFY(std::isnan(off->Results().m_Periods[0].m_Figures.m_Low));
         QVERIFY(off->Chart()->Chart().m_Series[0].m_Band.empty());
         dialogs.m_Open = survey.Path("hedge_activity.txt");

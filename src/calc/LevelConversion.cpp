@@ -1,0 +1,8 @@
+#include "calc/LevelConversion.h"
+
+#include "calc/SKcalc.h"
+
+double PublishedLevelAmplitude(double level, double distance, double absorption)
+{
+    return level + SPL_TO_MICROPASCAL_DB + OneWayLoss(absorption, distance);
+}
