@@ -65,7 +65,7 @@ int ZoneCommand(const std::vector<std::string>& args)
 {
     CommandLineView view;
     Recalculator engine(view);
-    CalcRecord& r = engine.m_Record;
+    CalcRecord& r = engine.Record();
     // The window as a first start opens it, with the None entry in both lists.
     SetFirstStartValues(r);
 
@@ -146,10 +146,10 @@ int ZoneCommand(const std::vector<std::string>& args)
     engine.Recalculate();
     // As a run warns of them: after the message of a definition that did
     // not load, before the results.
-    for (const SlipWarning& warning : engine.m_Warnings)
+    for (const SlipWarning& warning : engine.Warnings())
         ShowWarning(warning.m_Text, warning.m_Location);
-    const std::string callFile = r.m_UseCall && !engine.m_BatCall.m_Name.empty()
-                                     ? EscapeControls(engine.m_BatCall.m_Path)
+    const std::string callFile = r.m_UseCall && !engine.ChosenCall().m_Name.empty()
+                                     ? EscapeControls(engine.ChosenCall().m_Path)
                                      : std::string();
     PrintRecord(r, callFile, points);
     std::fflush(stdout);
@@ -158,7 +158,7 @@ int ZoneCommand(const std::vector<std::string>& args)
     // The window shows the text in place of the zone; here it goes to
     // standard error with the reason, as every message does.
     MessageLocation why;
-    why.m_Reason = engine.m_FailReason;
+    why.m_Reason = engine.FailReason();
     ShowMessage(r.m_ZoneText, why);
     return EXIT_MESSAGE;
 }

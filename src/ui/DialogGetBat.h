@@ -40,9 +40,6 @@ public:
     double m_Thresh = 0;            // dB re 1 µPa
     double m_Freq = 0;              // kHz
     double m_Dmax = 0;              // m, typed by the user
-    int m_FromLevel = 0;            // 1: from a published level, 0: from Dmax
-    double m_Level = 0;             // dB SPL (re 20 µPa), typed by the user ...
-    double m_Distance = 0.1;        // ... at this distance on the call's axis, m
     // Typed by the user; empty saves nothing. Once OK is taken, the name to
     // save under (a replaced definition's own spelling).
     std::string m_NewName;
@@ -63,6 +60,11 @@ private:
     QLabel* AddLabel(int id, const char* caption, int x, int y, int width);
 
     const CalcRecord& m_Record;
+
+    // The published level's way in, read by Input().
+    int m_FromLevel = 0;     // 1: from a published level, 0: from Dmax
+    double m_Level = 0;      // dB SPL (re 20 µPa), typed by the user ...
+    double m_Distance = 0.1; // ... at this distance on the call's axis, m
 
     QLabel* m_LabelPressOrElev = nullptr;
     QLineEdit* m_BoxPressOrElev = nullptr;

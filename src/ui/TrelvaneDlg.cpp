@@ -681,10 +681,10 @@ QString TrelvaneDlg::StatusText() const
     for (const HeldMessage& held : m_Held)
         if (!held.m_Warning)
             return QString::fromStdString(HeldMessageLine(held));
-    if (!m_Recalc.m_Record.m_ZoneValid && !m_Recalc.m_FailReason.empty())
-        return QString::fromStdString(m_Recalc.m_FailReason);
+    if (!m_Recalc.Record().m_ZoneValid && !m_Recalc.FailReason().empty())
+        return QString::fromStdString(m_Recalc.FailReason());
     // An implausible input stays in view until it is mended.
-    if (!m_Recalc.m_Warnings.empty())
+    if (!m_Recalc.Warnings().empty())
         return QString::fromStdString(m_Recalc.WarningLine());
     for (const HeldMessage& held : m_Held)
         return QString::fromStdString(HeldMessageLine(held));
@@ -1051,7 +1051,7 @@ static bool ChooseFolder(QWidget* parent, const char* title, std::string& folder
 void TrelvaneDlg::OnPathData()
 {
     // The next Run starts in the new folder, not in that of the last run.
-    if (ChooseFolder(this, "Select Path to Activity files ", m_Recalc.m_Record.m_PathData))
+    if (ChooseFolder(this, "Select Path to Activity files ", m_Recalc.Record().m_PathData))
         Record().m_RunFilePath.clear();
 }
 
@@ -1059,7 +1059,7 @@ void TrelvaneDlg::OnPathDefinitions()
 {
     // The lists offer the new folder's definitions at once: a name from the
     // old folder would only fail to open.
-    if (ChooseFolder(this, "Select Path to definition files ", m_Recalc.m_Record.m_PathDefinitions))
+    if (ChooseFolder(this, "Select Path to definition files ", m_Recalc.Record().m_PathDefinitions))
         RefreshLists();
 }
 
@@ -1077,8 +1077,8 @@ BandSettings TrelvaneDlg::Band() const
 {
     // Settings edited by hand may hold anything: the band takes the range.
     BandSettings band;
-    band.m_SigmaLevel = std::clamp(m_Recalc.m_Record.m_SigmaLevel, 0.0, MAX_SIGMA);
-    band.m_SigmaThreshold = std::clamp(m_Recalc.m_Record.m_SigmaThreshold, 0.0, MAX_SIGMA);
+    band.m_SigmaLevel = std::clamp(m_Recalc.Record().m_SigmaLevel, 0.0, MAX_SIGMA);
+    band.m_SigmaThreshold = std::clamp(m_Recalc.Record().m_SigmaThreshold, 0.0, MAX_SIGMA);
     return band;
 }
 
@@ -1117,7 +1117,7 @@ void TrelvaneDlg::OnNewBatCall()
 
     if (name.empty())
         return;
-    if (SaveNewCall(m_Recalc.m_BatCall, r.m_PathDefinitions, name, r.m_F, amplitude, provenance))
+    if (SaveNewCall(m_Recalc.ChosenCall(), r.m_PathDefinitions, name, r.m_F, amplitude, provenance))
         RefreshLists();
 }
 
@@ -1131,7 +1131,7 @@ void TrelvaneDlg::paintEvent(QPaintEvent* event)
 QString TrelvaneDlg::GridLabel() const
 {
     return QString::fromStdString(
-        GridSquareText(m_Recalc.m_Record.m_Scale, m_Recalc.m_Record.m_PlotScale));
+        GridSquareText(m_Recalc.Record().m_Scale, m_Recalc.Record().m_PlotScale));
 }
 
 QRect TrelvaneDlg::GridLabelRect() const

@@ -47,7 +47,7 @@ public:
 
     // The calculation record; the start-up loads the persisted values into
     // it before the window opens and saves them after it has closed.
-    CalcRecord& Record() { return m_Recalc.m_Record; }
+    CalcRecord& Record() { return m_Recalc.Record(); }
 
     // Moves every bound value between the controls and the record: save true
     // reads the controls, false writes them. A box that does not start with
