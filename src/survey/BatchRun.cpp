@@ -515,10 +515,12 @@ bool SurveyRun::WritePeriods(ActDensity& results, ActDensityCsv* table)
         }
         const double speed = calc.SpeedOfSound(pressure, p.temperature, p.humidity); // m/s
         const double absorption =
-            calc.AtmosphericAbsorption(pressure, p.temperature, p.humidity, frequency);    // dB/m
-        const double wavelength = speed / frequency;                                       // m
-        const double dmax = calc.DetectionRange(absorption, excess);                       // m
-        const double volume = directions.Volume(diameter, wavelength, absorption, excess); // m³
+            calc.AtmosphericAbsorption(pressure, p.temperature, p.humidity, frequency); // dB/m
+        const double wavelength = speed / frequency;                                    // m
+        // Dmax, the range on the axis, is one of the ranges of the zone.
+        double dmax = 0; // m
+        const double volume =
+            directions.Volume(diameter, wavelength, absorption, excess, &dmax); // m³
         // The volume operations fail with -1. A zero volume (a direction
         // table of a single entry) would make the density infinite, and is
         // refused as well rather than written into the results. An invalid
