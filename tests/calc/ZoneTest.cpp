@@ -19,6 +19,8 @@
 #include <utility>
 #include <vector>
 
+using namespace trelvane;
+
 namespace {
 
 const SKcalc CALC;
