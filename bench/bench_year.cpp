@@ -31,6 +31,8 @@
 #include <sstream>
 #include <string>
 
+using namespace trelvane;
+
 // Every allocation of the process is counted, so that a benchmark can say
 // how many a period costs. The replacements pair malloc with free, which GCC
 // cannot see through where it inlines them.

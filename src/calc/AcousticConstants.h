@@ -2,6 +2,8 @@
 
 #include <numbers>
 
+namespace trelvane {
+
 // Constants shared by the formulas, the zone of reception, the recalculation
 // and the new-call derivation, each defined once.
 
@@ -45,3 +47,5 @@ inline bool PositiveUpTo(double value, double high)
 {
     return value > 0 && value <= high;
 }
+
+} // namespace trelvane

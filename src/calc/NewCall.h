@@ -2,8 +2,10 @@
 
 // A new bat call definition from a field measurement: the greatest distance
 // at which the detector picked the call up gives its source level, by running
-// the on-axis range equation backwards. The questions, messages and saving
-// of the New Bat Call flow are recalc/NewCallFlow.h.
+// the on-axis range equation backwards. A source level published in dB SPL
+// at some distance is converted by calc/LevelConversion.h instead. The
+// questions, messages and saving of the New Bat Call flow are
+// recalc/NewCallFlow.h.
 
 // Source amplitude, dB re 1 µPa at 1 cm, of a call that falls to the
 // threshold exactly at `dmax`: the threshold plus OneWayLoss(absorption, dmax).

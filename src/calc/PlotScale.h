@@ -1,5 +1,7 @@
 #pragma once
 
+namespace trelvane {
+
 // The zone plot and its graph scale choices. The plot is a square PLOT_SIZE
 // units high along the detector's axis and PLOT_SIZE units wide, half of it
 // to each side of the axis; a scale choice says how many metres the square's
@@ -37,3 +39,5 @@ inline const PlotScaleChoice& FixedScaleChoice(int scale)
         return FIXED_SCALE_CHOICES[scale - 1];
     return OTHER_SCALE_CHOICE;
 }
+
+} // namespace trelvane

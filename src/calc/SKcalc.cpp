@@ -5,6 +5,8 @@
 #include <cmath>
 #include <numbers>
 
+using namespace trelvane;
+
 #ifdef _WIN32
 // The Windows C runtime has J1 as _j1; its header hides the declaration from
 // strict standard modes, so it is declared here as the runtime exports it.
@@ -185,8 +187,20 @@ double SKcalc::PressureFromElevation(double elevation) const
 
 double SKcalc::DetectionRange(double absorption, double level) const
 {
-    if (!InClosedRange(absorption, 0, RANGE_ABSORPTION_MAX) ||
-        !InClosedRange(level, 0, RANGE_LEVEL_MAX))
+    return RangeSolver(absorption).Range(level);
+}
+
+RangeSolver::RangeSolver(double absorption)
+    : m_Absorption(absorption), m_Valid(InClosedRange(absorption, 0, RANGE_ABSORPTION_MAX))
+{
+    if (m_Valid && absorption > 0)
+        m_LogAbsorption = std::log(absorption);
+}
+
+double RangeSolver::Range(double level) const
+{
+    const double absorption = m_Absorption;
+    if (!m_Valid || !InClosedRange(level, 0, RANGE_LEVEL_MAX))
         return INVALID_VALUE;
     if (level == 0)
         return REFERENCE_DISTANCE;
@@ -201,7 +215,7 @@ double SKcalc::DetectionRange(double absorption, double level) const
     const double target = level + RANGE_LANDING; // dB
     const double a = absorption * REFERENCE_DISTANCE / SPREADING_DB_PER_NEPER;
     // ln a as a sum, so that the tiniest absorptions do not underflow to ln 0.
-    const double y = target / SPREADING_DB_PER_NEPER + a + std::log(absorption) +
+    const double y = target / SPREADING_DB_PER_NEPER + a + m_LogAbsorption +
                      std::log(REFERENCE_DISTANCE / SPREADING_DB_PER_NEPER);
     const double x = WrightOmega(y);
     // Where absorption matters, r = c x / absorption. Where spreading rules

@@ -44,6 +44,23 @@ double PistonResponseAtSine(double sine, double diameter, double wavelength);
 double RevolvedTriangleVolumeOfSines(double sine1, double distance1, double sine2, double distance2,
                                      double sineBetween);
 
+// SKcalc::DetectionRange for one absorption and many levels: the logarithm
+// of the absorption, which every level's range needs, is taken once. Each
+// range is exactly the one SKcalc::DetectionRange gives for the same
+// arguments, INVALID_VALUE included.
+class RangeSolver {
+public:
+    // absorption: dB/m, 0..1000 (outside, every range is INVALID_VALUE)
+    explicit RangeSolver(double absorption);
+    // level: dB, 0..1000
+    double Range(double level) const;
+
+private:
+    double m_Absorption;
+    double m_LogAbsorption = 0; // ln of the absorption, when it is positive
+    bool m_Valid;
+};
+
 // The acoustic formulas every number of the program rests on. Stateless: each
 // operation is a pure function of its arguments, allocates nothing and may be
 // called in any order; one instance serves the whole program.

@@ -5,8 +5,12 @@
 #include "calc/SKcalc.h"
 #include "files/Detector.h"
 
+#include <algorithm>
+#include <bit>
 #include <cmath>
 #include <numbers>
+
+using namespace trelvane;
 
 namespace {
 
@@ -18,17 +22,30 @@ constexpr int THEORY_LAST_ANGLE = 90;   // degrees
 const SKcalc CALC;
 
 // Detection distance for one direction whose excess over the threshold at
-// 1 cm is `excess` dB; INVALID_VALUE when it cannot be formed. An absorption
+// 1 cm is `level` dB; INVALID_VALUE when it cannot be formed. An absorption
 // the range formula refuses (the sentinel of weather outside the formulas'
 // ranges) fails every direction, also one whose excess is used up at 1 cm:
 // otherwise such a direction would yield a volume for weather that has none.
-double RangeFor(double absorption, double excess)
+double RangeFor(const RangeSolver& solver, bool absorptionValid, double level)
 {
-    if (!InClosedRange(absorption, 0, RANGE_ABSORPTION_MAX))
+    if (!absorptionValid)
         return INVALID_VALUE;
-    if (excess <= 0)
+    if (level <= 0)
         return REFERENCE_DISTANCE;
-    return CALC.DetectionRange(absorption, excess);
+    return solver.Range(level);
+}
+
+// How many volumes a zone keeps, by a hash of their arguments.
+constexpr std::size_t KEPT_VOLUMES = 1024;
+
+std::uint64_t HashOf(const std::uint64_t (&key)[4])
+{
+    std::uint64_t h = 0x9e3779b97f4a7c15u;
+    for (std::uint64_t k : key) {
+        h = (h ^ k) * 0xff51afd7ed558ccdu;
+        h ^= h >> 33;
+    }
+    return h;
 }
 
 // The zone's volume from the sum of its revolved slices, m^3. Each side of
@@ -78,9 +95,12 @@ ZoneDirections::ZoneDirections() : m_FromDetector(false)
         // As RevolvedTriangleVolume(angle - 1, ..., angle, ...) forms them.
         const double radians = angle * RADIANS_PER_DEGREE;
         const double previous = (angle - 1) * RADIANS_PER_DEGREE;
-        m_Directions.push_back({static_cast<double>(angle), 0, std::sin(radians), std::cos(radians),
-                                std::sin(previous - radians)});
+        const double sine = std::sin(radians);
+        m_Directions.push_back({static_cast<double>(angle), 0, sine, std::cos(radians),
+                                std::sin(previous - radians), LevelOf(std::fabs(sine))});
     }
+    m_AxisLevel = LevelOf(0.0);
+    m_Ranges.resize(m_Levels.size());
 }
 
 ZoneDirections::ZoneDirections(const Detector& detector) : m_FromDetector(true)
@@ -95,23 +115,64 @@ ZoneDirections::ZoneDirections(const Detector& detector) : m_FromDetector(true)
             m_Finite = false;
         const double radians = angle * RADIANS_PER_DEGREE;
         const double previous = previousAngle * RADIANS_PER_DEGREE;
-        m_Directions.push_back(
-            {angle, loss, std::sin(radians), std::cos(radians), std::sin(previous - radians)});
+        m_Directions.push_back({angle, loss, std::sin(radians), std::cos(radians),
+                                std::sin(previous - radians), LevelOf(loss)});
         previousAngle = angle;
     }
+    // A loss of 0 (or -0) leaves the excess itself: the range on the axis.
+    m_AxisLevel = m_Levels.size();
+    for (std::size_t k = 0; k < m_Levels.size() && m_AxisLevel == m_Levels.size(); ++k)
+        if (m_Levels[k] == 0)
+            m_AxisLevel = k;
+    m_Ranges.resize(m_Levels.size());
 }
 
-double ZoneDirections::Volume(double diameter, double wavelength, double absorption,
-                              double excess) const
+std::size_t ZoneDirections::LevelOf(double key)
 {
-    return Sweep(diameter, wavelength, absorption, excess, nullptr);
+    // By the bits: keys that compare equal but differ (0 and -0) are kept
+    // apart, so that a level is always formed from exactly its own key.
+    const std::uint64_t bits = std::bit_cast<std::uint64_t>(key);
+    for (std::size_t k = 0; k < m_Levels.size(); ++k)
+        if (std::bit_cast<std::uint64_t>(m_Levels[k]) == bits)
+            return k;
+    m_Levels.push_back(key);
+    return m_Levels.size() - 1;
+}
+
+double ZoneDirections::Volume(double diameter, double wavelength, double absorption, double excess,
+                              double* axisRange) const
+{
+    const std::uint64_t key[4] = {
+        std::bit_cast<std::uint64_t>(diameter), std::bit_cast<std::uint64_t>(wavelength),
+        std::bit_cast<std::uint64_t>(absorption), std::bit_cast<std::uint64_t>(excess)};
+    if (m_Kept.empty())
+        m_Kept.resize(KEPT_VOLUMES);
+    KeptVolume& kept = m_Kept[HashOf(key) % KEPT_VOLUMES];
+    if (kept.used && std::equal(key, key + 4, kept.key)) {
+        if (axisRange) {
+            if (!kept.hasAxisRange) {
+                kept.axisRange = CALC.DetectionRange(absorption, excess);
+                kept.hasAxisRange = true;
+            }
+            *axisRange = kept.axisRange;
+        }
+        return kept.volume;
+    }
+    const double volume = Sweep(diameter, wavelength, absorption, excess, nullptr, axisRange);
+    std::copy(key, key + 4, kept.key);
+    kept.volume = volume;
+    kept.used = true;
+    kept.hasAxisRange = axisRange != nullptr;
+    if (axisRange)
+        kept.axisRange = *axisRange;
+    return volume;
 }
 
 bool ZoneDirections::Outline(double diameter, double wavelength, double absorption, double excess,
                              ZoneOutline& outline) const
 {
     outline.Clear();
-    const double volume = Sweep(diameter, wavelength, absorption, excess, &outline);
+    const double volume = Sweep(diameter, wavelength, absorption, excess, &outline, nullptr);
     if (volume < 0) {
         outline.m_Dmax = 0;
         return false;
@@ -121,13 +182,29 @@ bool ZoneDirections::Outline(double diameter, double wavelength, double absorpti
 }
 
 double ZoneDirections::Sweep(double diameter, double wavelength, double absorption, double excess,
-                             ZoneOutline* outline) const
+                             ZoneOutline* outline, double* axisRange) const
 {
-    if (!m_FromDetector && (!PositiveUpTo(diameter, PISTON_DIAMETER_MAX) ||
-                            !PositiveUpTo(wavelength, PISTON_WAVELENGTH_MAX)))
+    if ((!m_FromDetector && (!PositiveUpTo(diameter, PISTON_DIAMETER_MAX) ||
+                             !PositiveUpTo(wavelength, PISTON_WAVELENGTH_MAX))) ||
+        !m_Finite) {
+        if (axisRange)
+            *axisRange = CALC.DetectionRange(absorption, excess);
         return -1.0;
-    if (!m_Finite)
-        return -1.0;
+    }
+    const RangeSolver solver(absorption);
+    const bool absorptionValid = InClosedRange(absorption, 0, RANGE_ABSORPTION_MAX);
+    for (std::size_t k = 0; k < m_Levels.size(); ++k) {
+        const double level = m_FromDetector
+                                 ? excess - m_Levels[k]
+                                 : PistonResponseAtSine(m_Levels[k], diameter, wavelength) + excess;
+        m_Ranges[k] = RangeFor(solver, absorptionValid, level);
+    }
+    // The axis's level is the excess itself; a range of a positive excess
+    // is the formula's own (an excess of 0 or less is the 1 cm floor here,
+    // but not for the formula).
+    if (axisRange)
+        *axisRange = excess > 0 && m_AxisLevel < m_Levels.size() ? m_Ranges[m_AxisLevel]
+                                                                 : solver.Range(excess);
     double sum = 0;
     double previousSine = 0;
     double previousDistance = 0; // m
@@ -135,10 +212,7 @@ double ZoneDirections::Sweep(double diameter, double wavelength, double absorpti
     double previousForward = 0;  // m
     for (std::size_t i = 0; i < m_Directions.size(); ++i) {
         const Direction& direction = m_Directions[i];
-        const double level =
-            m_FromDetector ? excess - direction.loss
-                           : PistonResponseAtSine(direction.sine, diameter, wavelength) + excess;
-        const double distance = RangeFor(absorption, level); // m
+        const double distance = m_Ranges[direction.level]; // m
         if (distance == INVALID_VALUE)
             return -1.0;
         const double lateral = direction.sine * distance;   // m

@@ -15,6 +15,8 @@
 // them crosses it, and slices of any size count: none of the user's
 // measured directions is left out of the volume.
 
+#include <cstddef>
+#include <cstdint>
 #include <vector>
 
 class Detector;
@@ -40,7 +42,17 @@ struct ZoneOutline {
 // The directions of a zone, prepared once for the many zones of a run: what
 // their angles give (the sines of the piston response and of the revolved
 // slices) does not change from one period to the next, so a volume computes
-// only the ranges and allocates nothing.
+// only the ranges and allocates nothing after the first.
+//
+// Directions that share their level share their range, which is solved once
+// per zone: the piston response is even in the sine of the angle, so each
+// angle of the theory and its mirror image across the axis (and the rows of
+// a direction table with one loss) take one solve. The recent volumes are
+// kept with their exact arguments, and the same arguments give the kept
+// volume without a solve: periods of identical weather repeat their zones.
+// Every volume and range is the one solving each direction on its own gives,
+// bit for bit. Because of what it keeps, one ZoneDirections serves one thread
+// at a time.
 class ZoneDirections {
 public:
     // The piston model of the microphone: every whole degree from -90 to +90.
@@ -54,7 +66,11 @@ public:
     // absorption: dB/m (0..1000)  excess: dB (a negative excess gives the 1 cm sphere)
     // A detector's table uses neither the diameter nor the wavelength; an
     // empty table gives 0.
-    double Volume(double diameter, double wavelength, double absorption, double excess) const;
+    // axisRange, when given, receives SKcalc::DetectionRange(absorption,
+    // excess), the range on the axis (Dmax), which the zone mostly solves
+    // anyway: the same value, INVALID_VALUE included.
+    double Volume(double diameter, double wavelength, double absorption, double excess,
+                  double* axisRange = nullptr) const;
 
     // The whole zone, for a window or a report: as Volume, and the outline
     // with its Dmax and extents besides. False on failure; the outline then
@@ -69,13 +85,36 @@ private:
         double sine;           // of the angle
         double cosine;         // of the angle
         double sineToPrevious; // of (previous angle - this angle); unused for the first
+        std::size_t level;     // index into m_Levels
     };
+    // A volume kept with its arguments, as their bits.
+    struct KeptVolume {
+        std::uint64_t key[4] = {};
+        double volume = 0;
+        double axisRange = 0;
+        bool used = false;
+        bool hasAxisRange = false;
+    };
+    // The level of a direction is that of every direction with the same
+    // key: for the theory the absolute sine (the response is even in it),
+    // for a table the loss. Adds the key when it is new.
+    std::size_t LevelOf(double key);
     // The one walk round the directions behind Volume and Outline; fills
-    // outline when it is given.
+    // outline when it is given, and axisRange (when given) when the range on
+    // the axis is among the levels solved.
     double Sweep(double diameter, double wavelength, double absorption, double excess,
-                 ZoneOutline* outline) const;
+                 ZoneOutline* outline, double* axisRange) const;
+    // Volume without the kept volumes.
+    double Solve(double diameter, double wavelength, double absorption, double excess,
+                 double* axisRange) const;
 
     std::vector<Direction> m_Directions;
+    std::vector<double> m_Levels; // the distinct keys, in order of first use
+    // The level of the axis (the theory's sine 0, a table's loss 0), or
+    // m_Levels.size() when there is none.
+    std::size_t m_AxisLevel = 0;
+    mutable std::vector<double> m_Ranges;   // of each level, for the zone being solved
+    mutable std::vector<KeptVolume> m_Kept; // by a hash of the arguments; made on first use
     bool m_FromDetector;
     bool m_Finite = true; // every angle and loss of the table is a number
 };

@@ -3,6 +3,8 @@
 #include "calc/AcousticConstants.h"
 #include "platform/CNumeric.h"
 
+using namespace trelvane;
+
 std::string OutsideRange(const char* what, double value, double low, double high, const char* unit)
 {
     return FormatC("%s %g %s is outside %g to %g %s", what, value, unit, low, high, unit);

@@ -8,11 +8,14 @@
 #include "platform/CNumeric.h"
 #include "platform/Messages.h"
 #include "recalc/CalcRecord.h"
+#include "recalc/CallProvenance.h"
 #include "recalc/Recalculator.h"
 
 #include <cstdio>
 #include <string>
 #include <vector>
+
+using namespace trelvane;
 
 int NewCallCommand(const std::vector<std::string>& args)
 {
@@ -20,14 +23,16 @@ int NewCallCommand(const std::vector<std::string>& args)
     // definitions chosen.
     CalcRecord r;
     SetFirstStartValues(r);
-    double dmax = 0; // m
+    double dmax = 0;     // m
+    double level = 0;    // dB SPL (re 20 µPa), published ...
+    double distance = 0; // ... at this distance, m
     std::string name;
     std::string folder;
 
     const std::vector<NumberOption> numberOptions = {
         {"--dmax", &dmax},           {"--temperature", &r.m_T}, {"--humidity", &r.m_RH},
         {"--elevation", &r.m_Elev},  {"--pressure", &r.m_P1},   {"--frequency", &r.m_F1},
-        {"--threshold", &r.m_Sens1},
+        {"--threshold", &r.m_Sens1}, {"--level", &level},       {"--distance", &distance},
     };
     // A detector's threshold depends on its setting; without one, the most
     // sensitive setting, as an activity file without one gets.
@@ -39,6 +44,8 @@ int NewCallCommand(const std::vector<std::string>& args)
     bool frequencyGiven = false;
     bool thresholdGiven = false;
     bool dmaxGiven = false;
+    bool levelGiven = false;
+    bool distanceGiven = false;
     bool elevationGiven = false;
     bool pressureGiven = false;
     bool nameGiven = false;
@@ -96,13 +103,30 @@ int NewCallCommand(const std::vector<std::string>& args)
         if (!ReadNumber(value, *number->field))
             return UsageError("newcall", option + " needs a number, not '" + value + "'");
         dmaxGiven = dmaxGiven || option == "--dmax";
+        levelGiven = levelGiven || option == "--level";
+        distanceGiven = distanceGiven || option == "--distance";
         elevationGiven = elevationGiven || option == "--elevation";
         pressureGiven = pressureGiven || option == "--pressure";
         frequencyGiven = frequencyGiven || option == "--frequency";
         thresholdGiven = thresholdGiven || option == "--threshold";
     }
-    if (!dmaxGiven)
-        return UsageError("newcall", "--dmax is required");
+    if (dmaxGiven && (levelGiven || distanceGiven))
+        return UsageError("newcall", "give either --dmax or --level with --distance");
+    if (levelGiven != distanceGiven)
+        return UsageError("newcall", levelGiven ? "--level needs --distance: the distance from the "
+                                                  "bat at which the level was published"
+                                                : "--distance needs --level");
+    if (!dmaxGiven && !levelGiven)
+        return UsageError("newcall", "--dmax or --level with --distance is required");
+    // A published level carries no detector: a threshold given with it
+    // would be silently ignored.
+    if (levelGiven && (thresholdGiven || detectorGiven))
+        return UsageError("newcall", "--threshold and --detector go with --dmax, not with --level");
+    // The absorption of the conversion is taken at the call's frequency;
+    // the default 1 kHz is no bat's.
+    if (levelGiven && !frequencyGiven)
+        return UsageError("newcall", "--level needs --frequency: the absorption is taken at the "
+                                     "call's frequency");
     if (elevationGiven && pressureGiven)
         return UsageError("newcall", "give either --elevation or --pressure");
     if (definitionsGiven && !nameGiven && !detectorGiven)
@@ -142,16 +166,22 @@ int NewCallCommand(const std::vector<std::string>& args)
                 ShowWarning("No --setting given; the most sensitive setting, 10, is used",
                             MessageLocation(detector.m_Path)));
         r.m_Sens1 = detector.m_Threshold;
+        // Named in the saved call's comments.
+        r.m_NameDetector = detectorName;
+        r.m_SensSetting = setting;
     }
     r.m_Tdet = r.m_Sens1;
 
+    const NewCallInput input =
+        levelGiven ? NewCallInput::FromLevel(level, distance) : NewCallInput::FromDmax(dmax);
     double amplitude = 0; // dB re 1 µPa at 1 cm
-    if (!DeriveNewCall(r, dmax, amplitude))
+    if (!DeriveNewCall(r, input, amplitude))
         return EXIT_MESSAGE;
     // Saved first: an amplitude printed beside "Cannot save ..." would
     // read, to a script, as a call that now exists.
     BatCall call;
-    if (nameGiven && !SaveNewCall(call, folder, name, r.m_F, amplitude))
+    if (nameGiven && !SaveNewCall(call, folder, name, r.m_F, amplitude,
+                                  NewCallProvenance(r, input, amplitude, TodayText())))
         return EXIT_MESSAGE;
     PrintNumber("amplitude", amplitude);
     if (nameGiven && verbose)

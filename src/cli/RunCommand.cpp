@@ -33,6 +33,8 @@
 #include <sys/stat.h>
 #endif
 
+using namespace trelvane;
+
 namespace {
 
 // The activity file named on the command line as the run takes it: kept

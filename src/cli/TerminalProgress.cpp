@@ -10,6 +10,8 @@
 #define STDERR_IS_TERMINAL() (isatty(fileno(stderr)) != 0)
 #endif
 
+using namespace trelvane;
+
 namespace {
 
 constexpr std::chrono::milliseconds SHOW_AFTER{500};

@@ -25,7 +25,7 @@ public:
 
     // The progress handler of one survey's run, installed for the calling
     // thread (the runs go on several) while it lives.
-    class Survey final : public ProgressHandler {
+    class Survey final : public trelvane::ProgressHandler {
     public:
         Survey(TerminalProgress& whole, std::size_t index);
         ~Survey() override;
@@ -39,7 +39,7 @@ public:
     private:
         TerminalProgress* m_Whole; // nullptr when nothing is shown
         std::size_t m_Index;
-        ProgressHandler* m_Previous = nullptr;
+        trelvane::ProgressHandler* m_Previous = nullptr;
     };
 
 private:

@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+using namespace trelvane;
+
 namespace {
 
 // Everything is already in the record: the "boxes" are the record itself.
@@ -32,7 +34,7 @@ void PrintText(const char* name, const std::string& text)
         std::printf("%s = \"%s\"\n", name, text.c_str());
 }
 
-void PrintRecord(const CalcRecord& r, bool points)
+void PrintRecord(const CalcRecord& r, const std::string& callFile, bool points)
 {
     PrintNumber("pressure", r.m_P);
     PrintNumber("speedofsound", r.m_Vs);
@@ -43,6 +45,9 @@ void PrintRecord(const CalcRecord& r, bool points)
     PrintNumber("volume", r.m_ZoneVolume);
     PrintNumber("plotscale", r.m_PlotScale);
     std::printf("zone = %s\n", r.m_ZoneFromDetector ? "detector" : "theory");
+    // The call file used: the definitions folder's own, or a preset.
+    if (!callFile.empty())
+        PrintText("batcallfile", callFile);
     PrintText("dmaxtext", r.m_DmaxText);
     PrintText("voltext", r.m_VolText);
     PrintText("zonetext", r.m_ZoneText);
@@ -62,7 +67,7 @@ int ZoneCommand(const std::vector<std::string>& args)
 {
     CommandLineView view;
     Recalculator engine(view);
-    CalcRecord& r = engine.m_Record;
+    CalcRecord& r = engine.Record();
     // The window as a first start opens it, with the None entry in both lists.
     SetFirstStartValues(r);
 
@@ -143,16 +148,19 @@ int ZoneCommand(const std::vector<std::string>& args)
     engine.Recalculate();
     // As a run warns of them: after the message of a definition that did
     // not load, before the results.
-    for (const SlipWarning& warning : engine.m_Warnings)
+    for (const SlipWarning& warning : engine.Warnings())
         ShowWarning(warning.m_Text, warning.m_Location);
-    PrintRecord(r, points);
+    const std::string callFile = r.m_UseCall && !engine.ChosenCall().m_Name.empty()
+                                     ? EscapeControls(engine.ChosenCall().m_Path)
+                                     : std::string();
+    PrintRecord(r, callFile, points);
     std::fflush(stdout);
     if (r.m_ZoneValid)
         return EXIT_DONE;
     // The window shows the text in place of the zone; here it goes to
     // standard error with the reason, as every message does.
     MessageLocation why;
-    why.m_Reason = engine.m_FailReason;
+    why.m_Reason = engine.FailReason();
     ShowMessage(r.m_ZoneText, why);
     return EXIT_MESSAGE;
 }

@@ -1,6 +1,8 @@
 #include "cli/Commands.h"
 #include "cli/Help.h"
+#include "files/Presets.h"
 #include "platform/Messages.h"
+#include "platform/ProgramFolder.h"
 
 #include <cerrno>
 #include <csignal>
@@ -8,6 +10,8 @@
 #include <cstring>
 #include <string>
 #include <vector>
+
+using namespace trelvane;
 
 namespace {
 
@@ -117,6 +121,9 @@ int main(int argc, char** argv)
     if (command == "help")
         return FinishOutput(HelpCommand(args));
 
+    // The bat call presets installed with the tool, found by any command
+    // that loads a call by name.
+    FindPresetFolder(ProgramFolder(argv[0]));
     CountingHandler handler;
     SetMessageHandler(&handler);
     int status;
@@ -126,6 +133,8 @@ int main(int argc, char** argv)
         status = ZoneCommand(args);
     else if (command == "newcall")
         status = NewCallCommand(args);
+    else if (command == "presets")
+        status = PresetsCommand(args);
     else
         status = UsageError("", "unknown command '" + command + "'");
     SetMessageHandler(nullptr);

@@ -3,9 +3,12 @@
 #include "files/DefinitionList.h"
 #include "files/FindFile.h"
 #include "files/LowerCase.h"
+#include "files/Presets.h"
 #include "files/ReaderMessages.h"
 #include "platform/CNumeric.h"
 #include "platform/Messages.h"
+
+using namespace trelvane;
 
 namespace {
 
@@ -41,12 +44,22 @@ bool BatCall::Load(const std::string& folder, const std::string& name)
 {
     // A name typed in another letter case finds its file as on Windows; a
     // name that is no plain file name is refused below, before any search.
-    const std::string path = IsPlainDefinitionName(name) ? FindFile(folder, name + BATCALL_SUFFIX)
-                                                         : folder + name + BATCALL_SUFFIX;
+    std::string path = IsPlainDefinitionName(name) ? FindFile(folder, name + BATCALL_SUFFIX)
+                                                   : folder + name + BATCALL_SUFFIX;
+    bool fromPreset = false;
+    if (IsPlainDefinitionName(name) && !StampOf(path).m_Exists) {
+        const std::string preset = FindPresetCall(name);
+        fromPreset = !preset.empty();
+        if (fromPreset)
+            path = preset;
+    }
     // The same name from the same, unchanged file is already held. An empty
-    // m_Name means nothing is held, so an empty name is never a hit.
-    if (!m_Name.empty() && name == m_Name && folder == m_Folder && m_Stamp.m_Exists &&
-        StampOf(path) == m_Stamp)
+    // m_Name means nothing is held, so an empty name is never a hit. The
+    // path counts too: one name can move between a preset and the user's
+    // own file (or its other letter case), which may share a size and a
+    // modification time.
+    if (!m_Name.empty() && name == m_Name && folder == m_Folder && path == m_Path &&
+        m_Stamp.m_Exists && StampOf(path) == m_Stamp)
         return true;
 
     Close();
@@ -57,6 +70,7 @@ bool BatCall::Load(const std::string& folder, const std::string& name)
     m_Name = name;
     m_Folder = folder;
     m_Path = path;
+    m_FromPreset = fromPreset;
     // Taken before reading: an edit made while the file is read shows as a
     // changed stamp at the next load.
     m_Stamp = StampOf(m_Path);
@@ -135,12 +149,13 @@ bool BatCall::Load(const std::string& folder, const std::string& name)
 }
 
 bool BatCall::Save(const std::string& folder, const std::string& name, double frequency,
-                   double amplitude)
+                   double amplitude, const std::vector<std::string>& comments)
 {
     Close();
     m_Name = name;
     m_Folder = folder;
     m_Path = folder + name + BATCALL_SUFFIX;
+    m_FromPreset = false;
     m_Amplitude = amplitude;
     m_Frequency = frequency;
     m_Stamp = FileStamp();
@@ -157,6 +172,15 @@ bool BatCall::Save(const std::string& folder, const std::string& name, double fr
     // never an empty or mixed one.
     if (!OpenWrite(m_Path))
         return false;
+    for (const std::string& comment : comments) {
+        Reset();
+        m_Kind = LINE_COMMENT;
+        AddText(comment);
+        if (!WriteItems()) {
+            Discard();
+            return false;
+        }
+    }
     if (!WriteLine(FormatC("frequency = %lf", frequency)) ||
         !WriteLine(FormatC("amplitude = %lf", amplitude))) {
         Discard();

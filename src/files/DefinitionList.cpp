@@ -7,6 +7,8 @@
 #include <filesystem>
 #include <system_error>
 
+using namespace trelvane;
+
 std::vector<std::string> ListDefinitionNames(const std::string& folder, const std::string& suffix)
 {
     namespace fs = std::filesystem;

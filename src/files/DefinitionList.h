@@ -20,12 +20,16 @@ std::vector<std::string> ListDefinitionNames(const std::string& folder, const st
 // case; -1 when none does. The empty name matches the first entry.
 int FindEntryByPrefix(const std::vector<std::string>& entries, const std::string& name);
 
+namespace trelvane {
+
 // Why no definition `name` was found, for a message's detail: the folder
 // searched (the current folder is named as such, with its path, since the
 // user may have forgotten to choose one) and the names it does hold, the
 // closest in spelling to `name` first, at most MISSING_NAMES_SHOWN of them.
 // "no pip46_batcall.txt in /data/defs/; closest names there: pip45, noctule22"
 inline constexpr std::size_t MISSING_NAMES_SHOWN = 5;
+
+} // namespace trelvane
 // True when nothing at all stands at path (not even a folder or a FIFO):
 // the case MissingDefinitionReason is for.
 bool IsMissingFile(const std::string& path);

@@ -9,6 +9,8 @@
 
 #include <algorithm>
 
+using namespace trelvane;
+
 namespace {
 
 const char* const MSG_CANNOT_OPEN = "Cannot open Detector Definition File";
@@ -117,8 +119,11 @@ bool Detector::Load(const std::string& folder, const std::string& name, double s
     const std::string path = IsPlainDefinitionName(name) ? FindFile(folder, name + DETECTOR_SUFFIX)
                                                          : folder + name + DETECTOR_SUFFIX;
     // An empty m_Name means nothing is held, so an empty name is never a hit.
-    if (!m_Name.empty() && name == m_Name && folder == m_Folder && setting == m_Setting &&
-        frequency == m_Frequency && m_Stamp.m_Exists && StampOf(path) == m_Stamp)
+    // The path counts too: the name may now find a file of another letter
+    // case, which may share a size and a modification time.
+    if (!m_Name.empty() && name == m_Name && folder == m_Folder && path == m_Path &&
+        setting == m_Setting && frequency == m_Frequency && m_Stamp.m_Exists &&
+        StampOf(path) == m_Stamp)
         return true;
 
     Close();

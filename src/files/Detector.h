@@ -8,8 +8,12 @@
 
 struct MessageLocation;
 
+namespace trelvane {
+
 // What follows a detector's name in its file name.
 inline constexpr const char* DETECTOR_SUFFIX = "_batdet.txt";
+
+} // namespace trelvane
 
 // A detector definition, "<name>_batdet.txt" in the definitions folder,
 // reduced on loading to what the acoustic model needs for one sensitivity

@@ -5,6 +5,8 @@
 
 #include <string>
 
+namespace trelvane {
+
 // Messages that several file readers show for the same fault. Each text is
 // defined here once, so the readers cannot drift apart in their wording.
 
@@ -41,3 +43,5 @@ inline MessageLocation ReadFailureLocation(const SKtextfile& file, const std::st
     location.m_Reason = file.m_ReadFailure;
     return location;
 }
+
+} // namespace trelvane

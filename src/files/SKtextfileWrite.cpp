@@ -4,6 +4,7 @@
 #include "files/TextSyntax.h"
 #include "platform/CNumeric.h"
 
+#include <charconv>
 #include <cmath>
 
 // The writer: lines made from items so that the reader gives them back as
@@ -215,16 +216,37 @@ std::string SKtextfile::FormatNumber(double number) const
         mantissa = magnitude / std::pow(10.0, half) / std::pow(10.0, exponent - half);
     }
     const double signedMantissa = number < 0 ? -mantissa : mantissa;
-    std::string mantissaText;
-    if (mantissa < 10.0)
-        mantissaText = FormatC("%5.2lf", signedMantissa);
-    else if (mantissa < 100.0)
-        mantissaText = FormatC("%5.1lf", signedMantissa);
-    else
-        mantissaText = FormatC("%5.0lf", signedMantissa);
-    const std::string exponentText =
-        exponent != 0.0 ? FormatC("e%d", static_cast<int>(exponent)) : std::string();
-    return FormatC("%5s%-5s", mantissaText.c_str(), exponentText.c_str());
+    // As "%5s%-5s" of "%5.Nlf" of the mantissa and "e%d" of the exponent:
+    // std::to_chars writes the same correctly rounded digits as printf, with
+    // a full stop whatever the locale, in a fraction of the time.
+    const int decimals = mantissa < 10.0 ? 2 : mantissa < 100.0 ? 1 : 0;
+    char mantissaText[32];
+    const char* mantissaEnd = std::to_chars(mantissaText, mantissaText + sizeof mantissaText,
+                                            signedMantissa, std::chars_format::fixed, decimals)
+                                  .ptr;
+    char exponentText[16];
+    char* exponentEnd = exponentText;
+    if (exponent != 0.0) {
+        *exponentEnd++ = 'e';
+        exponentEnd = std::to_chars(exponentEnd, exponentText + sizeof exponentText,
+                                    static_cast<int>(exponent))
+                          .ptr;
+    }
+    const std::size_t mantissaLength = static_cast<std::size_t>(mantissaEnd - mantissaText);
+    const std::size_t exponentLength = static_cast<std::size_t>(exponentEnd - exponentText);
+    // Assembled here, so that the text (ten characters as a rule) is a
+    // string's own short text, not an allocation.
+    char text[64];
+    std::size_t length = 0;
+    for (std::size_t i = mantissaLength; i < 5; ++i)
+        text[length++] = ' ';
+    for (std::size_t i = 0; i < mantissaLength; ++i)
+        text[length++] = mantissaText[i];
+    for (std::size_t i = 0; i < exponentLength; ++i)
+        text[length++] = exponentText[i];
+    for (std::size_t i = exponentLength; i < 5; ++i)
+        text[length++] = ' ';
+    return std::string(text, length);
 }
 
 bool SKtextfile::IsName(const std::string& text)

@@ -1,5 +1,7 @@
 #include "platform/Progress.h"
 
+namespace trelvane {
+
 namespace {
 
 // Per thread, as the message handler.
@@ -30,3 +32,5 @@ bool Progress::Report(double share)
 {
     return !m_Handler || m_Handler->Report(share);
 }
+
+} // namespace trelvane

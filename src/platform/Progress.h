@@ -1,5 +1,7 @@
 #pragma once
 
+namespace trelvane {
+
 // The progress of long work, and the user's wish to stop it. Construct a
 // Progress where the work starts and Report the share done as it goes; the
 // handler is told the work has ended when the Progress goes out of scope, on
@@ -34,3 +36,5 @@ private:
     // The handler that was told to begin, so the same one is told the rest.
     ProgressHandler* m_Handler;
 };
+
+} // namespace trelvane

@@ -1,6 +1,7 @@
 #include "recalc/NewCallFlow.h"
 
 #include "calc/AcousticConstants.h"
+#include "calc/LevelConversion.h"
 #include "calc/NewCall.h"
 #include "calc/SKcalc.h"
 #include "files/BatCall.h"
@@ -12,12 +13,16 @@
 
 #include <cmath>
 
+using namespace trelvane;
+
 namespace {
 
 const char* const INVALID_AA = "Invalid value calculated for AA";
 // No finite amplitude exists for a distance of 0 or less (the logarithm of
 // the spreading loss has no value there), nor for an endless one.
 const char* const DMAX_NOT_POSITIVE = "Dmax must be a distance greater than 0";
+const char* const DISTANCE_NOT_POSITIVE =
+    "The distance of a published level must be greater than 0";
 // A distance so great that the absorption over it overflows, a threshold
 // that is not a number, or an amplitude outside the range a bat call
 // definition accepts gives no amplitude a definition could hold.
@@ -28,19 +33,21 @@ const char* const REPLACE_CALL = "Replace the existing bat call definition %s?";
 const char* const FREQUENCY_NOT_SAVED =
     "A bat call file needs a frequency of at least %g and below %g kHz";
 
-bool DistanceAccepted(double dmax)
+bool DistanceAccepted(const NewCallInput& input)
 {
-    if (dmax > 0 && std::isfinite(dmax))
+    const bool fromLevel = input.m_Way == NewCallInput::FROM_LEVEL;
+    const double distance = fromLevel ? input.m_Distance : input.m_Dmax;
+    if (distance > 0 && std::isfinite(distance))
         return true;
-    ShowMessage(DMAX_NOT_POSITIVE);
+    ShowMessage(fromLevel ? DISTANCE_NOT_POSITIVE : DMAX_NOT_POSITIVE);
     return false;
 }
 
-double Absorption(const CalcRecord& record)
+double Amplitude(const CalcRecord& record, const NewCallInput& input, double absorption)
 {
-    const SKcalc calc;
-    const double pressure = record.m_UseP ? record.m_P : calc.PressureFromElevation(record.m_Elev);
-    return calc.AtmosphericAbsorption(pressure, record.m_T, record.m_RH, record.m_F * HZ_PER_KHZ);
+    if (input.m_Way == NewCallInput::FROM_LEVEL)
+        return PublishedLevelAmplitude(input.m_Level, input.m_Distance, absorption);
+    return NewCallAmplitude(input.m_Dmax, record.m_Tdet, absorption);
 }
 
 bool AmplitudeAccepted(double amplitude)
@@ -53,16 +60,44 @@ bool AmplitudeAccepted(double amplitude)
 
 } // namespace
 
+double NewCallAbsorption(const CalcRecord& record)
+{
+    const SKcalc calc;
+    const double pressure = record.m_UseP ? record.m_P : calc.PressureFromElevation(record.m_Elev);
+    return calc.AtmosphericAbsorption(pressure, record.m_T, record.m_RH, record.m_F * HZ_PER_KHZ);
+}
+
+NewCallInput NewCallInput::FromDmax(double dmax)
+{
+    NewCallInput input;
+    input.m_Dmax = dmax;
+    return input;
+}
+
+NewCallInput NewCallInput::FromLevel(double level, double distance)
+{
+    NewCallInput input;
+    input.m_Way = FROM_LEVEL;
+    input.m_Level = level;
+    input.m_Distance = distance;
+    return input;
+}
+
 bool DeriveNewCall(const CalcRecord& record, double dmax, double& amplitude)
 {
-    if (!DistanceAccepted(dmax))
+    return DeriveNewCall(record, NewCallInput::FromDmax(dmax), amplitude);
+}
+
+bool DeriveNewCall(const CalcRecord& record, const NewCallInput& input, double& amplitude)
+{
+    if (!DistanceAccepted(input))
         return false;
-    const double absorption = Absorption(record);
+    const double absorption = NewCallAbsorption(record);
     if (absorption == INVALID_VALUE) {
         ShowMessage(INVALID_AA);
         return false;
     }
-    const double derived = NewCallAmplitude(dmax, record.m_Tdet, absorption);
+    const double derived = Amplitude(record, input, absorption);
     if (!AmplitudeAccepted(derived))
         return false;
     amplitude = derived;
@@ -72,7 +107,13 @@ bool DeriveNewCall(const CalcRecord& record, double dmax, double& amplitude)
 NewCallCheck CheckNewCall(const CalcRecord& record, double dmax, std::string& name,
                           double& amplitude)
 {
-    if (!DistanceAccepted(dmax))
+    return CheckNewCall(record, NewCallInput::FromDmax(dmax), name, amplitude);
+}
+
+NewCallCheck CheckNewCall(const CalcRecord& record, const NewCallInput& input, std::string& name,
+                          double& amplitude)
+{
+    if (!DistanceAccepted(input))
         return NewCallCheck::ENTER_AGAIN;
     const bool saving = !name.empty();
     if (saving) {
@@ -82,12 +123,12 @@ NewCallCheck CheckNewCall(const CalcRecord& record, double dmax, std::string& na
             return NewCallCheck::ENTER_AGAIN;
         }
     }
-    const double absorption = Absorption(record);
+    const double absorption = NewCallAbsorption(record);
     if (absorption == INVALID_VALUE) {
         ShowMessage(INVALID_AA);
         return NewCallCheck::IMPOSSIBLE;
     }
-    const double derived = NewCallAmplitude(dmax, record.m_Tdet, absorption);
+    const double derived = Amplitude(record, input, absorption);
     if (!AmplitudeAccepted(derived))
         return NewCallCheck::ENTER_AGAIN;
     if (saving) {
@@ -113,9 +154,9 @@ NewCallCheck CheckNewCall(const CalcRecord& record, double dmax, std::string& na
 }
 
 bool SaveNewCall(BatCall& call, const std::string& folder, const std::string& name,
-                 double frequency, double amplitude)
+                 double frequency, double amplitude, const std::vector<std::string>& comments)
 {
-    if (call.Save(folder, name, frequency, amplitude))
+    if (call.Save(folder, name, frequency, amplitude, comments))
         return true;
     MessageLocation where(call.m_Path);
     where.m_Reason = call.WriteFailure();

@@ -1,14 +1,33 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 class BatCall;
 struct CalcRecord;
 
 // The New Bat Call flow of the window and `trelvane-cli newcall`: the
 // amplitude for the record's weather, the dialog's checks with their
-// messages and the one question, and the saving. The formula itself is
-// calc/NewCall.h.
+// messages and the one question, and the saving. The formulas themselves
+// are calc/NewCall.h (from a measured Dmax) and calc/LevelConversion.h
+// (from a published level).
+
+// Where a new call's amplitude comes from.
+struct NewCallInput {
+    enum Way { FROM_DMAX, FROM_LEVEL };
+    Way m_Way = FROM_DMAX;
+    double m_Dmax = 0;     // m: the greatest distance the detector heard the call at
+    double m_Level = 0;    // dB SPL (re 20 µPa): a published source level ...
+    double m_Distance = 0; // m: ... at this distance on the call's axis
+
+    static NewCallInput FromDmax(double dmax);
+    static NewCallInput FromLevel(double level, double distance);
+};
+
+// Absorption, dB/m, in the window's weather (elevation or typed pressure, as
+// its radio says) at its call frequency; INVALID_VALUE when the formulas
+// refuse them.
+double NewCallAbsorption(const CalcRecord& record);
 
 // The amplitude for the window's weather (elevation or typed pressure, as its
 // radio says), call frequency and detector threshold, with a measured `dmax`
@@ -17,6 +36,9 @@ struct CalcRecord;
 // amplitude is not finite or outside BatCall::AMPLITUDE_MIN .. AMPLITUDE_MAX
 // (refused: no definition could hold it); `amplitude` is then unchanged.
 bool DeriveNewCall(const CalcRecord& record, double dmax, double& amplitude);
+// The same for either way in. From a published level the record's threshold
+// plays no part; a distance not above 0 is refused as for Dmax.
+bool DeriveNewCall(const CalcRecord& record, const NewCallInput& input, double& amplitude);
 
 // What the New Bat Call dialog makes of its OK, before anything changes.
 enum class NewCallCheck {
@@ -39,10 +61,13 @@ enum class NewCallCheck {
 // joined by a twin that differs only in letter case.
 NewCallCheck CheckNewCall(const CalcRecord& record, double dmax, std::string& name,
                           double& amplitude);
+NewCallCheck CheckNewCall(const CalcRecord& record, const NewCallInput& input, std::string& name,
+                          double& amplitude);
 
 // Saves the new call as "<folder><name>_batcall.txt" through `call`; shows
 // "Cannot save BatCall Definition File", with the file and the system's
 // reason, when it could not be written, since nothing else tells the user
-// it is missing.
+// it is missing. comments go above the two assignments (see BatCall::Save):
+// where the amplitude came from.
 bool SaveNewCall(BatCall& call, const std::string& folder, const std::string& name,
-                 double frequency, double amplitude);
+                 double frequency, double amplitude, const std::vector<std::string>& comments = {});

@@ -12,6 +12,8 @@
 #include <cmath>
 #include <utility>
 
+using namespace trelvane;
+
 namespace {
 
 const char* const INVALID_SENSITIVITY_SETTING = "Invalid Sensitivity Setting";

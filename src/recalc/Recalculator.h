@@ -63,27 +63,37 @@ public:
     // the bat calls (the window selects that entry in its list).
     void OnNewCallAmplitude(double amplitude);
 
-    CalcRecord m_Record;
-    SKcalc m_Calc;
-    BatCall m_BatCall;   // the chosen bat call, when one is used
-    Detector m_Detector; // the chosen detector, when one is used
+    // The calculation state the window shows and edits.
+    CalcRecord& Record() { return m_Record; }
+    const CalcRecord& Record() const { return m_Record; }
+    // The chosen bat call, when one is used; the window's one BatCall, which
+    // also saves a new call.
+    BatCall& ChosenCall() { return m_BatCall; }
+    const BatCall& ChosenCall() const { return m_BatCall; }
     // Why the last recalculation found no zone ("humidity 105 % is outside 0
     // to 100 %"); empty after one that found it. Not a message of its own:
     // a caller that reports the failure shows it beside the window's text.
-    std::string m_FailReason;
+    const std::string& FailReason() const { return m_FailReason; }
     // What the last recalculation found implausible though usable (a level
     // that looks like dB SPL, a humidity typed as a fraction, a detector
     // without a direction table at the call's frequency), each with the
     // file and line it came from where there is one; the numbers stand.
     // Not shown by the recalculation: the window puts them on its status
     // line, the command-line tool prints them as warnings.
-    std::vector<SlipWarning> m_Warnings;
+    const std::vector<SlipWarning>& Warnings() const { return m_Warnings; }
     // The first warning on one line, as a status line shows it ("warning:"
     // and the text, after the file name and line), with how many more there
     // are; empty without warnings.
     std::string WarningLine() const;
 
 private:
+    CalcRecord m_Record;
+    SKcalc m_Calc;
+    BatCall m_BatCall;   // the chosen bat call, when one is used
+    Detector m_Detector; // the chosen detector, when one is used
+    std::string m_FailReason;
+    std::vector<SlipWarning> m_Warnings;
+
     void AddWarning(const std::string& text);
     // Where a recalculation gave up; each level also resets everything the
     // levels after it reset.
@@ -109,8 +119,12 @@ private:
 // case, and the empty name a first start remembers.
 bool IsNoneEntry(const std::string& name);
 
+namespace trelvane {
+
 // The first entry of both lists: no definition file, the user's own values.
 inline constexpr const char* NONE_ENTRY = "None";
+
+} // namespace trelvane
 
 // The persisted values of a first start (20 °C, 50 %, elevation 0 m as the
 // input, own frequency 1 kHz, pressure 1 atm, amplitude 100 dB, threshold

@@ -6,6 +6,8 @@
 
 #include <cmath>
 
+using namespace trelvane;
+
 namespace {
 
 // The plot's grid has this many squares along each side.

@@ -3,6 +3,8 @@
 #include "platform/Messages.h"
 #include "survey/SurveyPath.h"
 
+using namespace trelvane;
+
 namespace {
 
 // Any negative precision selects the engineering form of FormatNumber.

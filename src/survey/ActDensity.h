@@ -9,7 +9,7 @@
 // The result file of a batch run, "<name>_actdens.txt": ten header
 // assignments recording every input that shaped the detection volume, a
 // comment line naming the program and the options that made it
-//     ; made by Trelvane 1.3; options: shape=theory
+//     ; made by Trelvane 1.3; options: shape=theory sigma_level=3 sigma_threshold=2
 // (see RunProvenance), then a
 // "date = YYYY/MM/DD" line for each date of the activity file, each followed
 // by one tab-separated data line per period:

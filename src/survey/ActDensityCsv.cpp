@@ -9,6 +9,8 @@
 #include <filesystem>
 #include <system_error>
 
+using namespace trelvane;
+
 namespace {
 
 const char* const MSG_CSV = "Cannot write CSV file";

@@ -8,6 +8,8 @@
 
 #include <cstddef>
 
+using namespace trelvane;
+
 namespace {
 
 const char* const MSG_CANNOT_OPEN = "Cannot open Activity File";

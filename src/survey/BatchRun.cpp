@@ -27,6 +27,8 @@
 #include <system_error>
 #include <utility>
 
+using namespace trelvane;
+
 namespace {
 
 const char* const MSG_OUTPUT_DATA = "Cannot output data";
@@ -442,6 +444,7 @@ void SurveyRun::WriteResults()
     RunProvenance provenance;
     provenance.version = m_Request.programVersion;
     provenance.options.emplace_back("shape", s.useDetector ? "detector" : "theory");
+    RecordBand(m_Request.band, provenance);
 
     // A table left by an earlier run is written again, asked for or not, so
     // that it never stands beside results of another run.
@@ -512,10 +515,12 @@ bool SurveyRun::WritePeriods(ActDensity& results, ActDensityCsv* table)
         }
         const double speed = calc.SpeedOfSound(pressure, p.temperature, p.humidity); // m/s
         const double absorption =
-            calc.AtmosphericAbsorption(pressure, p.temperature, p.humidity, frequency);    // dB/m
-        const double wavelength = speed / frequency;                                       // m
-        const double dmax = calc.DetectionRange(absorption, excess);                       // m
-        const double volume = directions.Volume(diameter, wavelength, absorption, excess); // m³
+            calc.AtmosphericAbsorption(pressure, p.temperature, p.humidity, frequency); // dB/m
+        const double wavelength = speed / frequency;                                    // m
+        // Dmax, the range on the axis, is one of the ranges of the zone.
+        double dmax = 0; // m
+        const double volume =
+            directions.Volume(diameter, wavelength, absorption, excess, &dmax); // m³
         // The volume operations fail with -1. A zero volume (a direction
         // table of a single entry) would make the density infinite, and is
         // refused as well rather than written into the results. An invalid

@@ -66,6 +66,8 @@ struct RunRequest {
     std::string programVersion;
 };
 
+namespace trelvane {
+
 // The one question of the run, word for word as the host shows it: Yes
 // means the zone comes from the detector's measured direction table, No
 // from the theoretical directivity of the microphone.
@@ -76,6 +78,8 @@ inline constexpr const char* SHAPE_QUESTION = "Using this detector and batcall c
                                               "\n"
                                               "Choose NO to use the theoretical function\n"
                                               "Choose YES to use the detector's response";
+
+} // namespace trelvane
 
 // What only the caller of a run can do.
 class RunHost {

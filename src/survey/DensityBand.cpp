@@ -4,12 +4,16 @@
 #include "files/Detector.h"
 #include "platform/MessageRecorder.h"
 #include "survey/ActDensityCsv.h"
+#include "survey/RunProvenance.h"
 #include "survey/SurveyPath.h"
 #include "survey/SurveyResults.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <optional>
+
+using namespace trelvane;
 
 namespace {
 
@@ -83,6 +87,42 @@ std::string BandSettings::Text() const
     return "sigma " + PlainNumber(Sigma()) + " dB (source level " +
            ActDensityCsv::Number(m_SigmaLevel) + " dB, threshold " +
            ActDensityCsv::Number(m_SigmaThreshold) + " dB)";
+}
+
+namespace {
+
+const char* const SIGMA_LEVEL_OPTION = "sigma_level";
+const char* const SIGMA_THRESHOLD_OPTION = "sigma_threshold";
+
+} // namespace
+
+void RecordBand(const BandSettings& band, RunProvenance& provenance)
+{
+    provenance.options.emplace_back(SIGMA_LEVEL_OPTION, ActDensityCsv::Number(band.m_SigmaLevel));
+    provenance.options.emplace_back(SIGMA_THRESHOLD_OPTION,
+                                    ActDensityCsv::Number(band.m_SigmaThreshold));
+}
+
+bool RecordedBand(const RunProvenance& provenance, BandSettings& band)
+{
+    auto read = [&provenance](const char* name, double& value) {
+        for (const auto& [option, text] : provenance.options) {
+            if (option != name)
+                continue;
+            const char* const last = text.data() + text.size();
+            const std::from_chars_result result = std::from_chars(text.data(), last, value);
+            return result.ec == std::errc() && result.ptr == last && value >= 0 &&
+                   value <= MAX_SIGMA;
+        }
+        return false;
+    };
+    double level = 0;
+    double threshold = 0;
+    if (!read(SIGMA_LEVEL_OPTION, level) || !read(SIGMA_THRESHOLD_OPTION, threshold))
+        return false;
+    band.m_SigmaLevel = level;
+    band.m_SigmaThreshold = threshold;
+    return true;
 }
 
 double GammaQuantile(double shape, double p)
@@ -173,8 +213,11 @@ void AddDensityFigures(SurveyResults& results, const BandSettings& settings,
                        const std::string& pathDefinitions)
 {
     results.m_Band = settings;
+    results.m_BandRecorded =
+        results.m_HasProvenance && RecordedBand(results.m_Provenance, results.m_Band);
     results.m_BandNote.clear();
-    bool band = settings.On();
+    const BandSettings used = results.m_Band;
+    bool band = used.On();
     std::optional<ZoneDirections> directions;
     if (band && results.m_Shape == "detector") {
         // The detector's own messages are not about these results.
@@ -211,7 +254,7 @@ void AddDensityFigures(SurveyResults& results, const BandSettings& settings,
             directions->Volume(results.m_Diameter, p.m_Wavelength, p.m_Absorption, excess);
         const DensityFigures edges =
             ComputeDensityFigures(*directions, results.m_Diameter, p.m_Wavelength, p.m_Absorption,
-                                  excess, 1, own, p.m_Start, p.m_End, settings);
+                                  excess, 1, own, p.m_Start, p.m_End, used);
         if (!(own > 0))
             continue;
         p.m_Figures.m_Low = p.m_Density * edges.m_Low / DENSITY_VOLUME * own;
@@ -222,6 +265,12 @@ void AddDensityFigures(SurveyResults& results, const BandSettings& settings,
 
 std::string BandSummary(const SurveyResults& results)
 {
+    // Where the sigmas came from: the run that wrote the results, or the
+    // window's settings for results written before runs recorded them.
+    const std::string source =
+        results.m_BandRecorded
+            ? "The sigmas are those the run recorded with the results. "
+            : "The results record no sigmas: these are from Options > Uncertainty Band. ";
     std::string text;
     if (results.m_Band.On())
         text = "Shaded band, Band low and Band high: the 90 % level band for " +
@@ -231,6 +280,7 @@ std::string BandSummary(const SurveyResults& results)
                "band moves them all together: averaging periods does not narrow it. ";
     else
         text = "Level band off (sigma 0 dB). ";
+    text += source;
     text += "Poisson low and high: the count's own exact 90 % interval. The weather's "
             "measurement error lies outside both.";
     return text;

@@ -40,11 +40,26 @@ struct BandSettings {
     std::string Text() const;
 };
 
+struct RunProvenance;
+
+// The band's uncertainties as options of the run's provenance
+// ("sigma_level=3 sigma_threshold=2"), so that whoever opens the results
+// later sees the band the run's table holds.
+void RecordBand(const BandSettings& band, RunProvenance& provenance);
+
+// The uncertainties a provenance records; false (band untouched) when it
+// records none, or values outside 0 to MAX_SIGMA.
+bool RecordedBand(const RunProvenance& provenance, BandSettings& band);
+
+namespace trelvane {
+
 // The standard normal quantile of 0.95: a two-sided 90 % band.
 inline constexpr double Z90 = 1.6448536269514722;
 
 // The accepted range of each sigma, dB.
 inline constexpr double MAX_SIGMA = 30;
+
+} // namespace trelvane
 
 // The quantile x of the gamma distribution of the given shape (scale 1):
 // P(shape, x) = p, with P the regularized lower incomplete gamma function.

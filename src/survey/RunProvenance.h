@@ -20,7 +20,7 @@ struct RunProvenance {
     // a comma, a quote or a line break, so the text needs no quoting.
     std::string OptionsText() const;
     // The results file's comment line, without its line end:
-    //     ; made by Trelvane 1.3; options: shape=theory
+    //     ; made by Trelvane 1.3; options: shape=theory sigma_level=3 sigma_threshold=2
     std::string CommentLine() const;
     // Reads such a line back; false, changing nothing, for any other line.
     bool ReadCommentLine(const std::string& line);

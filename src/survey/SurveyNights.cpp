@@ -36,16 +36,30 @@ SKT64 NightOf(SKT64 start)
 
 std::vector<SurveyNight> GroupByNight(const SurveyResults& results)
 {
-    std::map<int64_t, SurveyNight> byDate;
-    for (std::size_t i = 0; i < results.m_Periods.size(); ++i) {
-        const ResultsPeriod& period = results.m_Periods[i];
-        const SKT64 date = NightOf(period.m_Start);
-        SurveyNight& night = byDate[date.m_Value];
-        night.m_Date = date;
+    const std::vector<ResultsPeriod>& periods = results.m_Periods;
+    // The nights and their sizes first, so that each night's points take
+    // the memory they need and nothing is copied: a ten-year survey holds
+    // half a million periods.
+    std::vector<int64_t> nightOf(periods.size());
+    std::map<int64_t, std::size_t> nightIndex; // night -> its period count, then its place
+    for (std::size_t i = 0; i < periods.size(); ++i) {
+        nightOf[i] = NightOf(periods[i].m_Start).m_Value;
+        ++nightIndex[nightOf[i]];
+    }
+    std::vector<SurveyNight> nights(nightIndex.size());
+    std::size_t place = 0;
+    for (auto& [date, index] : nightIndex) {
+        nights[place].m_Date = SKT64(date);
+        nights[place].m_Points.reserve(index);
+        index = place++;
+    }
+    for (std::size_t i = 0; i < periods.size(); ++i) {
+        const ResultsPeriod& period = periods[i];
+        SurveyNight& night = nights[nightIndex[nightOf[i]]];
         NightPoint point;
         point.m_Period = i;
-        point.m_From = HoursAfter(period.m_Start, date);
-        point.m_To = HoursAfter(period.m_End, date);
+        point.m_From = HoursAfter(period.m_Start, night.m_Date);
+        point.m_To = HoursAfter(period.m_End, night.m_Date);
         point.m_Middle = (point.m_From + point.m_To) / 2;
         point.m_Hours = point.m_To - point.m_From;
         if (period.m_Calculated) {
@@ -56,8 +70,7 @@ std::vector<SurveyNight> GroupByNight(const SurveyResults& results)
         }
         night.m_Points.push_back(point);
     }
-    std::vector<SurveyNight> nights;
-    for (auto& [date, night] : byDate) {
+    for (SurveyNight& night : nights) {
         double densities = 0;
         double hours = 0;
         for (const NightPoint& point : night.m_Points) {
@@ -69,7 +82,6 @@ std::vector<SurveyNight> GroupByNight(const SurveyResults& results)
         }
         if (night.m_Calculated > 0 && hours > 0)
             night.m_MeanDensityPerHour = densities / hours;
-        nights.push_back(night);
     }
     return nights;
 }

@@ -19,13 +19,13 @@ struct NightPoint {
     double m_From = 0;
     double m_To = 0;
     double m_Middle = 0;
-    double m_Density = NO_VALUE; // activity per 1 000 000 m³; NO_VALUE: a gap
-    double m_Hours = NO_VALUE;   // the period's length
+    double m_Density = trelvane::NO_VALUE; // activity per 1 000 000 m³; NO_VALUE: a gap
+    double m_Hours = trelvane::NO_VALUE;   // the period's length
     // The level band's edges (DensityBand), per 1 000 000 m³; NO_VALUE when
     // not known, and the upper edge infinite when unbounded.
-    double m_DensityLow = NO_VALUE;
-    double m_DensityHigh = NO_VALUE;
-    double m_Volume = NO_VALUE; // m³; NO_VALUE: a gap
+    double m_DensityLow = trelvane::NO_VALUE;
+    double m_DensityHigh = trelvane::NO_VALUE;
+    double m_Volume = trelvane::NO_VALUE; // m³; NO_VALUE: a gap
 };
 
 struct SurveyNight {
@@ -36,7 +36,7 @@ struct SurveyNight {
     // of its periods' densities per hour, each weighted by the period's
     // length, which is the sum of the densities over the sum of the hours.
     // Periods of unequal length then count as the time they sampled.
-    double m_MeanDensityPerHour = NO_VALUE;
+    double m_MeanDensityPerHour = trelvane::NO_VALUE;
 };
 
 // The nights in order of their dates.

@@ -6,6 +6,8 @@
 #include <filesystem>
 #include <system_error>
 
+using namespace trelvane;
+
 std::size_t ActivityBaseLength(const std::string& name)
 {
     const std::string suffix = ACTIVITY_SUFFIX;

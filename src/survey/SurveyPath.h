@@ -3,6 +3,8 @@
 #include <cstddef>
 #include <string>
 
+namespace trelvane {
+
 // The files of one survey share a folder and a base name, and end in these:
 // the activity file (the batch run finds the base name by it), the weather
 // file, the results file and the table beside it.
@@ -19,6 +21,8 @@ inline constexpr const char* DENSITY_UNIT = "per million m³";
 // What a name that is not an activity file's should have been.
 inline constexpr const char* MSG_ACTIVITY_NAME_EXPECTED =
     "an activity file's name ends in _activity.txt";
+
+} // namespace trelvane
 
 // The length of the base name of an activity file's name (without folder):
 // the name less ACTIVITY_SUFFIX at its end, in any letter case; npos when

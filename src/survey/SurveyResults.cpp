@@ -18,6 +18,8 @@
 #include <iterator>
 #include <system_error>
 
+using namespace trelvane;
+
 namespace {
 
 const char* const STOP_COMMENT = "; run stopped: ";
@@ -74,8 +76,21 @@ class ResultsReader : public SKtextfile {
 public:
     explicit ResultsReader(SurveyResults& results) : m_Results(results) {}
 
-    void ReadAll()
+    // False when the file could not be read from its start a second time;
+    // a read that failed part-way sets m_ReadFailed.
+    bool ReadAll()
     {
+        // A first pass over the raw lines finds the line that says how the
+        // file was made and the last line (the reader passes over comments),
+        // and counts the lines that can be periods, so that the periods take
+        // no more memory than they need.
+        const std::size_t candidates = ReadRawLines();
+        if (m_ReadFailed)
+            return true;
+        if (!Rewind())
+            return false;
+        // A stopped run's last line may name one more period.
+        m_Results.m_Periods.reserve(candidates + (m_LastLine.rfind(STOP_COMMENT, 0) == 0 ? 1 : 0));
         for (;;) {
             if (!NextLine()) {
                 if (!m_SyntaxError)
@@ -93,7 +108,12 @@ public:
         for (std::size_t k = 0; k < std::size(HEADER_KEYS); ++k)
             if (!m_Seen[k])
                 Doubt(std::string("no ") + HEADER_KEYS[k] + " setting");
-        ReadLastLine();
+        if (!m_ReadFailed && m_LastLine.rfind(STOP_COMMENT, 0) == 0) {
+            m_Results.m_Stopped = true;
+            m_Results.m_StopReason = m_LastLine.substr(std::string(STOP_COMMENT).size());
+            AddFailedPeriod();
+        }
+        return true;
     }
 
 private:
@@ -220,32 +240,30 @@ private:
         m_Results.m_Periods.push_back(period);
     }
 
-    // The reader passes over comments, so the stop line, and the line that
-    // says how the file was made, are found by reading the file once more,
-    // line by line.
-    void ReadLastLine()
+    // Reads every line as it stands: keeps the last one that is not blank
+    // and the program's comment line, and gives the number of lines that
+    // can be periods (neither blank, nor a comment, nor a setting).
+    std::size_t ReadRawLines()
     {
-        if (!Rewind())
-            return;
+        std::size_t candidates = 0;
         std::string line;
-        std::string last;
         while (ReadRawLine(line)) {
             while (!line.empty() &&
                    (line.back() == ' ' || line.back() == '\t' || line.back() == '\r'))
                 line.pop_back();
-            if (!line.empty())
-                last = line;
+            if (line.empty())
+                continue;
+            m_LastLine = line;
+            const std::size_t first = line.find_first_not_of(" \t");
+            if (line[first] != ';' && line.find('=') == std::string::npos)
+                ++candidates;
             RunProvenance provenance;
             if (provenance.ReadCommentLine(line)) {
                 m_Results.m_Provenance = provenance;
                 m_Results.m_HasProvenance = true;
             }
         }
-        if (last.rfind(STOP_COMMENT, 0) != 0)
-            return;
-        m_Results.m_Stopped = true;
-        m_Results.m_StopReason = last.substr(std::string(STOP_COMMENT).size());
-        AddFailedPeriod();
+        return candidates;
     }
 
     // "... Cannot calculate volume (period 2023/06/14 23:45 to 2023/06/15
@@ -293,11 +311,15 @@ private:
     bool m_HaveDate = false;
     SKT64 m_PrevStart;           // time of day of the previous start since the date
     bool m_HasPrevStart = false; // 00:00 is a start too
+    std::string m_LastLine;      // the last line that is not blank, as it stands
 };
 
-std::string MinuteText(SKT64 t)
+// The minute a time falls in, counted from 1970: two times show alike as
+// "YYYY/MM/DD hh:mm" exactly when they fall in the same minute.
+int64_t MinuteOf(SKT64 t)
 {
-    return t.Format("YYYY/MM/DD hh:mm");
+    const int64_t minute = SKT64::MICROSECONDS_PER_MINUTE;
+    return t.m_Value / minute - (t.m_Value % minute < 0 ? 1 : 0);
 }
 
 } // namespace
@@ -320,11 +342,11 @@ bool ReadSurveyResults(const std::string& path, SurveyResults& results)
         ShowMessage("Cannot read results file", ReadFailureLocation(reader, path));
         return false;
     }
-    reader.ReadAll();
+    const bool readAgain = reader.ReadAll();
     reader.Close();
     // A read that failed part-way is not the end of the results: shown
     // as they are, they would pass for a shorter survey.
-    if (reader.m_ReadFailed) {
+    if (reader.m_ReadFailed || !readAgain) {
         ShowMessage("Cannot read results file", ReadFailureLocation(reader, path));
         results = SurveyResults();
         return false;
@@ -355,6 +377,9 @@ void AddSurveyInputs(SurveyResults& results)
     std::vector<double> counts;
     std::vector<double> temperatures;
     std::vector<double> humidities;
+    counts.reserve(periods.size());
+    temperatures.reserve(periods.size());
+    humidities.reserve(periods.size());
     int record = RECORD_DATA;
     while (record != RECORD_END && counts.size() < periods.size()) {
         if (record == RECORD_DATE) {
@@ -362,8 +387,8 @@ void AddSurveyInputs(SurveyResults& results)
             continue;
         }
         const ResultsPeriod& period = periods[counts.size()];
-        if (MinuteText(period.m_Start) != MinuteText(activity.m_Start) ||
-            MinuteText(period.m_End) != MinuteText(activity.m_End))
+        if (MinuteOf(period.m_Start) != MinuteOf(activity.m_Start) ||
+            MinuteOf(period.m_End) != MinuteOf(activity.m_End))
             break;
         counts.push_back(activity.m_Count);
         double t = NO_VALUE;

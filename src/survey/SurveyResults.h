@@ -17,21 +17,25 @@
 // beside it (AddSurveyInputs), and only when those still agree with the
 // results.
 
+namespace trelvane {
+
 inline constexpr double NO_VALUE = std::numeric_limits<double>::quiet_NaN();
+
+} // namespace trelvane
 
 struct ResultsPeriod {
     SKT64 m_Start; // date and time; after midnight the date is the next day's
     SKT64 m_End;
-    double m_Absorption = NO_VALUE; // dB/m
-    double m_Speed = NO_VALUE;      // m/s
-    double m_Wavelength = NO_VALUE; // m
-    double m_Dmax = NO_VALUE;       // m
-    double m_Volume = NO_VALUE;     // m³
-    double m_Density = NO_VALUE;    // activity per 1 000 000 m³
+    double m_Absorption = trelvane::NO_VALUE; // dB/m
+    double m_Speed = trelvane::NO_VALUE;      // m/s
+    double m_Wavelength = trelvane::NO_VALUE; // m
+    double m_Dmax = trelvane::NO_VALUE;       // m
+    double m_Volume = trelvane::NO_VALUE;     // m³
+    double m_Density = trelvane::NO_VALUE;    // activity per 1 000 000 m³
     // From the activity and weather files; NO_VALUE when not known.
-    double m_Count = NO_VALUE;
-    double m_Temperature = NO_VALUE; // °C, mean over the period
-    double m_Humidity = NO_VALUE;    // %, mean over the period
+    double m_Count = trelvane::NO_VALUE;
+    double m_Temperature = trelvane::NO_VALUE; // °C, mean over the period
+    double m_Humidity = trelvane::NO_VALUE;    // %, mean over the period
     // False when the volume could not be calculated: no density, a gap in
     // the survey rather than a zero.
     bool m_Calculated = true;
@@ -49,16 +53,16 @@ struct SurveyResults {
 
     // The header, as the run wrote it; NO_VALUE or empty where missing.
     std::string m_Detector;
-    double m_Setting = NO_VALUE;
-    double m_Diameter = NO_VALUE;  // m
-    double m_Threshold = NO_VALUE; // dB re 1 µPa
+    double m_Setting = trelvane::NO_VALUE;
+    double m_Diameter = trelvane::NO_VALUE;  // m
+    double m_Threshold = trelvane::NO_VALUE; // dB re 1 µPa
     std::string m_BatCall;
-    double m_Frequency = NO_VALUE;            // Hz
-    double m_Amplitude = NO_VALUE;            // dB re 1 µPa at 1 cm
-    double m_Elevation = NO_VALUE;            // m
-    double m_Pressure = NO_VALUE;             // atm
-    double m_EffectiveSensitivity = NO_VALUE; // dB
-    std::string m_Shape;                      // "theory" or "detector"
+    double m_Frequency = trelvane::NO_VALUE;            // Hz
+    double m_Amplitude = trelvane::NO_VALUE;            // dB re 1 µPa at 1 cm
+    double m_Elevation = trelvane::NO_VALUE;            // m
+    double m_Pressure = trelvane::NO_VALUE;             // atm
+    double m_EffectiveSensitivity = trelvane::NO_VALUE; // dB
+    std::string m_Shape;                                // "theory" or "detector"
     // The program and the options that made the file, from its comment
     // line; m_HasProvenance false for a file written without one.
     RunProvenance m_Provenance;
@@ -83,6 +87,7 @@ struct SurveyResults {
     // The uncertainties of the level band (AddDensityFigures), and why the
     // band is missing when it is.
     BandSettings m_Band;
+    bool m_BandRecorded = false; // m_Band as the run that wrote the file recorded it
     std::string m_BandNote;
 
     bool LooksWritten() const { return m_Doubts.empty(); }
@@ -108,7 +113,10 @@ void AddSurveyInputs(SurveyResults& results);
 // direction table of the detector the header names, loaded from
 // pathDefinitions. The edges are scaled to the file's own volume, so the
 // band brackets the density shown even though the file's figures are
-// rounded. Sets m_Band, and m_BandNote when the band cannot be shown.
+// rounded. The uncertainties the file's own provenance records take the
+// place of settings, so that the band is the one the run's table holds.
+// Sets m_Band and m_BandRecorded, and m_BandNote when the band cannot be
+// shown.
 void AddDensityFigures(SurveyResults& results, const BandSettings& settings,
                        const std::string& pathDefinitions);
 

@@ -8,6 +8,8 @@
 #include "survey/PeriodText.h"
 #include "survey/SurveyPath.h"
 
+using namespace trelvane;
+
 namespace {
 
 const char* const FILE_KIND = "Weather File"; // as messages name it

@@ -9,6 +9,21 @@
 
 namespace {
 
+// printf's "%0<width>d" of the value, without printf where the value has
+// `width` digits or fewer: times are formatted for every line written.
+std::string ZeroPadded(int32_t value, int width)
+{
+    std::string text(static_cast<std::size_t>(width), '0');
+    int64_t rest = value;
+    for (int i = width - 1; i >= 0 && rest > 0; --i) {
+        text[static_cast<std::size_t>(i)] = static_cast<char>('0' + rest % 10);
+        rest /= 10;
+    }
+    if (value < 0 || rest > 0)
+        return FormatC("%0*d", width, value);
+    return text;
+}
+
 constexpr int64_t INT64_LOWEST = std::numeric_limits<int64_t>::min();
 constexpr int64_t INT64_HIGHEST = std::numeric_limits<int64_t>::max();
 constexpr int32_t NO_DATE_PART = std::numeric_limits<int32_t>::min();
@@ -488,20 +503,20 @@ std::string SKT64::FormatToken(char letter, int count, int32_t year, int32_t mon
     switch (letter) {
     case 'Y':
         if (count >= 4)
-            return FormatC("%04d", year);
+            return ZeroPadded(year, 4);
         if (count >= 2)
-            return FormatC("%02d", year % 100);
+            return ZeroPadded(year % 100, 2);
         return "Y";
     case 'M':
         if (count >= 4)
             return MonthText(MONTH_NAMES, month);
         if (count == 3)
             return MonthText(MONTH_ABBREVIATIONS, month);
-        return FormatC(count == 2 ? "%02d" : "%d", month);
+        return count == 2 ? ZeroPadded(month, 2) : std::to_string(month);
     case 'D':
         if (count >= 4)
-            return FormatC("%08d", GetDayNumber());
-        return FormatC(count == 2 ? "%02d" : "%d", day);
+            return ZeroPadded(GetDayNumber(), 8);
+        return count == 2 ? ZeroPadded(day, 2) : std::to_string(day);
     case 'W':
         if (count >= 4)
             return DAY_NAMES[GetDayOfWeek() - 1];
@@ -509,11 +524,11 @@ std::string SKT64::FormatToken(char letter, int count, int32_t year, int32_t mon
             return DAY_ABBREVIATIONS[GetDayOfWeek() - 1];
         return std::string(static_cast<size_t>(count), 'W');
     case 'h':
-        return FormatC(count == 1 ? "%d" : "%02d", hour);
+        return count == 1 ? std::to_string(hour) : ZeroPadded(hour, 2);
     case 'm':
-        return FormatC(count == 1 ? "%d" : "%02d", minute);
+        return count == 1 ? std::to_string(minute) : ZeroPadded(minute, 2);
     case 's':
-        return FormatC(count == 1 ? "%d" : "%02d", second);
+        return count == 1 ? std::to_string(second) : ZeroPadded(second, 2);
     case 'd': {
         // "0.ddd" (or "1.000" when rounding carries, which is then lost):
         // keep the full stop only when it stands for the pattern's own.

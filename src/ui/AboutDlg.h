@@ -17,10 +17,10 @@ public:
     // "Trelvane Version <TRELVANE_VERSION>".
     static QString VersionText();
 
-    std::string m_Acknowledgements; // shown in box 1029
-
 private:
     void DoDataExchange(bool save);
+
+    std::string m_Acknowledgements; // shown in box 1029
 
     QPlainTextEdit* m_Box = nullptr;
 };

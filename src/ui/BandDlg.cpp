@@ -9,6 +9,8 @@
 #include <QLocale>
 #include <QVBoxLayout>
 
+using namespace trelvane;
+
 namespace {
 
 QDoubleSpinBox* SigmaBox(double value, const char* name, QWidget* parent)

@@ -1,5 +1,7 @@
 #pragma once
 
+namespace trelvane {
+
 // Identifiers of the main window's controls; each control's object name is
 // made from one of them ("edit1000", "list1033", ...).
 inline constexpr int CTL_T = 1000;               // edit: air temperature
@@ -25,3 +27,5 @@ inline constexpr int CTL_SENS_LABEL = 1034;      // label: "Sens Setting"
 inline constexpr int CTL_DETECTOR_LIST = 1035;   // drop-down list: detectors
 inline constexpr int CTL_SHAPE = 1037;           // check box: "Shape"
 inline constexpr int CTL_HEIGHT_TEXT = 1041;     // label: side of the plotted square
+
+} // namespace trelvane

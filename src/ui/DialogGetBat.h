@@ -1,15 +1,18 @@
 #pragma once
 
+#include "recalc/NewCallFlow.h"
 #include "ui/FirstShowDialog.h"
 
 #include <string>
 
 class QLabel;
 class QLineEdit;
+class QRadioButton;
 struct CalcRecord;
 
 // "New Bat Call": the main window's weather, threshold and frequency shown
-// read-only, a measured maximum detection distance and a name typed by the
+// read-only, a measured maximum detection distance, or a source level as
+// published with the distance it is given at, and a name typed by the
 // user. OK is taken only once the derivation from the window's record
 // (CheckNewCall) has accepted the distance and the name; after it
 // m_Amplitude holds the derived source level. The numbers shown are copies
@@ -43,15 +46,25 @@ public:
 
     double m_Amplitude = 0; // dB re 1 µPa at 1 cm, set when OK is taken
 
+    // The way in chosen, with its values, as the last exchange read them.
+    NewCallInput Input() const;
+
 public slots:
     void accept() override;
 
 private:
     void OnInitDialog() override;
+    // The boxes of the way not chosen are greyed.
+    void OnWay();
     QLineEdit* AddBox(int id, int x, int y, bool editable);
     QLabel* AddLabel(int id, const char* caption, int x, int y, int width);
 
     const CalcRecord& m_Record;
+
+    // The published level's way in, read by Input().
+    int m_FromLevel = 0;     // 1: from a published level, 0: from Dmax
+    double m_Level = 0;      // dB SPL (re 20 µPa), typed by the user ...
+    double m_Distance = 0.1; // ... at this distance on the call's axis, m
 
     QLabel* m_LabelPressOrElev = nullptr;
     QLineEdit* m_BoxPressOrElev = nullptr;
@@ -60,5 +73,9 @@ private:
     QLineEdit* m_BoxThresh = nullptr;
     QLineEdit* m_BoxFreq = nullptr;
     QLineEdit* m_BoxDmax = nullptr;
+    QRadioButton* m_RadioDmax = nullptr;
+    QRadioButton* m_RadioLevel = nullptr;
+    QLineEdit* m_BoxLevel = nullptr;
+    QLineEdit* m_BoxDistance = nullptr;
     QLineEdit* m_BoxName = nullptr;
 };

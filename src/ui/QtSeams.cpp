@@ -9,6 +9,8 @@
 #include <QProgressDialog>
 #include <QStringList>
 
+using namespace trelvane;
+
 namespace {
 
 const char* const MESSAGE_CAPTION = "Trelvane";

@@ -49,7 +49,7 @@ public:
 
 // A progress dialog with Cancel for work that lasts longer than showAfterMs.
 // While it shows, the window stays painted and only the dialog takes input.
-class QtProgress final : public ProgressHandler {
+class QtProgress final : public trelvane::ProgressHandler {
 public:
     explicit QtProgress(int showAfterMs = 500) : m_ShowAfterMs(showAfterMs) {}
     ~QtProgress() override;
@@ -89,5 +89,5 @@ private:
     MessageHandler* m_PreviousMessages;
     WaitCursorHandler* m_PreviousWaitCursor;
     FileDialogHandler* m_PreviousFileDialog;
-    ProgressHandler* m_PreviousProgress;
+    trelvane::ProgressHandler* m_PreviousProgress;
 };

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <iterator>
 #include <cmath>
+#include <utility>
 
 namespace {
 
@@ -249,6 +250,7 @@ void DrawBand(QPainter& painter, const ChartSeries& series, const QRectF& plot, 
 ResultsChartData MakeResultsChart(const std::vector<SurveyNight>& nights)
 {
     ResultsChartData chart;
+    chart.m_Series.reserve(2 * nights.size());
     for (int volume = 0; volume < 2; ++volume) {
         for (std::size_t i = 0; i < nights.size(); ++i) {
             const SurveyNight& night = nights[i];
@@ -259,14 +261,17 @@ ResultsChartData MakeResultsChart(const std::vector<SurveyNight>& nights)
             series.m_Color = NightColour(i, nights.size());
             series.m_Volume = volume != 0;
             bool band = false;
+            for (const NightPoint& p : night.m_Points)
+                band = band || (!volume && !std::isnan(p.m_DensityLow));
+            series.m_Points.reserve(night.m_Points.size());
+            if (band)
+                series.m_Band.reserve(night.m_Points.size());
             for (const NightPoint& p : night.m_Points) {
                 series.m_Points.emplace_back(p.m_Middle, volume ? p.m_Volume : p.m_Density);
-                series.m_Band.emplace_back(p.m_DensityLow, p.m_DensityHigh);
-                band = band || (!volume && !std::isnan(p.m_DensityLow));
+                if (band)
+                    series.m_Band.emplace_back(p.m_DensityLow, p.m_DensityHigh);
             }
-            if (!band)
-                series.m_Band.clear();
-            chart.m_Series.push_back(series);
+            chart.m_Series.push_back(std::move(series));
             if (!volume)
                 chart.m_Nights.push_back(date);
         }

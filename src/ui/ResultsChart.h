@@ -44,12 +44,16 @@ ResultsChartData MakeResultsChart(const std::vector<SurveyNight>& nights);
 // for the screen, PNG and SVG.
 void PaintResultsChart(QPainter& painter, const QSize& size, const ResultsChartData& chart);
 
+namespace trelvane {
+
 // Writes the chart as an SVG drawing when the name ends in ".svg" (any
 // case), otherwise as a PNG image `magnification` times `size` in pixels.
 // False when the file could not be written; an earlier file stays as it was.
 inline constexpr int CHART_MAGNIFICATION = 4;
+
+} // namespace trelvane
 bool SaveResultsChart(const QString& path, const ResultsChartData& chart, const QSize& size,
-                      int magnification = CHART_MAGNIFICATION);
+                      int magnification = trelvane::CHART_MAGNIFICATION);
 
 // The chart on screen.
 class ResultsChart : public QWidget {

@@ -21,13 +21,18 @@
 #include <QScreen>
 #include <QShortcut>
 #include <QSplitter>
-#include <QStandardItemModel>
+#include <QAbstractTableModel>
 #include <QTableView>
 #include <QVBoxLayout>
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <iterator>
 #include <map>
+#include <vector>
+
+using namespace trelvane;
 
 namespace {
 
@@ -57,20 +62,25 @@ const char* const COLUMNS[] = {"Date",
 // The sort key of a cell: numbers by value, an empty cell before them all.
 const int SORT_ROLE = Qt::UserRole;
 
-QStandardItem* Cell(const QString& text, double key, bool number)
-{
-    auto* item = new QStandardItem(text);
-    item->setEditable(false);
-    item->setData(std::isnan(key) ? -INFINITY : key, SORT_ROLE);
-    if (number)
-        item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    return item;
-}
-
-QStandardItem* NumberCell(double value, int digits = 3)
-{
-    return Cell(QString::fromStdString(PlainNumber(value, digits)), value, true);
-}
+enum Column {
+    COLUMN_DATE,
+    COLUMN_START,
+    COLUMN_END,
+    COLUMN_COUNT,
+    COLUMN_TEMPERATURE,
+    COLUMN_HUMIDITY,
+    COLUMN_DMAX,
+    COLUMN_VOLUME,
+    COLUMN_DENSITY,
+    COLUMN_BAND_LOW,
+    COLUMN_BAND_HIGH,
+    COLUMN_POISSON_LOW,
+    COLUMN_POISSON_HIGH,
+    COLUMN_PASSES_PER_HOUR,
+    COLUMN_DENSITY_PER_HOUR,
+    COLUMN_TOTAL
+};
+static_assert(std::size(COLUMNS) == COLUMN_TOTAL);
 
 // A count as the activity file gives it: whole counts without decimals.
 QString CountText(double count)
@@ -81,6 +91,190 @@ QString CountText(double count)
         return QString::number(static_cast<long long>(count));
     return QString::number(count, 'g', 15);
 }
+
+// The value a numeric column shows of a period.
+double NumberOf(const ResultsPeriod& p, int column)
+{
+    switch (column) {
+    case COLUMN_COUNT:
+        return p.m_Count;
+    case COLUMN_TEMPERATURE:
+        return p.m_Temperature;
+    case COLUMN_HUMIDITY:
+        return p.m_Humidity;
+    case COLUMN_DMAX:
+        return p.m_Dmax;
+    case COLUMN_VOLUME:
+        return p.m_Volume;
+    case COLUMN_DENSITY:
+        return p.m_Density;
+    case COLUMN_BAND_LOW:
+        return p.m_Figures.m_Low;
+    case COLUMN_BAND_HIGH:
+        return p.m_Figures.m_High;
+    case COLUMN_POISSON_LOW:
+        return p.m_Figures.m_PoissonLow;
+    case COLUMN_POISSON_HIGH:
+        return p.m_Figures.m_PoissonHigh;
+    case COLUMN_PASSES_PER_HOUR:
+        return p.m_Figures.m_PassesPerHour;
+    case COLUMN_DENSITY_PER_HOUR:
+        return p.m_Figures.m_DensityPerHour;
+    default:
+        return NO_VALUE;
+    }
+}
+
+// The sort key of a period's cell.
+double SortKey(const ResultsPeriod& p, int column)
+{
+    double key = NO_VALUE;
+    switch (column) {
+    case COLUMN_DATE:
+        key = NightOf(p.m_Start).AsDouble();
+        break;
+    case COLUMN_START:
+        key = p.m_Start.AsDouble();
+        break;
+    case COLUMN_END:
+        key = p.m_End.AsDouble();
+        break;
+    default:
+        key = NumberOf(p, column);
+        break;
+    }
+    return std::isnan(key) ? -INFINITY : key;
+}
+
+} // namespace
+
+// The periods of the results as the table's rows, each cell formed only when
+// the view asks for it: a year of ten-minute periods is half a million cells,
+// of which a screen shows a few hundred. Sorting orders a list of the
+// periods, never the periods themselves.
+class ResultsTableModel final : public QAbstractTableModel {
+public:
+    ResultsTableModel(const SurveyResults& results, QObject* parent)
+        : QAbstractTableModel(parent), m_Results(results), m_Order(results.m_Periods.size())
+    {
+        for (std::size_t i = 0; i < m_Order.size(); ++i)
+            m_Order[i] = static_cast<PeriodIndex>(i);
+    }
+
+    int rowCount(const QModelIndex& parent = QModelIndex()) const override
+    {
+        return parent.isValid() ? 0 : static_cast<int>(m_Order.size());
+    }
+    int columnCount(const QModelIndex& parent = QModelIndex()) const override
+    {
+        return parent.isValid() ? 0 : COLUMN_TOTAL;
+    }
+
+    Qt::ItemFlags flags(const QModelIndex& index) const override
+    {
+        if (!index.isValid())
+            return Qt::NoItemFlags;
+        return Qt::ItemIsSelectable | Qt::ItemIsEnabled | Qt::ItemNeverHasChildren;
+    }
+
+    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override
+    {
+        if (!index.isValid() || index.row() >= rowCount() || index.column() < 0 ||
+            index.column() >= COLUMN_TOTAL)
+            return QVariant();
+        const ResultsPeriod& p =
+            m_Results.m_Periods[m_Order[static_cast<std::size_t>(index.row())]];
+        const int column = index.column();
+        switch (role) {
+        case Qt::DisplayRole:
+            return Text(p, column);
+        case SORT_ROLE:
+            return SortKey(p, column);
+        case Qt::TextAlignmentRole:
+            if (column >= COLUMN_COUNT)
+                return QVariant(int(Qt::AlignRight | Qt::AlignVCenter));
+            return QVariant();
+        case Qt::ToolTipRole:
+            if (!p.m_Calculated)
+                return ResultsWindow::tr("The volume of this period could not be calculated");
+            return QVariant();
+        default:
+            return QVariant();
+        }
+    }
+
+    QVariant headerData(int section, Qt::Orientation orientation,
+                        int role = Qt::DisplayRole) const override
+    {
+        if (orientation == Qt::Horizontal && role == Qt::DisplayRole && section >= 0 &&
+            section < COLUMN_TOTAL)
+            return QString::fromUtf8(COLUMNS[section]);
+        return QAbstractTableModel::headerData(section, orientation, role);
+    }
+
+    // By the column's sort keys, keeping the order of rows with equal keys;
+    // a column of -1 is the file's order. Selected cells stay with their
+    // periods.
+    void sort(int column, Qt::SortOrder order) override
+    {
+        emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
+        std::vector<PeriodIndex> before = m_Order;
+        if (column < 0 || column >= COLUMN_TOTAL) {
+            for (std::size_t i = 0; i < m_Order.size(); ++i)
+                m_Order[i] = static_cast<PeriodIndex>(i);
+        } else {
+            std::vector<double> keys(m_Results.m_Periods.size());
+            for (std::size_t i = 0; i < keys.size(); ++i)
+                keys[i] = SortKey(m_Results.m_Periods[i], column);
+            if (order == Qt::AscendingOrder)
+                std::stable_sort(
+                    m_Order.begin(), m_Order.end(),
+                    [&keys](PeriodIndex a, PeriodIndex b) { return keys[a] < keys[b]; });
+            else
+                std::stable_sort(
+                    m_Order.begin(), m_Order.end(),
+                    [&keys](PeriodIndex a, PeriodIndex b) { return keys[a] > keys[b]; });
+        }
+        const QModelIndexList from = persistentIndexList();
+        if (!from.isEmpty()) {
+            std::vector<PeriodIndex> rowOf(m_Order.size());
+            for (std::size_t row = 0; row < m_Order.size(); ++row)
+                rowOf[m_Order[row]] = static_cast<PeriodIndex>(row);
+            QModelIndexList to;
+            to.reserve(from.size());
+            for (const QModelIndex& index : from)
+                to << this->index(
+                    static_cast<int>(rowOf[before[static_cast<std::size_t>(index.row())]]),
+                    index.column());
+            changePersistentIndexList(from, to);
+        }
+        emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
+    }
+
+private:
+    using PeriodIndex = std::uint32_t;
+
+    static QVariant Text(const ResultsPeriod& p, int column)
+    {
+        switch (column) {
+        case COLUMN_DATE:
+            return QString::fromStdString(NightOf(p.m_Start).Format("YYYY/MM/DD"));
+        case COLUMN_START:
+            return QString::fromStdString(p.m_Start.Format("hh:mm"));
+        case COLUMN_END:
+            return QString::fromStdString(p.m_End.Format("hh:mm"));
+        case COLUMN_COUNT:
+            return CountText(p.m_Count);
+        default:
+            return QString::fromStdString(PlainNumber(NumberOf(p, column)));
+        }
+    }
+
+    const SurveyResults& m_Results;
+    std::vector<PeriodIndex> m_Order; // the period shown in each row
+};
+
+namespace {
 
 QString NotesText(const SurveyResults& r)
 {
@@ -221,15 +415,17 @@ std::string ResultsWindow::DialogStart(const std::string& runFilePath, const std
 }
 
 ResultsWindow::ResultsWindow(SurveyResults results, QWidget* parent)
-    : QWidget(parent, Qt::Window), m_Results(std::move(results)), m_Nights(GroupByNight(m_Results))
+    : QWidget(parent, Qt::Window), m_Results(std::move(results))
 {
+    // The nights serve the summary and the chart, which keeps what it draws.
+    const std::vector<SurveyNight> nights = GroupByNight(m_Results);
     setAttribute(Qt::WA_DeleteOnClose);
     setObjectName(QStringLiteral("resultsWindow"));
     setWindowTitle(
         PlainTitle(QString::fromLatin1(TITLE) + QString::fromStdString(m_Results.m_Name)));
 
     m_Summary = PlainLabel(
-        QString::fromStdString(SurveySummary(m_Results, m_Nights) + "\n" + BandSummary(m_Results)),
+        QString::fromStdString(SurveySummary(m_Results, nights) + "\n" + BandSummary(m_Results)),
         this);
     m_Summary->setObjectName(QStringLiteral("resultsSummary"));
     m_Summary->setAccessibleName(tr("Summary"));
@@ -246,10 +442,9 @@ ResultsWindow::ResultsWindow(SurveyResults results, QWidget* parent)
         m_Notes->setStyleSheet(QStringLiteral("color: #a00000;"));
 
     m_Chart = new ResultsChart(this);
-    m_Chart->SetChart(MakeResultsChart(m_Nights));
+    m_Chart->SetChart(MakeResultsChart(nights));
 
-    m_Model = new QStandardItemModel(this);
-    m_Model->setSortRole(SORT_ROLE);
+    m_Model = new ResultsTableModel(m_Results, this);
     m_Table = new QTableView(this);
     m_Table->setObjectName(QStringLiteral("resultsTable"));
     m_Table->setAccessibleName(tr("Table of periods"));
@@ -258,7 +453,6 @@ ResultsWindow::ResultsWindow(SurveyResults results, QWidget* parent)
     m_Table->setSelectionBehavior(QAbstractItemView::SelectItems);
     m_Table->verticalHeader()->setVisible(false);
     m_Table->setAlternatingRowColors(true);
-    FillTable();
     // The file's order until a heading is clicked.
     m_Table->horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
     m_Table->setSortingEnabled(true);
@@ -303,34 +497,19 @@ ResultsWindow::ResultsWindow(SurveyResults results, QWidget* parent)
     resize(980, 760);
 }
 
+ResultsWindow::~ResultsWindow()
+{
+    // The table and its model go before the results they show.
+    delete m_Table;
+    delete m_Model;
+}
+
 QStringList ResultsWindow::ColumnTitles()
 {
     QStringList titles;
     for (const char* title : COLUMNS)
         titles << QString::fromUtf8(title);
     return titles;
-}
-
-void ResultsWindow::FillTable()
-{
-    m_Model->setHorizontalHeaderLabels(ColumnTitles());
-    for (const ResultsPeriod& p : m_Results.m_Periods) {
-        const SKT64 night = NightOf(p.m_Start);
-        QList<QStandardItem*> row;
-        row << Cell(QString::fromStdString(night.Format("YYYY/MM/DD")), night.AsDouble(), false)
-            << Cell(QString::fromStdString(p.m_Start.Format("hh:mm")), p.m_Start.AsDouble(), false)
-            << Cell(QString::fromStdString(p.m_End.Format("hh:mm")), p.m_End.AsDouble(), false)
-            << Cell(CountText(p.m_Count), p.m_Count, true) << NumberCell(p.m_Temperature)
-            << NumberCell(p.m_Humidity) << NumberCell(p.m_Dmax) << NumberCell(p.m_Volume)
-            << NumberCell(p.m_Density) << NumberCell(p.m_Figures.m_Low)
-            << NumberCell(p.m_Figures.m_High) << NumberCell(p.m_Figures.m_PoissonLow)
-            << NumberCell(p.m_Figures.m_PoissonHigh) << NumberCell(p.m_Figures.m_PassesPerHour)
-            << NumberCell(p.m_Figures.m_DensityPerHour);
-        if (!p.m_Calculated)
-            for (QStandardItem* item : row)
-                item->setToolTip(tr("The volume of this period could not be calculated"));
-        m_Model->appendRow(row);
-    }
 }
 
 void ResultsWindow::ConnectHandlers()

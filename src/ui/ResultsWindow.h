@@ -11,9 +11,9 @@
 
 class QLabel;
 class QPushButton;
-class QStandardItemModel;
 class QTableView;
 class ResultsChart;
+class ResultsTableModel;
 
 // "Survey Results - NAME": one survey's results file read back, as a
 // summary line, a chart of the nights and a table of the periods, with the
@@ -49,6 +49,7 @@ public:
     static std::string DialogStart(const std::string& runFilePath, const std::string& pathData);
 
     ResultsWindow(SurveyResults results, QWidget* parent);
+    ~ResultsWindow() override;
 
     const SurveyResults& Results() const { return m_Results; }
     ResultsChart* Chart() const { return m_Chart; }
@@ -73,7 +74,6 @@ private:
     // Sizes the window to fit the screen and puts it there.
     void PlaceOnScreen();
 
-    void FillTable();
     void ConnectHandlers();
 
     void OnCopy();
@@ -81,12 +81,11 @@ private:
     void OnSaveTable();
 
     SurveyResults m_Results;
-    std::vector<SurveyNight> m_Nights;
     QLabel* m_Summary = nullptr;
     QLabel* m_Notes = nullptr;
     ResultsChart* m_Chart = nullptr;
     QTableView* m_Table = nullptr;
-    QStandardItemModel* m_Model = nullptr;
+    ResultsTableModel* m_Model = nullptr; // over m_Results, forming each cell when shown
     QPushButton* m_ButtonCopy = nullptr;
     QPushButton* m_ButtonSaveChart = nullptr;
     QPushButton* m_ButtonSaveTable = nullptr;

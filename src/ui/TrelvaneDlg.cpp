@@ -5,6 +5,7 @@
 #include "files/BatCall.h"
 #include "files/DefinitionList.h"
 #include "files/Detector.h"
+#include "files/Presets.h"
 #include "platform/CNumeric.h"
 #include "platform/FileDialog.h"
 #include "platform/HeldMessages.h"
@@ -12,6 +13,7 @@
 #include "platform/Progress.h"
 #include "platform/WaitCursor.h"
 #include "platform/WarningList.h"
+#include "recalc/CallProvenance.h"
 #include "recalc/ResultBoxTexts.h"
 #include "recalc/ZoneCaption.h"
 #include "survey/BatchRun.h"
@@ -60,6 +62,8 @@
 #include <windows.h>
 #endif
 
+using namespace trelvane;
+
 namespace {
 
 const char* const CAPTION = "Trelvane - for calculating bat detection volumes";
@@ -69,6 +73,9 @@ const char* const SAVE_PLOT_FILTER = "PNG image (*.png)|*.png|SVG drawing (*.svg
 const char* const SAVE_PLOT_NAME = "zone.png";
 const char* const SAVE_PLOT_SUFFIX = "png";
 const char* const PLOT_NOT_SAVED = "Cannot save the plot file";
+const char* const PRESET_TIP =
+    "A bat call preset installed with Trelvane: a species' published source level converted "
+    "to dB re 1 \u00b5Pa at 1 cm. A call of this name in the definitions folder replaces it.";
 
 // The window in dialog units, and the few sizes the controls share.
 constexpr int DIALOG_WIDTH = 321;
@@ -678,10 +685,10 @@ QString TrelvaneDlg::StatusText() const
     for (const HeldMessage& held : m_Held)
         if (!held.m_Warning)
             return QString::fromStdString(HeldMessageLine(held));
-    if (!m_Recalc.m_Record.m_ZoneValid && !m_Recalc.m_FailReason.empty())
-        return QString::fromStdString(m_Recalc.m_FailReason);
+    if (!m_Recalc.Record().m_ZoneValid && !m_Recalc.FailReason().empty())
+        return QString::fromStdString(m_Recalc.FailReason());
     // An implausible input stays in view until it is mended.
-    if (!m_Recalc.m_Warnings.empty())
+    if (!m_Recalc.Warnings().empty())
         return QString::fromStdString(m_Recalc.WarningLine());
     for (const HeldMessage& held : m_Held)
         return QString::fromStdString(HeldMessageLine(held));
@@ -691,16 +698,26 @@ QString TrelvaneDlg::StatusText() const
 // --- lists -----------------------------------------------------------------------
 
 void TrelvaneDlg::FillList(QComboBox* list, const std::vector<std::string>& names,
-                           std::string& name)
+                           std::string& name, const std::vector<std::string>& presets)
 {
     std::vector<std::string> entries;
-    entries.reserve(names.size() + 1);
+    entries.reserve(names.size() + presets.size() + 1);
     entries.emplace_back(NONE_ENTRY);
     entries.insert(entries.end(), names.begin(), names.end());
+    entries.insert(entries.end(), presets.begin(), presets.end());
 
     list->clear();
-    for (const std::string& entry : entries)
-        list->addItem(QString::fromStdString(entry));
+    // Each entry carries its name; a preset's text is marked as one.
+    const std::size_t firstPreset = names.size() + 1;
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        const QString entry = QString::fromStdString(entries[i]);
+        if (i < firstPreset) {
+            list->addItem(entry, entry);
+            continue;
+        }
+        list->addItem(entry + QString::fromLatin1(PRESET_MARK), entry);
+        list->setItemData(static_cast<int>(i), QString::fromUtf8(PRESET_TIP), Qt::ToolTipRole);
+    }
     // The remembered name stays as it was when an entry begins with it.
     int index = FindEntryByPrefix(entries, name);
     if (index < 0) {
@@ -715,7 +732,10 @@ void TrelvaneDlg::RefreshLists()
     CalcRecord& r = Record();
     FillList(m_ListDetector, ListDefinitionNames(r.m_PathDefinitions, DETECTOR_SUFFIX),
              r.m_NameDetector);
-    FillList(m_ListCall, ListDefinitionNames(r.m_PathDefinitions, BATCALL_SUFFIX), r.m_NameCall);
+    // The folder's own calls, then the presets they leave: a call of a
+    // preset's name in the folder is the one a load finds.
+    const std::vector<std::string> calls = ListDefinitionNames(r.m_PathDefinitions, BATCALL_SUFFIX);
+    FillList(m_ListCall, calls, r.m_NameCall, UnshadowedPresets(calls));
     RecalcAndRedraw();
 }
 
@@ -934,13 +954,15 @@ void TrelvaneDlg::OnHelp()
 // calculated goes to the status line, not into a box.
 void TrelvaneDlg::OnSelectCall(int index)
 {
-    const std::string name = m_ListCall->itemText(index).toStdString();
+    // The item's data is the name the engine loads: a preset's entry reads
+    // "NAME (preset)".
+    const std::string name = m_ListCall->itemData(index).toString().toStdString();
     Quietly([&] { m_Recalc.OnSelectCall(name); });
 }
 
 void TrelvaneDlg::OnSelectDetector(int index)
 {
-    const std::string name = m_ListDetector->itemText(index).toStdString();
+    const std::string name = m_ListDetector->itemData(index).toString().toStdString();
     Quietly([&] { m_Recalc.OnSelectDetector(name); });
 }
 
@@ -1033,7 +1055,7 @@ static bool ChooseFolder(QWidget* parent, const char* title, std::string& folder
 void TrelvaneDlg::OnPathData()
 {
     // The next Run starts in the new folder, not in that of the last run.
-    if (ChooseFolder(this, "Select Path to Activity files ", m_Recalc.m_Record.m_PathData))
+    if (ChooseFolder(this, "Select Path to Activity files ", m_Recalc.Record().m_PathData))
         Record().m_RunFilePath.clear();
 }
 
@@ -1041,7 +1063,7 @@ void TrelvaneDlg::OnPathDefinitions()
 {
     // The lists offer the new folder's definitions at once: a name from the
     // old folder would only fail to open.
-    if (ChooseFolder(this, "Select Path to definition files ", m_Recalc.m_Record.m_PathDefinitions))
+    if (ChooseFolder(this, "Select Path to definition files ", m_Recalc.Record().m_PathDefinitions))
         RefreshLists();
 }
 
@@ -1059,8 +1081,8 @@ BandSettings TrelvaneDlg::Band() const
 {
     // Settings edited by hand may hold anything: the band takes the range.
     BandSettings band;
-    band.m_SigmaLevel = std::clamp(m_Recalc.m_Record.m_SigmaLevel, 0.0, MAX_SIGMA);
-    band.m_SigmaThreshold = std::clamp(m_Recalc.m_Record.m_SigmaThreshold, 0.0, MAX_SIGMA);
+    band.m_SigmaLevel = std::clamp(m_Recalc.Record().m_SigmaLevel, 0.0, MAX_SIGMA);
+    band.m_SigmaThreshold = std::clamp(m_Recalc.Record().m_SigmaThreshold, 0.0, MAX_SIGMA);
     return band;
 }
 
@@ -1088,6 +1110,9 @@ void TrelvaneDlg::OnNewBatCall()
 
     const std::string name = dialog.m_NewName;
     const double amplitude = dialog.m_Amplitude;
+    // From the record as the dialog saw it, before the None entry takes over.
+    const std::vector<std::string> provenance =
+        NewCallProvenance(r, dialog.Input(), amplitude, TodayText());
 
     // The new amplitude becomes the user's own call, shown through the None
     // entry.
@@ -1096,7 +1121,7 @@ void TrelvaneDlg::OnNewBatCall()
 
     if (name.empty())
         return;
-    if (SaveNewCall(m_Recalc.m_BatCall, r.m_PathDefinitions, name, r.m_F, amplitude))
+    if (SaveNewCall(m_Recalc.ChosenCall(), r.m_PathDefinitions, name, r.m_F, amplitude, provenance))
         RefreshLists();
 }
 
@@ -1110,7 +1135,7 @@ void TrelvaneDlg::paintEvent(QPaintEvent* event)
 QString TrelvaneDlg::GridLabel() const
 {
     return QString::fromStdString(
-        GridSquareText(m_Recalc.m_Record.m_Scale, m_Recalc.m_Record.m_PlotScale));
+        GridSquareText(m_Recalc.Record().m_Scale, m_Recalc.Record().m_PlotScale));
 }
 
 QRect TrelvaneDlg::GridLabelRect() const

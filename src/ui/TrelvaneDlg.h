@@ -47,7 +47,7 @@ public:
 
     // The calculation record; the start-up loads the persisted values into
     // it before the window opens and saves them after it has closed.
-    CalcRecord& Record() { return m_Recalc.m_Record; }
+    CalcRecord& Record() { return m_Recalc.Record(); }
 
     // Moves every bound value between the controls and the record: save true
     // reads the controls, false writes them. A box that does not start with
@@ -125,7 +125,10 @@ private:
     void ExchangeText(int id, std::string& field, bool save);
     bool Exchange(CalcRecord& record, bool save);
 
-    void FillList(QComboBox* list, const std::vector<std::string>& names, std::string& name);
+    // The None entry, names, then presets marked as such; the remembered
+    // name selects the first entry that begins with it.
+    void FillList(QComboBox* list, const std::vector<std::string>& names, std::string& name,
+                  const std::vector<std::string>& presets = {});
 
     // Opening and closing. OnDestroy keeps its long-standing name but runs as
     // the window closes, from done(), however it closes (OK, Escape, the close

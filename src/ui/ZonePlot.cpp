@@ -15,6 +15,8 @@
 #include <algorithm>
 #include <cmath>
 
+using namespace trelvane;
+
 namespace {
 
 const QColor BACKGROUND(192, 192, 255);
@@ -168,24 +170,50 @@ QPoint InnerPixel(double x, double y)
     return QPoint(pixel(x), pixel(y));
 }
 
+// The number of outline points the record holds in all its arrays.
+size_t OutlineCount(const CalcRecord& record)
+{
+    return std::min({static_cast<size_t>(std::max(record.m_ZoneCount, 0)),
+                     record.m_ZoneLateral.size(), record.m_ZoneForward.size()});
+}
+
+// The detector's row: the inner area's bottom edge, outside it; raised by
+// what the zone reaches behind the detector (a direction table beyond
+// +-90 degrees), so that the whole zone the volume counts is drawn.
+double DetectorRow(const CalcRecord& record)
+{
+    double behind = 0; // plot units
+    for (size_t i = 0, count = OutlineCount(record); i < count; ++i)
+        behind = std::fmax(behind, -record.m_PlotScale * record.m_ZoneForward[i]);
+    // A fixed scale keeps at least the front half of the square ahead of it.
+    const double highest = record.m_Scale == FITTED_SCALE_CHOICE ? PLOT_SIZE : PLOT_HALF_WIDTH;
+    return BORDER + PLOT_SIZE - RoundForward(std::fmin(behind, highest));
+}
+
+// The detector's place: a black square of DETECTOR_MARK pixels centred on
+// it, as much of it as lies in the inner area (the upper half when the
+// detector stands on the bottom edge). Drawn under the outline.
+constexpr int DETECTOR_MARK = 5;
+
+void DrawDetector(QPainter& painter, const QPoint& topLeft, const CalcRecord& record)
+{
+    const int half = DETECTOR_MARK / 2;
+    const QRect mark(AXIS_OFFSET - half, static_cast<int>(DetectorRow(record)) - half,
+                     DETECTOR_MARK, DETECTOR_MARK);
+    const QRect inner(static_cast<int>(INNER_FIRST), static_cast<int>(INNER_FIRST),
+                      static_cast<int>(PLOT_SIZE), static_cast<int>(PLOT_SIZE));
+    painter.fillRect(mark.intersected(inner).translated(topLeft), AXIS);
+}
+
 // The outline point by point, each segment between neighbours drawn as far
 // as it lies inside the inner area: a zone larger than the square shows the
 // parts that cross it. Where both ends lie inside the segment continues the
 // line, so an outline wholly inside is one polyline.
 void DrawOutline(LinePen& pen, const CalcRecord& record)
 {
-    const size_t count = std::min({static_cast<size_t>(std::max(record.m_ZoneCount, 0)),
-                                   record.m_ZoneLateral.size(), record.m_ZoneForward.size()});
+    const size_t count = OutlineCount(record);
     const double detectorX = AXIS_OFFSET;
-    // The inner area's bottom edge, outside it; raised by what the zone
-    // reaches behind the detector (a direction table beyond +-90 degrees),
-    // so that the whole zone the volume counts is drawn.
-    double behind = 0; // plot units
-    for (size_t i = 0; i < count; ++i)
-        behind = std::fmax(behind, -record.m_PlotScale * record.m_ZoneForward[i]);
-    // A fixed scale keeps at least the front half of the square ahead of it.
-    const double highest = record.m_Scale == FITTED_SCALE_CHOICE ? PLOT_SIZE : PLOT_HALF_WIDTH;
-    const double detectorY = BORDER + PLOT_SIZE - RoundForward(std::fmin(behind, highest));
+    const double detectorY = DetectorRow(record);
     bool penAtPrevious = false; // the pen stands on the previous point
     double previousX = 0;
     double previousY = 0;
@@ -271,7 +299,8 @@ void PaintZonePlot(QPainter& painter, const CalcRecord& record, const QPoint& to
     pen.MoveTo(QPoint(AXIS_OFFSET, bottom - LINE_INSET));
     pen.LineTo(QPoint(AXIS_OFFSET, LINE_INSET));
 
-    if (record.m_ZoneValid) {
+    if (record.m_ZoneValid && OutlineCount(record) > 0) {
+        DrawDetector(painter, topLeft, record);
         pen.Select(OUTLINE);
         DrawOutline(pen, record);
     }

@@ -15,9 +15,13 @@ struct CalcRecord;
 // stands for PLOT_SIZE units of the record's plot scale (calc/PlotScale.h),
 // one unit to a pixel.
 
+namespace trelvane {
+
 // Where the square sits in the main window, in client pixels below the menu
 // bar: under the zone label and above the Dmax and volume texts.
 inline constexpr QRect ZONE_PLOT_RECT{QPoint(260, 140), QSize(204, 204)};
+
+} // namespace trelvane
 
 // Draws the plot of `record` with the square's top-left corner at
 // `topLeft`, in the painter's own units. On a raster device (a window, a
@@ -38,10 +42,15 @@ void PaintZonePlot(QPainter& painter, const CalcRecord& record, const QPoint& to
 QSize ZoneReportSize();
 void PaintZoneReport(QPainter& painter, const CalcRecord& record, const QPalette& palette);
 
+namespace trelvane {
+
+inline constexpr int REPORT_MAGNIFICATION = 4;
+inline constexpr int REPORT_UNITS_PER_INCH = 96;
+
+} // namespace trelvane
+
 // Writes the report to `path` as an SVG drawing when the name ends in ".svg"
 // (any case), its size that of the report units at REPORT_UNITS_PER_INCH,
 // otherwise as a PNG image, REPORT_MAGNIFICATION times the report units.
 // False when the file could not be written.
-inline constexpr int REPORT_MAGNIFICATION = 4;
-inline constexpr int REPORT_UNITS_PER_INCH = 96;
 bool SaveZoneReport(const QString& path, const CalcRecord& record, const QPalette& palette);

@@ -1,3 +1,4 @@
+#include "files/Presets.h"
 #include "ui/AppIcon.h"
 #include "ui/QtSeams.h"
 #include "ui/TrelvaneApp.h"
@@ -16,6 +17,9 @@ int main(int argc, char* argv[])
     // running program to the installed trelvane.desktop entry.
     QApplication::setWindowIcon(AppIcon());
     QGuiApplication::setDesktopFileName(QStringLiteral("trelvane"));
+    // The bat call presets installed with the program (or beside it in a
+    // build folder or the Windows package).
+    FindPresetFolder(QCoreApplication::applicationDirPath().toLocal8Bit().toStdString());
     const QtSeams seams;
     TrelvaneApp app;
     app.InitInstance();

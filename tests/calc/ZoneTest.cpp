@@ -1,3 +1,4 @@
+#include "calc/AcousticConstants.h"
 #include "calc/SKcalc.h"
 #include "calc/Zone.h"
 #include "recalc/RecordZone.h"
@@ -9,11 +10,16 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
+#include <memory>
 #include <numbers>
 #include <string>
 #include <utility>
 #include <vector>
+
+using namespace trelvane;
 
 namespace {
 
@@ -440,4 +446,141 @@ TEST(Zone, BatchVolumesRefuseAnAbsorptionTheRangeFormulaRefuses)
     }
     EXPECT_GT(ZoneDirections(table.m_Detector).Volume(0.034, 0, 0, -5), 0)
         << "no absorption is a valid absorption";
+}
+
+namespace {
+
+// The zone solved direction by direction, as the program long did it: each
+// direction's own response and range, none shared. `rows` holds the angles
+// and losses (all losses 0 for the theory).
+double ZoneSolvedByDirection(const std::vector<std::pair<double, double>>& rows, bool theory,
+                             double diameter, double wavelength, double absorption, double excess)
+{
+    if (theory && (!(diameter > 0 && diameter <= 10) || !(wavelength > 0 && wavelength <= 1e6)))
+        return -1.0;
+    double sum = 0;
+    double previousAngle = 0;
+    double previousSine = 0, previousDistance = 0, previousLateral = 0, previousForward = 0;
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        const auto [angle, loss] = rows[i];
+        const double radians = angle * RADIANS_PER_DEGREE;
+        const double sine = std::sin(radians);
+        const double level =
+            theory ? PistonResponseAtSine(sine, diameter, wavelength) + excess : excess - loss;
+        double distance = CALC.DetectionRange(absorption, level);
+        if (!(absorption >= 0 && absorption <= 1000))
+            return -1.0;
+        if (level <= 0)
+            distance = 0.01;
+        if (distance == INVALID_VALUE)
+            return -1.0;
+        const double lateral = sine * distance, forward = std::cos(radians) * distance;
+        if (i > 0) {
+            if ((previousSine < 0 && sine > 0) || (previousSine > 0 && sine < 0)) {
+                const double t = previousLateral / (previousLateral - lateral);
+                const double crossing = previousForward + t * (forward - previousForward);
+                sum += (previousLateral * previousLateral + lateral * lateral) *
+                       std::fabs(crossing) * PI / 3;
+            } else {
+                sum += RevolvedTriangleVolumeOfSines(
+                    previousSine, previousDistance, sine, distance,
+                    std::sin(previousAngle * RADIANS_PER_DEGREE - radians));
+            }
+        }
+        previousAngle = angle;
+        previousSine = sine;
+        previousDistance = distance;
+        previousLateral = lateral;
+        previousForward = forward;
+    }
+    return sum * 0.5;
+}
+
+bool SameBits(double a, double b)
+{
+    return std::bit_cast<std::uint64_t>(a) == std::bit_cast<std::uint64_t>(b);
+}
+
+} // namespace
+
+// Each level is solved once (an angle and its mirror image, the axis for
+// Dmax, a table's rows of one loss) and the recent volumes are kept: every
+// volume and Dmax is still, bit for bit, what solving each direction on its
+// own gives, over calls, microphones, tables and weathers, kept or not.
+TEST(Zone, SharedLevelsGiveTheZoneSolvedByDirection)
+{
+    std::vector<std::pair<double, double>> theory;
+    for (int angle = -90; angle <= 90; ++angle)
+        theory.emplace_back(angle, 0);
+    const std::vector<std::vector<std::pair<double, double>>> tables = {
+        {{-90, 30}, {-45, 10}, {0, 0}, {45, 10}, {90, 30}},
+        {{-90, 24.5}, {-30, 3.5}, {-10, 0.5}, {0, -0.0}, {10, 0.5}, {30, 3.5}, {90, 24}},
+        {{-180, 40}, {-135, 35}, {-90, 20}, {0, 2}, {90, 20}, {135, 35}, {180, 40}},
+        {{10, 5}, {20, 5}, {-20, 5}, {-10, 5}},
+    };
+    std::vector<std::unique_ptr<TableDetector>> detectors;
+    for (const auto& rows : tables) {
+        detectors.push_back(std::make_unique<TableDetector>(rows));
+        ASSERT_TRUE(detectors.back()->m_Loaded);
+        ASSERT_EQ(detectors.back()->m_Detector.m_DirectionCount, static_cast<int>(rows.size()));
+    }
+    struct Call {
+        double kHz, excess;
+    };
+    const Call calls[] = {{20, 60},   {45, 80},  {45, 94},   {110, 100}, {25, 0.5},
+                          {40, 1e-9}, {40, 0.0}, {40, -3.0}, {40, 999},  {40, 1000.5}};
+    struct Air {
+        double temperature, humidity;
+    };
+    const Air airs[] = {{-10, 20}, {10, 80}, {30, 50}, {20, 100}};
+    const double diameters[] = {0.004, 0.012, 0.034, 0.2};
+    std::vector<ZoneDirections> zones(1);
+    for (const auto& detector : detectors)
+        zones.emplace_back(detector->m_Detector);
+    int compared = 0;
+    // Twice round: the second time every volume is a kept one.
+    for (int round = 0; round < 2; ++round) {
+        for (const Call& call : calls) {
+            for (const Air& air : airs) {
+                const double frequency = call.kHz * 1000;
+                const double wavelength =
+                    CALC.SpeedOfSound(1, air.temperature, air.humidity) / frequency;
+                std::vector<double> absorptions = {
+                    CALC.AtmosphericAbsorption(1, air.temperature, air.humidity, frequency)};
+                if (&air == airs)
+                    absorptions.insert(absorptions.end(), {0.0, 1e-9, 1000.0, 1000.5});
+                for (double absorption : absorptions) {
+                    const double dmax = CALC.DetectionRange(absorption, call.excess);
+                    for (std::size_t z = 0; z < zones.size(); ++z) {
+                        for (double diameter : diameters) {
+                            if (z > 0 && diameter != diameters[0])
+                                continue; // a table uses neither
+                            const double expected = ZoneSolvedByDirection(
+                                z == 0 ? theory : tables[z - 1], z == 0, diameter, wavelength,
+                                absorption, call.excess);
+                            double axis = 0;
+                            const double volume = zones[z].Volume(diameter, wavelength, absorption,
+                                                                  call.excess, &axis);
+                            EXPECT_TRUE(SameBits(volume, expected))
+                                << "zone " << z << ", " << call.kHz << " kHz, " << call.excess
+                                << " dB, " << absorption << " dB/m, " << diameter
+                                << " m: " << volume << " against " << expected;
+                            EXPECT_TRUE(SameBits(axis, dmax)) << axis << " against " << dmax;
+                            EXPECT_TRUE(SameBits(
+                                zones[z].Volume(diameter, wavelength, absorption, call.excess),
+                                expected));
+                            ZoneOutline outline;
+                            zones[z].Outline(diameter, wavelength, absorption, call.excess,
+                                             outline);
+                            if (expected >= 0) {
+                                EXPECT_TRUE(SameBits(outline.m_Volume, expected));
+                            }
+                            ++compared;
+                        }
+                    }
+                }
+            }
+        }
+    }
+    EXPECT_EQ(compared, 2 * 10 * (4 + 4) * (4 + 4));
 }

@@ -16,7 +16,7 @@
 namespace {
 
 const std::string MAN_PAGE = std::string(TRELVANE_SAMPLES) + "../src/cli/trelvane-cli.1";
-const char* const COMMANDS[] = {"run", "zone", "newcall", "help"};
+const char* const COMMANDS[] = {"run", "zone", "newcall", "presets", "help"};
 
 // Every "--option" named in a text.
 std::set<std::string> OptionsIn(const std::string& text)
@@ -90,7 +90,7 @@ TEST(CliHelp, HelpOfTheToolAndOfEachCommand)
 // Each option the help of a command names is one the command takes.
 TEST(CliHelp, EveryOptionInTheHelpIsTaken)
 {
-    for (const std::string command : {"run", "zone", "newcall"}) {
+    for (const std::string command : {"run", "zone", "newcall", "presets"}) {
         for (const std::string& option : OptionsIn(RunCli({"help", command}).out)) {
             SCOPED_TRACE(command + " " + option);
             const CliResult r = RunCli({command, option});
@@ -120,7 +120,7 @@ TEST(CliHelp, EveryExampleRuns)
         EXPECT_EQ(r.status, 0) << line << "\n" << r.err;
         EXPECT_EQ(r.err, "") << line;
     }
-    EXPECT_EQ(examples, 4);
+    EXPECT_EQ(examples, 5);
     EXPECT_TRUE(FileExists(dir.File("samples/survey/meadow_actdens.txt")));
     EXPECT_TRUE(FileExists(dir.File("samples/definitions/pip40_batcall.txt")));
 }

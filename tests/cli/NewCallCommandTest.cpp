@@ -1,4 +1,5 @@
 #include "cli/CliRunner.h"
+#include "recalc/CallProvenance.h"
 #include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -49,8 +50,15 @@ TEST(NewCallCommand, SavedCallReachesTheMeasuredDistance)
     const CliResult saved = RunCli({"newcall", "--dmax", "20", "--frequency", "40", "--name", "Pip",
                                     "--definitions", defs.Path().string()});
     EXPECT_EQ(saved.status, 0) << saved.err;
+    // Where the amplitude came from, above the two assignments.
     EXPECT_EQ(ReadWhole(defs.Path().string() + "/Pip_batcall.txt"),
-              "frequency = 40.000000\r\namplitude = 98.372252\r\n");
+              "; Saved by Trelvane on " + TodayText() +
+                  ": amplitude 98.37 dB re 1 uPa at 1 cm, frequency 40 kHz\r\n"
+                  "; from a measured Dmax of 20 m, detector threshold 6 dB re 1 uPa (typed),\r\n"
+                  "; as threshold + 20 log10(Dmax / 0.01 m) + a (Dmax - 0.01 m)\r\n"
+                  "; with the absorption a = 1.318 dB/m at 40 kHz in 20 C, 50 % RH, elevation 0 "
+                  "m (1 atm)\r\n"
+                  "frequency = 40.000000\r\namplitude = 98.372252\r\n");
 
     const CliResult zone = RunCli({"zone", "--call", "Pip", "--definitions", defs.Path().string()});
     EXPECT_EQ(zone.status, 0) << zone.err;

@@ -161,27 +161,27 @@ TEST(CliSafeOutput, NewCallsSavedAtOnceEachWriteAWholeDefinition)
     TempFolder scratch;
     const std::string victim = defs.Write("victim.txt", "precious\n");
     fs::create_symlink(victim, defs.Path() / "Pip_batcall.txt.new");
-    const std::string near = "frequency = 40.000000\r\namplitude = 98.372252\r\n";
+    const std::vector<std::string> near = {
+        "newcall",           "--dmax", "20", "--frequency", "40", "--name", "Pip", "--definitions",
+        defs.Path().string()};
     const std::vector<std::string> far = {
         "newcall",           "--dmax", "30", "--frequency", "40", "--name", "Pip", "--definitions",
         defs.Path().string()};
-    const std::string farText = [&] {
+    // Each whole definition, with its comments, as a save on its own writes it.
+    const auto savedAlone = [](std::vector<std::string> args) {
         TempFolder once;
-        std::vector<std::string> args = far;
         args.back() = once.Path().string();
         EXPECT_EQ(RunCli(args).status, 0);
         return once.Read("Pip_batcall.txt");
-    }();
+    };
+    const std::string nearText = savedAlone(near);
+    const std::string farText = savedAlone(far);
     for (int round = 0; round < 5; ++round) {
         SCOPED_TRACE(round);
-        const std::vector<int> statuses =
-            RunAtOnce({{"newcall", "--dmax", "20", "--frequency", "40", "--name", "Pip",
-                        "--definitions", defs.Path().string()},
-                       far},
-                      scratch);
+        const std::vector<int> statuses = RunAtOnce({near, far}, scratch);
         EXPECT_EQ(statuses, (std::vector<int>{0, 0}));
         const std::string left = defs.Read("Pip_batcall.txt");
-        EXPECT_TRUE(left == near || left == farText) << left;
+        EXPECT_TRUE(left == nearText || left == farText) << left;
         EXPECT_EQ(defs.Read("victim.txt"), "precious\n");
         EXPECT_EQ(Temporaries(defs), std::vector<std::string>{});
     }

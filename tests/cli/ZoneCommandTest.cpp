@@ -320,7 +320,7 @@ TEST(ZoneCommand, WindowZoneAndRunGiveOneVolume)
 
     NoWindow view;
     Recalculator window(view);
-    CalcRecord& r = window.m_Record;
+    CalcRecord& r = window.Record();
     SetFirstStartValues(r);
     r.m_T = 15;
     r.m_RH = 70;
@@ -331,7 +331,7 @@ TEST(ZoneCommand, WindowZoneAndRunGiveOneVolume)
     r.m_UsePolar = 1;
     window.TakeOwnValues();
     window.Recalculate();
-    ASSERT_EQ(r.m_ZoneValid, 1) << window.m_FailReason;
+    ASSERT_EQ(r.m_ZoneValid, 1) << window.FailReason();
     ASSERT_EQ(r.m_ZoneFromDetector, 1);
     EXPECT_EQ(r.m_ZoneCount, 6) << "every entry is in the outline";
 

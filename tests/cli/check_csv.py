@@ -168,7 +168,8 @@ def check_survey(folder, base, activity_file, shape, version, band=True):
         check(row["night"] == evening.isoformat(), f"{what}: night {row['night']}")
         check(row["program"] == settings["program"] == "Trelvane " + version,
               f"{what}: program {row['program']}")
-        check(row["options"] == settings["options"] == "shape=" + shape,
+        sigmas = "sigma_level=3 sigma_threshold=2" if band else "sigma_level=0 sigma_threshold=0"
+        check(row["options"] == settings["options"] == f"shape={shape} {sigmas}",
               f"{what}: options {row['options']}")
         check(float(row["amplitude_db"]) - float(row["threshold_db"]) ==
               float(row["effective_sensitivity_db"]), f"{what}: effective sensitivity")

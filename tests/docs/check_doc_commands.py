@@ -9,7 +9,8 @@ what it prints, standard output and standard error together. Trailing spaces
 and tabs at the ends of lines are not compared, since editors strip them.
 
 Each block runs in a fresh temporary folder holding a copy of samples/ and
-build/trelvane-cli (the program under test), with that program's folder first
+build/trelvane-cli (the program under test, with the bat call presets beside
+it as in the build folder), with that program's folder first
 on PATH, so a page may show `build/trelvane-cli ...` as after scripts/run or
 `trelvane-cli ...` as after an install, both from the repository's top.
 
@@ -72,6 +73,10 @@ def run_block(cli, samples, cmds):
         shutil.copytree(samples, os.path.join(top, "samples"))
         os.mkdir(os.path.join(top, "build"))
         shutil.copy2(cli, os.path.join(top, "build", "trelvane-cli"))
+        # The presets beside the program, as in the build folder.
+        presets = os.path.join(os.path.dirname(cli), "presets")
+        if os.path.isdir(presets):
+            shutil.copytree(presets, os.path.join(top, "build", "presets"))
         env = dict(os.environ)
         env["PATH"] = os.path.join(top, "build") + os.pathsep + env.get("PATH", "")
         env["LC_ALL"] = "C"

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <clocale>
+#include <filesystem>
 #include <string>
 #include <utility>
 #include <vector>
@@ -325,6 +326,15 @@ TEST(DetectorLoad, RepeatedLoadReadsTheFileOnlyWhileNothingChanged)
     folder.RewriteLater("D_batdet.txt", edited);
     ASSERT_TRUE(detector.Load(folder.Folder(), "D", 2, 41));
     EXPECT_EQ(detector.m_Diameter, 13.0) << "edited on disk";
+
+    // The file replaced by one in another letter case, which the same name
+    // finds, with the same size and modification time.
+    const auto time = std::filesystem::last_write_time(folder.File("D_batdet.txt"));
+    std::filesystem::remove(folder.File("D_batdet.txt"));
+    folder.Write("d_batdet.txt", first);
+    std::filesystem::last_write_time(folder.File("d_batdet.txt"), time);
+    ASSERT_TRUE(detector.Load(folder.Folder(), "D", 2, 41));
+    EXPECT_EQ(detector.m_Diameter, 12.0) << "another file of that name";
 
     TempFolder other;
     other.Write("D_batdet.txt", "diameter = 20\n");

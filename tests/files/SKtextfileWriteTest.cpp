@@ -1,4 +1,5 @@
 #include "files/SKtextfile.h"
+#include "platform/CNumeric.h"
 
 #include "support/FileSizeLimit.h"
 #include "support/TempFolder.h"
@@ -9,6 +10,7 @@
 #include <filesystem>
 #include <iterator>
 #include <limits>
+#include <random>
 #include <string>
 #include <variant>
 #include <vector>
@@ -365,6 +367,55 @@ TEST(SKtextfileWrite, NumberForms)
         EXPECT_EQ(file.FormatNumber(c.m_Number), c.m_Text)
             << "precision " << c.m_Precision << ", number " << c.m_Number;
     }
+}
+
+// The engineering form's digits are printf's, as the form always wrote them:
+// over every power of ten, at the mantissa's rounding edges and its exact
+// halves (even rounding), and at random.
+TEST(SKtextfileWrite, EngineeringFormWritesPrintfsDigits)
+{
+    const auto printfForm = [](double number) {
+        const double magnitude = std::fabs(number);
+        const double exponent = 3.0 * std::floor(std::log10(magnitude) / 3.0);
+        const double half = std::floor(exponent / 2.0);
+        const double mantissa =
+            exponent >= -300.0 ? magnitude / std::pow(10.0, exponent)
+                               : magnitude / std::pow(10.0, half) / std::pow(10.0, exponent - half);
+        const double signedMantissa = number < 0 ? -mantissa : mantissa;
+        const std::string text = FormatC(mantissa < 10.0    ? "%5.2lf"
+                                         : mantissa < 100.0 ? "%5.1lf"
+                                                            : "%5.0lf",
+                                         signedMantissa);
+        const std::string power =
+            exponent != 0.0 ? FormatC("e%d", static_cast<int>(exponent)) : std::string();
+        return FormatC("%5s%-5s", text.c_str(), power.c_str());
+    };
+    std::vector<double> numbers;
+    for (int power = -320; power <= 308; ++power)
+        for (double m : {1.0, 1.005, 1.125, 2.375, 9.995, 9.999, 12.25, 12.75, 99.95, 99.99, 100.5,
+                         101.5, 999.5, 999.9})
+            numbers.push_back(m * std::pow(10.0, power));
+    for (double m = 0.5; m < 1000; m += 0.5) // exact halves of the last digit of %.0f
+        numbers.push_back(m);
+    std::mt19937_64 random(20240601);
+    std::uniform_real_distribution<double> digits(1, 10);
+    std::uniform_int_distribution<int> powers(-310, 307);
+    for (int i = 0; i < 200000; ++i)
+        numbers.push_back(digits(random) * std::pow(10.0, powers(random)));
+    SKtextfile file;
+    file.m_Precision = -3;
+    int differing = 0;
+    for (double number : numbers) {
+        for (double signed_ : {number, -number}) {
+            if (!std::isfinite(signed_) || signed_ == 0)
+                continue;
+            const std::string expected = printfForm(signed_);
+            if (file.FormatNumber(signed_) != expected && ++differing <= 5)
+                ADD_FAILURE() << FormatC("%.17g", signed_) << ": " << file.FormatNumber(signed_)
+                              << " against " << expected;
+        }
+    }
+    EXPECT_EQ(differing, 0);
 }
 
 TEST(SKtextfileWrite, NumbersWithoutValueReadBackAsText)

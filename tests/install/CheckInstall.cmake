@@ -1,8 +1,9 @@
 cmake_minimum_required(VERSION 3.25)
 # Installs the build into PREFIX and checks that exactly the programs, the
 # desktop entry, the icons and the user guide arrive where the freedesktop conventions put
-# them. Run by ctest with -DBUILD=... -DPREFIX=... -DWITH_UI=0|1
-# -DMAN_PAGE=(the source of the man page).
+# them, with the bat call presets in share/trelvane/presets. Run by ctest with
+# -DBUILD=... -DPREFIX=... -DWITH_UI=0|1 -DMAN_PAGE=(the source of the man page)
+# -DPRESETS=(the source folder of the presets).
 file(REMOVE_RECURSE "${PREFIX}")
 execute_process(COMMAND "${CMAKE_COMMAND}" --install "${BUILD}" --prefix "${PREFIX}"
   RESULT_VARIABLE status OUTPUT_QUIET)
@@ -13,6 +14,14 @@ endif()
 set(expected bin/trelvane-cli share/man/man1/trelvane-cli.1
   share/doc/trelvane/user-guide.md share/doc/trelvane/method.md
   share/doc/trelvane/trelvane-window.png)
+file(GLOB presets RELATIVE "${PRESETS}" "${PRESETS}/*_batcall.txt")
+list(LENGTH presets preset_count)
+if(preset_count LESS 15)
+  message(FATAL_ERROR "only ${preset_count} presets in ${PRESETS}")
+endif()
+foreach(preset ${presets})
+  list(APPEND expected share/trelvane/presets/${preset})
+endforeach()
 if(WITH_UI)
   list(APPEND expected
     bin/trelvane
@@ -34,6 +43,14 @@ endif()
 execute_process(COMMAND "${PREFIX}/bin/trelvane-cli" --version OUTPUT_VARIABLE version)
 if(NOT version MATCHES "^trelvane-cli 1\\.2\n")
   message(FATAL_ERROR "the installed program says: ${version}")
+endif()
+# ... and finds the presets installed under share, every one of them.
+execute_process(COMMAND "${PREFIX}/bin/trelvane-cli" presets OUTPUT_VARIABLE listed
+  RESULT_VARIABLE status)
+string(REGEX MATCHALL "[^\n]+\n" listed_lines "${listed}")
+list(LENGTH listed_lines listed_count)
+if(NOT status EQUAL 0 OR NOT listed_count EQUAL preset_count)
+  message(FATAL_ERROR "the installed trelvane-cli presets (status ${status}) lists:\n${listed}")
 endif()
 file(READ "${MAN_PAGE}" page)
 file(READ "${PREFIX}/share/man/man1/trelvane-cli.1" installed_page)

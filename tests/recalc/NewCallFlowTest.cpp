@@ -72,7 +72,7 @@ TEST(NewCall, TheDerivedAmplitudeReachesTheMeasuredDistance)
     // The window takes it as its own call and recalculates.
     SilentView view;
     Recalculator engine(view);
-    CalcRecord& r = engine.m_Record;
+    CalcRecord& r = engine.Record();
     r = w;
     r.m_Abat = amplitude;
     r.m_Diam = 34;

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+using namespace trelvane;
+
 namespace {
 
 // Stands in for the main window: its "controls" are a copy of the bound
@@ -100,9 +102,9 @@ protected:
         m_Window.m_Enabled = RecalcEnabled();
         m_Window.m_Events.clear();
         m_Window.m_Shown.clear();
-        m_Engine.m_Record = CalcRecord();
-        SetFirstStartValues(m_Engine.m_Record);
-        m_Engine.m_Record.m_PathDefinitions = m_Folder.Folder();
+        m_Engine.Record() = CalcRecord();
+        SetFirstStartValues(m_Engine.Record());
+        m_Engine.Record().m_PathDefinitions = m_Folder.Folder();
     }
 
     // Opens the window: own values into the shown fields, fields into the
@@ -110,7 +112,7 @@ protected:
     void Open()
     {
         m_Engine.TakeOwnValues();
-        m_Window.ShowRecord(m_Engine.m_Record);
+        m_Window.ShowRecord(m_Engine.Record());
         m_Engine.RecalcAndRedraw();
     }
 
@@ -127,7 +129,7 @@ protected:
                 << what << ": disabled input " << n++ << " is not";
     }
 
-    CalcRecord& Record() { return m_Engine.m_Record; }
+    CalcRecord& Record() { return m_Engine.Record(); }
 
     DefinitionFolder m_Folder;
     FakeWindow m_Window;
@@ -318,13 +320,13 @@ TEST_F(Recalc, EachFailureLevelResetsItsOwnValuesAndThoseAfterIt)
         EXPECT_EQ(m_Window.m_Controls.m_HeightText, height) << c.what << ": keeps its last text";
         EXPECT_EQ(m_Window.m_Controls.m_Vs, r.m_Vs) << c.what << ": the record is shown";
         EXPECT_TRUE(m_Window.m_Shown.empty()) << c.what;
-        EXPECT_EQ(m_Engine.m_FailReason, c.reason) << c.what;
+        EXPECT_EQ(m_Engine.FailReason(), c.reason) << c.what;
     }
     m_Engine.RecalcAndRedraw();
     Reset();
     Open();
     EXPECT_EQ(Record().m_ZoneValid, 1);
-    EXPECT_EQ(m_Engine.m_FailReason, "") << "a zone found clears the reason";
+    EXPECT_EQ(m_Engine.FailReason(), "") << "a zone found clears the reason";
 }
 
 // The window takes the weather the formulas take, no more: a temperature or
@@ -353,7 +355,7 @@ TEST_F(Recalc, WeatherOutsideTheFormulasIsRefusedByTheWeatherTest)
         ExpectEnabled({}, {&E::m_Vs, &E::m_AA, &E::m_W, &E::m_Se, &E::m_DmaxText, &E::m_VolText},
                       "refused weather");
         EXPECT_EQ(m_Window.m_Controls.m_ZoneText, "Unable to calculate Zone of Reception");
-        EXPECT_EQ(m_Engine.m_FailReason, c.reason);
+        EXPECT_EQ(m_Engine.FailReason(), c.reason);
     }
 }
 
@@ -674,7 +676,7 @@ TEST_F(Recalc, ImplausibleInputsAreWarnedOfForTheStatusLine)
         Record().m_SensSetting = 0;
         c.type(Record());
         Open();
-        EXPECT_EQ(Record().m_ZoneValid, 1) << m_Engine.m_FailReason;
+        EXPECT_EQ(Record().m_ZoneValid, 1) << m_Engine.FailReason();
         EXPECT_EQ(m_Engine.WarningLine(), c.line);
         EXPECT_TRUE(m_Window.m_Shown.empty()) << "no box for a warning";
     }

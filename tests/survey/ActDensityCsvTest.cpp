@@ -192,7 +192,8 @@ TEST(ActDensityCsv, EveryNumberReadsBackExactly)
             // The evening's date: the periods after midnight belong to it.
             EXPECT_EQ(row[23], i <= 7 ? "2023-06-14" : "2023-06-15") << row[1];
             EXPECT_EQ(row[30], "Trelvane");
-            EXPECT_EQ(row[31], useDetector ? "shape=detector" : "shape=theory");
+            EXPECT_EQ(row[31], std::string(useDetector ? "shape=detector" : "shape=theory") +
+                                   " sigma_level=3 sigma_threshold=2");
         }
     }
 }

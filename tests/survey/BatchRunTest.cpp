@@ -20,6 +20,8 @@
 #include <sys/stat.h>
 #endif
 
+using namespace trelvane;
+
 namespace {
 
 using Messages = std::vector<std::string>;
@@ -827,13 +829,16 @@ TEST(BatchRun, NightsAndProvenanceAgreeEverywhere)
     request.shape = RunShape::THEORY;
     request.writeTable = true;
     request.programVersion = "9.9";
+    request.band.m_SigmaLevel = 1.5;
+    request.band.m_SigmaThreshold = 0;
     const RunReport report = RunSurvey(request, host);
     ASSERT_EQ(messages.m_Shown, Messages{});
     EXPECT_EQ(report.summary.Nights(), 2);
     EXPECT_EQ(report.summary.Periods(), 13);
 
     const std::string output = dir.Read("meadow_actdens.txt");
-    EXPECT_NE(output.find("\r\nshape = theory\r\n; made by Trelvane 9.9; options: shape=theory\r\n"
+    EXPECT_NE(output.find("\r\nshape = theory\r\n; made by Trelvane 9.9; options: shape=theory "
+                          "sigma_level=1.5 sigma_threshold=0\r\n"
                           "date = 2023/06/14\r\n"),
               std::string::npos)
         << output;
@@ -842,6 +847,11 @@ TEST(BatchRun, NightsAndProvenanceAgreeEverywhere)
     EXPECT_TRUE(results.LooksWritten());
     EXPECT_EQ(GroupByNight(results).size(), 2u);
     EXPECT_EQ(results.m_Provenance.version, "9.9");
+    // The band's sigmas come back as the run used them.
+    BandSettings band;
+    ASSERT_TRUE(RecordedBand(results.m_Provenance, band));
+    EXPECT_EQ(band.m_SigmaLevel, 1.5);
+    EXPECT_EQ(band.m_SigmaThreshold, 0.0);
 
     // The night and the provenance columns close every row, and a table
     // written from the results file read back ends its rows the same way.
@@ -870,8 +880,8 @@ TEST(BatchRun, NightsAndProvenanceAgreeEverywhere)
     ASSERT_EQ(ends.size(), 14u);
     EXPECT_EQ(ends[0], "night,program,options");
     for (std::size_t i = 1; i < ends.size(); ++i)
-        EXPECT_EQ(ends[i],
-                  std::string(i <= 7 ? "2023-06-14" : "2023-06-15") + ",Trelvane 9.9,shape=theory");
+        EXPECT_EQ(ends[i], std::string(i <= 7 ? "2023-06-14" : "2023-06-15") +
+                               ",Trelvane 9.9,shape=theory sigma_level=1.5 sigma_threshold=0");
     ASSERT_TRUE(WriteResultsTable(results, dir.File("again.csv")));
     EXPECT_EQ(lastThree(dir.Read("again.csv")), ends);
 }

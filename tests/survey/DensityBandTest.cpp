@@ -195,3 +195,44 @@ TEST(DensityBand, ResultsGetTheBandOfTheirZone)
     EXPECT_TRUE(std::isnan(results.m_Periods[0].m_Figures.m_Low));
     EXPECT_DOUBLE_EQ(results.m_Periods[0].m_Figures.m_DensityPerHour, 8000);
 }
+
+// Results carry the sigmas of the run that wrote them: those give the band,
+// whatever the reader's own settings; a file without them, or with values
+// no run writes, falls back to the settings.
+TEST(DensityBand, TheRunsRecordedSigmasGiveTheBand)
+{
+    SurveyResults results;
+    results.m_Shape = "theory";
+    results.m_Diameter = DIAMETER;
+    results.m_EffectiveSensitivity = 94;
+    results.m_Periods = {MakePeriod("2023/06/14 22:00", "2023/06/14 22:30", 4000)};
+    BandSettings off;
+    off.m_SigmaLevel = off.m_SigmaThreshold = 0;
+
+    results.m_HasProvenance = true;
+    RecordBand(BandSettings(), results.m_Provenance);
+    EXPECT_EQ(results.m_Provenance.OptionsText(), "sigma_level=3 sigma_threshold=2");
+    AddDensityFigures(results, off, "");
+    EXPECT_TRUE(results.m_BandRecorded);
+    EXPECT_EQ(results.m_Band.Sigma(), BandSettings().Sigma());
+    EXPECT_LT(results.m_Periods[0].m_Figures.m_Low, 4000);
+    EXPECT_NE(BandSummary(results).find("those the run recorded"), std::string::npos);
+
+    const std::vector<std::vector<std::pair<std::string, std::string>>> unread = {
+        {},
+        {{"sigma_level", "3"}},
+        {{"sigma_level", "-1"}, {"sigma_threshold", "2"}},
+        {{"sigma_level", "3"}, {"sigma_threshold", "31"}},
+        {{"sigma_level", "3dB"}, {"sigma_threshold", "2"}},
+        {{"sigma_level", "nan"}, {"sigma_threshold", "2"}},
+    };
+    for (const auto& options : unread) {
+        results.m_Provenance.options = options;
+        SCOPED_TRACE(results.m_Provenance.OptionsText());
+        AddDensityFigures(results, off, "");
+        EXPECT_FALSE(results.m_BandRecorded);
+        EXPECT_FALSE(results.m_Band.On());
+        EXPECT_TRUE(std::isnan(results.m_Periods[0].m_Figures.m_Low));
+        EXPECT_NE(BandSummary(results).find("The results record no sigmas"), std::string::npos);
+    }
+}

@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+using namespace trelvane;
+
 namespace {
 
 const std::string DEFINITIONS = std::string(TRELVANE_TEST_DATA) + "files/";
@@ -87,6 +89,10 @@ TEST(SurveyResults, ReadsPeriodsAndGroupsThemByNight)
         {"a run stopped for another reason leaves no gap",
          h + date14 + Period("22:00", "22:30") + "; run stopped: Run cancelled\r\n", "2023/06/14:1",
          true, true, 22.25},
+        {"date lines out of order: the nights in order of their dates",
+         h + "date = 2023/06/15\r\n" + Period("22:00", "22:30") + date14 +
+             Period("22:00", "22:30") + Period("22:30", "23:00"),
+         "2023/06/14:2 2023/06/15:1", false, true, 22.25},
         {"an empty survey", h + date14, "", false, true, NO_VALUE},
         {"a stopped run with no period yet, the failed one at 22:00 to 22:30",
          h + date14 +
@@ -106,6 +112,8 @@ TEST(SurveyResults, ReadsPeriodsAndGroupsThemByNight)
         ASSERT_TRUE(ReadSurveyResults(folder.Write("s_actdens.txt", c.text), results));
         const std::vector<SurveyNight> nights = GroupByNight(results);
         EXPECT_EQ(NightsText(nights), c.nights);
+        // The periods take the memory they need, and no more.
+        EXPECT_LE(results.m_Periods.capacity(), results.m_Periods.size() + 1);
         EXPECT_EQ(results.m_Stopped, c.stopped);
         EXPECT_EQ(results.LooksWritten(), c.looksWritten);
         if (!nights.empty()) {

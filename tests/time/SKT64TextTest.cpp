@@ -149,6 +149,7 @@ TEST(SKT64Text, Format)
         {-1, "YYYY/MM/DD hh:mm:ss.dddddd WWW", "1969/12/31 23:59:59.999999 Wed"},
         {DateValue(-4715, 1, 1), "YYYY/MM/DD YY DDDD", "-4715/01/01 -15 -2441683"},
         {DateValue(-1, 3, 1), "YYYY YY", "-001 -1"},
+        {DateValue(12345, 6, 1), "YYYY/MM/DD YY", "12345/06/01 45"},
         // Before the earliest date the date parts have no value to name.
         {SKT64::INVALID_TIME, "YYYY/MM/DD YY MMMM MMM hh:mm",
          "-2147483648/-2147483648/-2147483648 -48 -2147483648 -2147483648 19:59"},

@@ -22,6 +22,8 @@
 #include <string>
 #include <vector>
 
+using namespace trelvane;
+
 namespace {
 
 // The main window with no definitions chosen: 20 °C, 50 %, elevation 0 m,
@@ -247,8 +249,12 @@ private slots:
             QCOMPARE(Entries(list), QStringList({"None", "pip45"}));
         } else {
             QCOMPARE(Entries(list), QStringList({"None", name, "pip45"}));
-            QCOMPARE(FileText(file), QByteArray(qPrintable(QString::asprintf(
-                                         "frequency = %f\r\namplitude = %f\r\n", kHz, r.m_Sig1))));
+            // Where the amplitude came from, then the two assignments.
+            const QByteArray text = FileText(file);
+            QVERIFY(text.startsWith("; Saved by Trelvane on "));
+            QVERIFY(text.contains("; from a measured Dmax of "));
+            QVERIFY(text.endsWith(QByteArray(qPrintable(
+                QString::asprintf("\r\nfrequency = %f\r\namplitude = %f\r\n", kHz, r.m_Sig1)))));
         }
         QVERIFY(messages.m_Shown.empty());
     }
@@ -405,9 +411,8 @@ private slots:
             NewBatCall(*dlg, [&](DialogGetBat& dialog) { closed = Enter(dialog, "20", "pip45"); }));
         QVERIFY(closed);
         QCOMPARE(messages.m_Asked.size(), size_t(1));
-        QCOMPARE(FileText(file),
-                 QByteArray(qPrintable(QString::asprintf(
-                     "frequency = 40.000000\r\namplitude = %f\r\n", dlg->Record().m_Sig1))));
+        QVERIFY(FileText(file).endsWith(QByteArray(qPrintable(QString::asprintf(
+            "\r\nfrequency = 40.000000\r\namplitude = %f\r\n", dlg->Record().m_Sig1)))));
         QVERIFY(messages.m_Shown.empty());
     }
 

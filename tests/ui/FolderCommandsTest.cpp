@@ -21,6 +21,8 @@
 #include <functional>
 #include <memory>
 
+using namespace trelvane;
+
 namespace {
 
 const std::string SAMPLE_DEFINITIONS = TRELVANE_SAMPLES "definitions/";

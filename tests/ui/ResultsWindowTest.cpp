@@ -35,6 +35,8 @@
 #include <set>
 #include <memory>
 
+using namespace trelvane;
+
 namespace {
 
 const std::string DEFINITIONS = TRELVANE_TEST_DATA "files/";
@@ -189,7 +191,8 @@ private slots:
         QVERIFY(!window->Chart()->Chart().m_Series[0].m_Band.empty());
 
         // Options > Uncertainty Band: 0 and 0 turn the band off for the next
-        // window, and stay with the window's settings.
+        // run, stay with the window's settings, and go with the results: the
+        // run records them, and its window shows no band.
         QTimer::singleShot(0, [] {
             auto* band = qobject_cast<QDialog*>(QApplication::activeModalWidget());
             QVERIFY(band);
@@ -203,14 +206,16 @@ private slots:
         dlg->findChild<QAction*>("actionUncertaintyBand")->trigger();
         QCOMPARE(dlg->Record().m_SigmaLevel, 0.0);
         QCOMPARE(dlg->Record().m_SigmaThreshold, 0.0);
-        dialogs.m_Open = survey.Path("hedge_actdens.txt");
-        dlg->findChild<QAction*>("actionOpenResults")->trigger();
+        dlg->findChild<QAction*>("actionRun")->trigger();
         ResultsWindow* off = nullptr;
         for (ResultsWindow* w : dlg->findChildren<ResultsWindow*>())
             if (w->isVisible())
                 off = w;
         QVERIFY(off);
-        QVERIFY(off->findChild<QLabel*>("resultsSummary")->text().contains("Level band off"));
+        QVERIFY(
+            off->findChild<QLabel*>("resultsSummary")
+                ->text()
+                .contains("Level band off (sigma 0 dB). The sigmas are those the run recorded"));
         QVERIFY(std::isnan(off->Results().m_Periods[0].m_Figures.m_Low));
         QVERIFY(off->Chart()->Chart().m_Series[0].m_Band.empty());
         dialogs.m_Open = survey.Path("hedge_activity.txt");
@@ -563,6 +568,91 @@ private slots:
                      QStringLiteral("2023/06/14\t22:30\t23:00\t\t\t\t18.2\t3000\t900\t")),
                  qPrintable(lines[1]));
         QVERIFY2(lines[1].endsWith(QStringLiteral("\t\t\t\t1800")), qPrintable(lines[1]));
+    }
+
+    // Each cell shows the file's value as the table forms it, with its sort
+    // key, its alignment and, for a period not calculated, its tooltip;
+    // sorting moves whole periods, stably, and the selection with them.
+    void cellsShowTheFilesValues()
+    {
+        SurveyFolder survey;
+        std::unique_ptr<ResultsWindow> window(OpenFile(
+            survey, "s_actdens.txt",
+            QByteArray(HEADER) + "date = 2023/06/14\r\n" +
+                Line("23:30", "00:00", " 3.00e3  ", " 4.00e3  ") +
+                Line("00:00", "00:30", "  inf    ", "    0    ") +
+                Line("00:30", "01:00", " 2.00e3  ", "    0    ") + "date = 2023/06/15\r\n" +
+                Line("22:00", "22:30", " 1.50e3  ", " 20.0    ")));
+        window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+        QTableView* table = window->Table();
+        const QAbstractItemModel* model = table->model();
+        QCOMPARE(model->columnCount(), int(ResultsWindow::ColumnTitles().size()));
+        const std::vector<ResultsPeriod>& periods = window->Results().m_Periods;
+        const QStringList expected[] = {
+            {"2023/06/14", "23:30", "00:00", "", "", "", "18.2", "3000", "4000"},
+            {"2023/06/14", "00:00", "00:30", "", "", "", "18.2", "", ""},
+            {"2023/06/14", "00:30", "01:00", "", "", "", "18.2", "2000", "0"},
+            {"2023/06/15", "22:00", "22:30", "", "", "", "18.2", "1500", "20.0"},
+        };
+        const QString notCalculated("The volume of this period could not be calculated");
+        QCOMPARE(model->rowCount(), 4);
+        for (int row = 0; row < 4; ++row) {
+            const ResultsPeriod& p = periods[static_cast<std::size_t>(row)];
+            const double figures[] = {p.m_Figures.m_Low,           p.m_Figures.m_High,
+                                      p.m_Figures.m_PoissonLow,    p.m_Figures.m_PoissonHigh,
+                                      p.m_Figures.m_PassesPerHour, p.m_Figures.m_DensityPerHour};
+            QStringList cells = expected[row];
+            for (double figure : figures)
+                cells << QString::fromStdString(PlainNumber(figure));
+            for (int column = 0; column < model->columnCount(); ++column) {
+                const QModelIndex index = model->index(row, column);
+                QCOMPARE(index.data().toString(), cells[column]);
+                QCOMPARE(index.data(Qt::ToolTipRole).toString(),
+                         p.m_Calculated ? QString() : notCalculated);
+                QCOMPARE(index.data(Qt::TextAlignmentRole).toInt(),
+                         column >= 3 ? int(Qt::AlignRight | Qt::AlignVCenter) : 0);
+                QVERIFY(!(index.flags() & Qt::ItemIsEditable));
+            }
+        }
+        // The band and the rates are there (theory, sigma 3.61 dB).
+        QVERIFY(model->index(0, 9).data(Qt::UserRole).toDouble() > 0);
+        QCOMPARE(model->index(0, 14).data().toString(), QStringLiteral("8000"));
+        // Sort keys: the night's date, the times, the values; a gap first.
+        QCOMPARE(model->index(2, 0).data(Qt::UserRole).toDouble(),
+                 model->index(0, 0).data(Qt::UserRole).toDouble());
+        QVERIFY(model->index(3, 1).data(Qt::UserRole).toDouble() >
+                model->index(2, 1).data(Qt::UserRole).toDouble());
+        QCOMPARE(model->index(1, 7).data(Qt::UserRole).toDouble(), -INFINITY);
+
+        // The 00:30 period selected, then sorted by volume, up and down.
+        table->setFocus();
+        table->setCurrentIndex(model->index(2, 1));
+        QHeaderView* header = table->horizontalHeader();
+        const int volume = 7;
+        const QPoint at(header->sectionViewportPosition(volume) + 5, header->height() / 2);
+        const auto column = [model](int c) {
+            QStringList texts;
+            for (int row = 0; row < model->rowCount(); ++row)
+                texts << model->index(row, c).data().toString();
+            return texts;
+        };
+        QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, at);
+        QCOMPARE(column(volume), (QStringList{"", "1500", "2000", "3000"}));
+        QCOMPARE(column(1), (QStringList{"00:00", "22:00", "00:30", "23:30"}));
+        QCOMPARE(table->selectionModel()->selectedIndexes(), QModelIndexList{model->index(2, 1)});
+        QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, at);
+        QCOMPARE(column(volume), (QStringList{"3000", "2000", "1500", ""}));
+        QCOMPARE(table->selectionModel()->selectedIndexes(), QModelIndexList{model->index(1, 1)});
+        QCOMPARE(table->currentIndex().data().toString(), QStringLiteral("00:30"));
+        // Equal keys keep the order they had, not the file's: by the
+        // night's date.
+        const int date = 0;
+        QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
+                          QPoint(header->sectionViewportPosition(date) + 5, header->height() / 2));
+        QCOMPARE(column(date),
+                 (QStringList{"2023/06/14", "2023/06/14", "2023/06/14", "2023/06/15"}));
+        QCOMPARE(column(1), (QStringList{"23:30", "00:30", "00:00", "22:00"}));
     }
 
     void everyControlHasAName()

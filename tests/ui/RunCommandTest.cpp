@@ -27,6 +27,8 @@
 
 #include "Version.h"
 
+using namespace trelvane;
+
 namespace {
 
 const QString SAMPLES = QStringLiteral(TRELVANE_SAMPLES);

@@ -33,6 +33,8 @@
 #include <functional>
 #include <memory>
 
+using namespace trelvane;
+
 namespace {
 
 const QString SAMPLE_DEFINITIONS = QStringLiteral(TRELVANE_SAMPLES "definitions/");

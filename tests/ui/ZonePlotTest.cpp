@@ -17,6 +17,8 @@
 #include <utility>
 #include <vector>
 
+using namespace trelvane;
+
 namespace {
 
 const QRgb RED = qRgb(255, 0, 0);
@@ -302,7 +304,60 @@ private slots:
         }
     }
 
-    // The same picture wherever the painter puts it.
+    // Auto scale fits a zone wider than it is long to the square's width:
+    // the outline runs from the inner area's first column to its last, and
+    // no further.
+    void wideZoneFitsInsideThePlot()
+    {
+        const Points points = {{-1, 0.01}, {-1, 0.3}, {0, 0.5}, {1, 0.3}, {1, 0.01}};
+        ZoneOutline extents;
+        extents.m_Across = 1;
+        extents.m_Ahead = 0.5;
+        CalcRecord record = Zone(points, PlotScaleFor(FITTED_SCALE_CHOICE, extents));
+        record.m_Scale = FITTED_SCALE_CHOICE;
+        const QImage image = Render(record);
+        const QRect inner(ZONE_PLOT_RECT.topLeft() + QPoint(2, 2), QSize(200, 200));
+        int left = image.width(), right = -1;
+        for (const QPoint& p : RedPixels(image)) {
+            QVERIFY2(inner.contains(p), qPrintable(Where(p)));
+            left = std::min(left, p.x());
+            right = std::max(right, p.x());
+        }
+        QCOMPARE(left, inner.left());
+        QCOMPARE(right, inner.right());
+    }
+
+    // The detector's place is marked where it is: on the bottom edge (the
+    // upper half of the mark) for a zone in front of it, and raised with the
+    // zone behind it.
+    void detectorIsMarked()
+    {
+        const int axis = ZONE_PLOT_RECT.left() + 102;
+        const int bottom = ZONE_PLOT_RECT.top() + 201; // the inner area's last row
+        const QImage front = Render(Zone({{-0.2, 0.1}, {0, 0.5}, {0.2, 0.1}}, 200));
+        for (int dx = -2; dx <= 2; ++dx)
+            for (int y : {bottom - 1, bottom})
+                QVERIFY2(front.pixel(axis + dx, y) == BLACK,
+                         qPrintable(Where(QPoint(axis + dx, y))));
+        QVERIFY(front.pixel(axis - 3, bottom) == BLUE);
+        QVERIFY(front.pixel(axis + 3, bottom) == BLUE);
+        QVERIFY(front.pixel(axis - 1, bottom - 2) == BLUE);
+
+        CalcRecord behind = Zone({{-0.4, -0.4}, {0, 1.6}, {0.4, -0.4}}, 100);
+        behind.m_Scale = FITTED_SCALE_CHOICE;
+        const QImage raised = Render(behind);
+        const int row = ZONE_PLOT_RECT.top() + 2 + 200 - 40;
+        for (int dx = -2; dx <= 2; ++dx)
+            for (int dy = -2; dy <= 2; ++dy)
+                if (dx != 0)
+                    QVERIFY2(raised.pixel(axis + dx, row + dy) == BLACK,
+                             qPrintable(Where(QPoint(axis + dx, row + dy))));
+        QVERIFY(raised.pixel(axis - 3, row) != BLACK);
+        QVERIFY(raised.pixel(axis - 1, row + 3) != BLACK);
+        // Without a zone there is nothing to mark.
+        QVERIFY(Render(Zone({}, 200)).pixel(axis - 2, bottom) != BLACK);
+    }
+
     // A direction table that reaches behind the detector: the detector rises
     // from the bottom edge by what lies behind it, and the part behind is
     // drawn.
@@ -321,6 +376,7 @@ private slots:
         }));
     }
 
+    // The same picture wherever the painter puts it.
     void drawnAtAnyOrigin()
     {
         const CalcRecord record = Zone({{0, 0.2}, {0.1, 0.3}, {0.2, 0.5}}, 200);

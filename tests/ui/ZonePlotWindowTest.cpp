@@ -24,6 +24,8 @@
 #include <string>
 #include <vector>
 
+using namespace trelvane;
+
 namespace {
 
 const QString SAMPLE_DEFINITIONS = QStringLiteral(TRELVANE_SAMPLES "definitions/");
