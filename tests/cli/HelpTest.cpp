@@ -48,7 +48,7 @@ TEST(CliHelp, VersionNamesTheToolAndItsCommit)
         expected += std::string("commit ") + TRELVANE_COMMIT + "\n";
     EXPECT_EQ(r.out, expected);
     // The window's About box shows the same version.
-    EXPECT_STREQ(TRELVANE_VERSION, "1.2");
+    EXPECT_STREQ(TRELVANE_VERSION, "1.3");
 }
 
 // --help, -h and "help" give the whole help; "help COMMAND" and
