@@ -43,7 +43,7 @@ TEST(CliHelp, VersionNamesTheToolAndItsCommit)
     const CliResult r = RunCli({"--version"});
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.err, "");
-    std::string expected = "trelvane-cli 1.2\n";
+    std::string expected = "trelvane-cli 1.3\n";
     if (TRELVANE_COMMIT[0] != '\0')
         expected += std::string("commit ") + TRELVANE_COMMIT + "\n";
     EXPECT_EQ(r.out, expected);
