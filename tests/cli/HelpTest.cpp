@@ -43,12 +43,12 @@ TEST(CliHelp, VersionNamesTheToolAndItsCommit)
     const CliResult r = RunCli({"--version"});
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.err, "");
-    std::string expected = "trelvane-cli 1.2\n";
+    std::string expected = "trelvane-cli 1.3\n";
     if (TRELVANE_COMMIT[0] != '\0')
         expected += std::string("commit ") + TRELVANE_COMMIT + "\n";
     EXPECT_EQ(r.out, expected);
     // The window's About box shows the same version.
-    EXPECT_STREQ(TRELVANE_VERSION, "1.2");
+    EXPECT_STREQ(TRELVANE_VERSION, "1.3");
 }
 
 // --help, -h and "help" give the whole help; "help COMMAND" and

@@ -3,7 +3,7 @@ cmake_minimum_required(VERSION 3.25)
 # desktop entry, the icons and the user guide arrive where the freedesktop conventions put
 # them, with the bat call presets in share/trelvane/presets. Run by ctest with
 # -DBUILD=... -DPREFIX=... -DWITH_UI=0|1 -DMAN_PAGE=(the source of the man page)
-# -DPRESETS=(the source folder of the presets).
+# -DPRESETS=(the source folder of the presets) -DVERSION=(the version it prints).
 file(REMOVE_RECURSE "${PREFIX}")
 execute_process(COMMAND "${CMAKE_COMMAND}" --install "${BUILD}" --prefix "${PREFIX}"
   RESULT_VARIABLE status OUTPUT_QUIET)
@@ -41,7 +41,8 @@ endif()
 # The installed tool runs and names its version; the man page is the one in
 # the source tree.
 execute_process(COMMAND "${PREFIX}/bin/trelvane-cli" --version OUTPUT_VARIABLE version)
-if(NOT version MATCHES "^trelvane-cli 1\\.2\n")
+string(REPLACE "." "\\." version_pattern "${VERSION}")
+if(NOT version MATCHES "^trelvane-cli ${version_pattern}\n")
   message(FATAL_ERROR "the installed program says: ${version}")
 endif()
 # ... and finds the presets installed under share, every one of them.

@@ -700,7 +700,7 @@ private slots:
         });
         Find<QAction>(*dlg, "actionAbout")->trigger();
         QCOMPARE(caption, QString("About Trelvane"));
-        QCOMPARE(version, QString("Trelvane Version 1.2"));
+        QCOMPARE(version, QString("Trelvane Version 1.3"));
         QCOMPARE(text.split('\n').size(), 5);
         QVERIFY(iconShown);
         QVERIFY(dlg->isVisible());
