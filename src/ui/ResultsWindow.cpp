@@ -6,6 +6,7 @@
 #include "survey/SurveyPath.h"
 #include "ui/HelpDlg.h"
 #include "ui/ResultsChart.h"
+#include "ui/SavePicture.h"
 
 #include <QAction>
 #include <QApplication>
@@ -37,7 +38,6 @@ using namespace trelvane;
 namespace {
 
 const char* const TITLE = "Survey Results - ";
-const char* const CHART_FILTER = "PNG image (*.png)|*.png|SVG drawing (*.svg)|*.svg||";
 const char* const CHART_SUFFIX = "png";
 const char* const TABLE_FILTER = "CSV table (*.csv)|*.csv||";
 const char* const TABLE_SUFFIX = "csv";
@@ -564,7 +564,7 @@ void ResultsWindow::OnSaveChart()
 {
     std::string path;
     const std::string start = m_Results.m_Folder + m_Results.m_Name + "_chart.png";
-    if (!ChooseSaveFile(CHART_FILTER, start, CHART_SUFFIX, path))
+    if (!ChooseSaveFile(PICTURE_FILTER, start, CHART_SUFFIX, path))
         return;
     const QSize size = m_Chart->size().expandedTo(m_Chart->sizeHint());
     if (!SaveResultsChart(QString::fromStdString(path), m_Chart->Chart(), size))

@@ -9,6 +9,16 @@
 #include <QSvgGenerator>
 #endif
 
+namespace trelvane {
+
+#ifdef TRELVANE_SVG
+const char* const PICTURE_FILTER = "PNG image (*.png)|*.png|SVG drawing (*.svg)|*.svg||";
+#else
+const char* const PICTURE_FILTER = "PNG image (*.png)|*.png||";
+#endif
+
+} // namespace trelvane
+
 bool SavePicture(const QString& path, const QSize& size, int magnification, int unitsPerInch,
                  const QString& title, const std::function<void(QPainter&)>& paint)
 {

@@ -16,3 +16,11 @@ class QPainter;
 // was. False when the picture could not be drawn or written.
 bool SavePicture(const QString& path, const QSize& size, int magnification, int unitsPerInch,
                  const QString& title, const std::function<void(QPainter&)>& paint);
+
+namespace trelvane {
+
+// The file dialog's choices for a saved picture: PNG, and SVG where this
+// build can write it.
+extern const char* const PICTURE_FILTER;
+
+} // namespace trelvane

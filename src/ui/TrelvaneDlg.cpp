@@ -26,6 +26,7 @@
 #include "ui/BandDlg.h"
 #include "ui/ResultsWindow.h"
 #include "ui/NumberBox.h"
+#include "ui/SavePicture.h"
 #include "ui/ZonePlot.h"
 #include "ui/folderchooser/FolderChooser.h"
 #include "platform/PathUtil.h"
@@ -69,7 +70,6 @@ namespace {
 const char* const CAPTION = "Trelvane - for calculating bat detection volumes";
 const char* const ACTIVITY_FILTER = "Activity Files (*_activity.txt)|*_activity.txt||";
 const char* const RESULTS_FILTER = "Results Files (*_actdens.txt)|*_actdens.txt||";
-const char* const SAVE_PLOT_FILTER = "PNG image (*.png)|*.png|SVG drawing (*.svg)|*.svg||";
 const char* const SAVE_PLOT_NAME = "zone.png";
 const char* const SAVE_PLOT_SUFFIX = "png";
 const char* const PLOT_NOT_SAVED = "Cannot save the plot file";
@@ -1030,7 +1030,7 @@ void TrelvaneDlg::OnSavePlotAs()
     }
     std::string path;
     const std::string start = Record().m_PathData + SAVE_PLOT_NAME;
-    if (!ChooseSaveFile(SAVE_PLOT_FILTER, start, SAVE_PLOT_SUFFIX, path))
+    if (!ChooseSaveFile(PICTURE_FILTER, start, SAVE_PLOT_SUFFIX, path))
         return;
     if (!SaveZoneReport(QString::fromStdString(path), Record(), palette()))
         ShowMessage(PLOT_NOT_SAVED);
