@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/Messages.h"
+#include "platform/PassingHandler.h"
 
 #include <string>
 #include <vector>
@@ -19,52 +19,28 @@ struct HeldMessage {
 // of a number. Questions pass on at once. Installs itself for the calling
 // thread for its lifetime; what it kept is in `held`. With passOn, every
 // message and warning is shown as well, and only a copy is kept.
-class HeldMessages final : public MessageHandler {
+class HeldMessages final : public PassingHandler {
 public:
     explicit HeldMessages(std::vector<HeldMessage>& held, bool passOn = false)
-        : m_Held(held), m_PassOn(passOn), m_Previous(SetMessageHandler(this))
+        : m_Held(held), m_PassOn(passOn)
     {
     }
-    ~HeldMessages() override { SetMessageHandler(m_Previous); }
-    HeldMessages(const HeldMessages&) = delete;
-    HeldMessages& operator=(const HeldMessages&) = delete;
 
-    void Show(const std::string& text) override { ShowAt(text, MessageLocation()); }
     void ShowAt(const std::string& text, const MessageLocation& location) override
     {
         m_Held.push_back({text, location, false});
-        if (m_PassOn) {
-            const Below below(*this);
-            ShowMessage(text, location);
-        }
+        if (m_PassOn)
+            PassingHandler::ShowAt(text, location);
     }
     bool WarnAt(const std::string& text, const MessageLocation& location) override
     {
         m_Held.push_back({text, location, true});
-        if (!m_PassOn)
-            return true;
-        const Below below(*this);
-        return ShowWarning(text, location);
-    }
-    bool AskYesNo(const std::string& text) override
-    {
-        const Below below(*this);
-        return ::AskYesNo(text);
+        return !m_PassOn || PassingHandler::WarnAt(text, location);
     }
 
 private:
-    // The handler below this one is current while it lives.
-    struct Below {
-        explicit Below(HeldMessages& held) : m_Held(held) { SetMessageHandler(held.m_Previous); }
-        ~Below() { SetMessageHandler(&m_Held); }
-        Below(const Below&) = delete;
-        Below& operator=(const Below&) = delete;
-        HeldMessages& m_Held;
-    };
-
     std::vector<HeldMessage>& m_Held;
     bool m_PassOn;
-    MessageHandler* m_Previous;
 };
 
 // One line for a status line: the text, then in brackets why and where

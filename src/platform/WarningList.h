@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/Messages.h"
+#include "platform/PassingHandler.h"
 #include "platform/PathUtil.h"
 
 #include <string>
@@ -10,24 +10,8 @@
 // once at its end in one message, rather than one box each in the middle of
 // it; messages and questions pass on at once. Installs itself for the
 // calling thread for its lifetime.
-class WarningList final : public MessageHandler {
+class WarningList final : public PassingHandler {
 public:
-    WarningList() : m_Previous(SetMessageHandler(this)) {}
-    ~WarningList() override { SetMessageHandler(m_Previous); }
-    WarningList(const WarningList&) = delete;
-    WarningList& operator=(const WarningList&) = delete;
-
-    void Show(const std::string& text) override { ShowAt(text, MessageLocation()); }
-    void ShowAt(const std::string& text, const MessageLocation& location) override
-    {
-        const Below below(*this);
-        ShowMessage(text, location);
-    }
-    bool AskYesNo(const std::string& text) override
-    {
-        const Below below(*this);
-        return ::AskYesNo(text);
-    }
     bool WarnAt(const std::string& text, const MessageLocation& location) override
     {
         MessageLocation where = location;
@@ -65,15 +49,5 @@ public:
     }
 
 private:
-    // The handler below this one is current while it lives.
-    struct Below {
-        explicit Below(WarningList& list) : m_List(list) { SetMessageHandler(list.m_Previous); }
-        ~Below() { SetMessageHandler(&m_List); }
-        Below(const Below&) = delete;
-        Below& operator=(const Below&) = delete;
-        WarningList& m_List;
-    };
-
-    MessageHandler* m_Previous;
     std::vector<std::string> m_Lines;
 };

@@ -8,6 +8,7 @@
 #include "files/UnitSlips.h"
 #include "platform/CNumeric.h"
 #include "platform/Messages.h"
+#include "platform/PassingHandler.h"
 
 #include <cmath>
 #include <utility>
@@ -58,43 +59,16 @@ std::string SettingRange(const std::string& folder, const std::string& name)
 
 // Notes the reason given with the messages shown while it lives (passing
 // them on), so that a failure can be said again on the status line.
-class RecordReason final : public MessageHandler {
+class RecordReason final : public PassingHandler {
 public:
-    RecordReason() : m_Previous(SetMessageHandler(this)) {}
-    ~RecordReason() override { SetMessageHandler(m_Previous); }
-    RecordReason(const RecordReason&) = delete;
-    RecordReason& operator=(const RecordReason&) = delete;
-
-    void Show(const std::string& text) override { ShowAt(text, MessageLocation()); }
     void ShowAt(const std::string& text, const MessageLocation& location) override
     {
         if (m_Reason.empty())
             m_Reason = location.m_Reason;
-        const Below below(*this);
-        ShowMessage(text, location);
-    }
-    bool AskYesNo(const std::string& text) override
-    {
-        const Below below(*this);
-        return ::AskYesNo(text);
-    }
-    bool WarnAt(const std::string& text, const MessageLocation& location) override
-    {
-        const Below below(*this);
-        return ShowWarning(text, location);
+        PassingHandler::ShowAt(text, location);
     }
 
     std::string m_Reason;
-
-private:
-    struct Below {
-        explicit Below(RecordReason& self) : m_Self(self) { SetMessageHandler(self.m_Previous); }
-        ~Below() { SetMessageHandler(&m_Self); }
-        Below(const Below&) = delete;
-        Below& operator=(const Below&) = delete;
-        RecordReason& m_Self;
-    };
-    MessageHandler* m_Previous;
 };
 
 } // namespace
