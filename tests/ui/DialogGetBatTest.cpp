@@ -4,6 +4,7 @@
 #include "platform/MessageRecorder.h"
 #include "recalc/Recalculator.h"
 #include "support/TempFolder.h"
+#include "support/WindowBoxes.h"
 #include "ui/DialogGetBat.h"
 #include "ui/TrelvaneDlg.h"
 
@@ -49,22 +50,6 @@ std::unique_ptr<TrelvaneDlg> OpenWindow(const TempFolder& folder, double kHz,
     return dlg;
 }
 
-QLineEdit* Box(const QWidget& parent, int id)
-{
-    auto* box = parent.findChild<QLineEdit*>(QStringLiteral("edit%1").arg(id));
-    if (!box)
-        qFatal("no box %d", id);
-    return box;
-}
-
-void Type(QLineEdit* box, const QString& text)
-{
-    box->setFocus();
-    box->selectAll();
-    QTest::keyClick(box, Qt::Key_Delete);
-    QTest::keyClicks(box, text);
-}
-
 void Click(const QWidget& dialog, const char* button)
 {
     QTest::mouseClick(dialog.findChild<QPushButton*>(button), Qt::LeftButton);
@@ -96,14 +81,6 @@ bool Enter(DialogGetBat& dialog, const QString& dmax, const QString& name)
     Type(Box(dialog, 1050), name);
     Click(dialog, "button1");
     return !dialog.isVisible();
-}
-
-QStringList Entries(const QComboBox* list)
-{
-    QStringList entries;
-    for (int i = 0; i < list->count(); ++i)
-        entries << list->itemText(i);
-    return entries;
 }
 
 QByteArray FileText(const std::string& path)

@@ -6,6 +6,7 @@
 #include "platform/MessageRecorder.h"
 #include "recalc/Recalculator.h"
 #include "support/TempFolder.h"
+#include "support/WindowBoxes.h"
 #include "ui/ControlIds.h"
 #include "ui/DialogGetBat.h"
 #include "ui/TrelvaneDlg.h"
@@ -27,30 +28,6 @@ using namespace trelvane;
 namespace {
 
 const QString SHIPPED = QStringLiteral(TRELVANE_SAMPLES "presets/");
-
-QLineEdit* Box(const QWidget& parent, int id)
-{
-    auto* box = parent.findChild<QLineEdit*>(QStringLiteral("edit%1").arg(id));
-    if (!box)
-        qFatal("no box %d", id);
-    return box;
-}
-
-void Type(QLineEdit* box, const QString& text)
-{
-    box->setFocus();
-    box->selectAll();
-    QTest::keyClick(box, Qt::Key_Delete);
-    QTest::keyClicks(box, text);
-}
-
-QStringList Entries(const QComboBox* list)
-{
-    QStringList entries;
-    for (int i = 0; i < list->count(); ++i)
-        entries << list->itemText(i);
-    return entries;
-}
 
 // Two shipped presets in a presets folder of the test's own, and a
 // definitions folder holding pip45 and the user's own noctule call.
